@@ -1,0 +1,175 @@
+#include "ConsoleProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+float levelDb (float peak) noexcept
+{
+    return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
+}
+
+float outputGainFor (float outputDb) noexcept
+{
+    return outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
+}
+
+// Gain match never corrects by more than 24 dB either way.
+constexpr double minMatchGain = 0.0630957;
+constexpr double maxMatchGain = 15.848933;
+} // namespace
+
+void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    const int maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    // Keeps any larger allocation from an earlier, bigger block size.
+    dryBuffer.setSize (2, maxBlock, false, false, true);
+    workBuffer.setSize (2, maxBlock, false, false, true);
+
+    outputGain.reset (sampleRate, 0.03);
+    compareAmount.reset (sampleRate, 0.02);
+    mixAmount.reset (sampleRate, 0.03);
+    matchGain.reset (sampleRate, 0.3);
+    outputGain.setCurrentAndTargetValue (outputGainFor (raw.output->load()));
+    compareAmount.setCurrentAndTargetValue (raw.compare->load());
+    mixAmount.setCurrentAndTargetValue (raw.mix->load() * 0.01f);
+    matchGain.setCurrentAndTargetValue (1.0f);
+
+    matchDry = 0.0;
+    matchWet = 0.0;
+    // Averages with a two-second time constant.
+    matchCoef = std::exp (-1.0 / (2.0 * sampleRate));
+
+    setLatencySamples (0);
+}
+
+void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int nIn = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int nOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    if (n == 0 || nIn == 0)
+        return;
+
+    // Only a host that breaks its announced block size makes us allocate here.
+    if (n > dryBuffer.getNumSamples() || n > workBuffer.getNumSamples())
+    {
+        dryBuffer.setSize (2, n, false, false, true);
+        workBuffer.setSize (2, n, false, false, true);
+    }
+
+    const bool silentInput = buffer.hasBeenCleared();
+    for (int c = 0; c < 2; ++c)
+    {
+        const int source = juce::jmin (c, nIn - 1);
+        if (silentInput)
+        {
+            dryBuffer.clear (c, 0, n);
+            workBuffer.clear (c, 0, n);
+        }
+        else
+        {
+            dryBuffer.copyFrom (c, 0, buffer, source, 0, n);
+            workBuffer.copyFrom (c, 0, buffer, source, 0, n);
+        }
+    }
+
+    float inputPeak = 0.0f;
+    if (! silentInput)
+        for (int c = 0; c < nIn; ++c)
+            inputPeak = juce::jmax (inputPeak, buffer.getMagnitude (c, 0, n));
+    inputDb = levelDb (inputPeak);
+
+    const cs::Params p = currentParams();
+    currentDesk = p.desk;
+
+    // The channel's own sound (tolerances, preamp, channel strip) works on
+    // workBuffer here; until then the signal passes through unchanged.
+
+    if (colourBlockDb > colourSmoothDb)
+        colourSmoothDb = colourBlockDb;
+    else
+        colourSmoothDb += (colourBlockDb - colourSmoothDb) * 0.15f;
+    colourDb = colourSmoothDb;
+    grDb = 0.0f;
+    gateDb = 0.0f;
+
+    float* work[2] = { workBuffer.getWritePointer (0), workBuffer.getWritePointer (1) };
+    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1) };
+
+    mixAmount.setTargetValue (raw.mix->load() * 0.01f);
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = mixAmount.getNextValue();
+        for (int c = 0; c < 2; ++c)
+            work[c][i] = dry[c][i] + (work[c][i] - dry[c][i]) * m;
+    }
+
+    double drySum = 0.0, wetSum = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            drySum += (double) dry[c][i] * dry[c][i];
+            wetSum += (double) work[c][i] * work[c][i];
+        }
+    const double meanDry = drySum / (2.0 * n);
+    const double meanWet = wetSum / (2.0 * n);
+    // Near-silent input leaves the averages alone so the correction holds through pauses.
+    if (meanDry > 1e-7)
+    {
+        const double k = std::pow (matchCoef, (double) n);
+        matchDry = (matchDry - meanDry) * k + meanDry;
+        matchWet = (matchWet - meanWet) * k + meanWet;
+    }
+
+    const bool gainMatchOn = raw.gainMatch->load() > 0.5f;
+    double target = 1.0;
+    if (gainMatchOn && matchDry > 1e-7 && matchWet > 1e-9)
+        target = juce::jlimit (minMatchGain, maxMatchGain, std::sqrt (matchDry / matchWet));
+    matchGain.setTargetValue ((float) target);
+
+    compareAmount.setTargetValue (raw.compare->load() > 0.5f ? 1.0f : 0.0f);
+    outputGain.setTargetValue (outputGainFor (raw.output->load()));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float match = matchGain.getNextValue();
+        const float compare = compareAmount.getNextValue();
+        const float out = outputGain.getNextValue();
+        for (int c = 0; c < 2; ++c)
+            work[c][i] = ((1.0f - compare) * work[c][i] * match + compare * dry[c][i]) * out;
+    }
+
+    if (gainMatchOn)
+    {
+        const float g = matchGain.getCurrentValue();
+        matchDb = g > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (g)) : -100.0f;
+    }
+    else
+    {
+        matchDb = 0.0f;
+    }
+
+    if (nOut >= 2)
+    {
+        buffer.copyFrom (0, 0, workBuffer, 0, 0, n);
+        buffer.copyFrom (1, 0, workBuffer, 1, 0, n);
+    }
+    else if (nOut == 1)
+    {
+        float* out = buffer.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+            out[i] = (work[0][i] + work[1][i]) * 0.5f;
+    }
+    for (int c = 2; c < nOut; ++c)
+        buffer.clear (c, 0, n);
+
+    float outputPeak = 0.0f;
+    for (int c = 0; c < nOut; ++c)
+        outputPeak = juce::jmax (outputPeak, buffer.getMagnitude (c, 0, n));
+    outputDb = levelDb (outputPeak);
+}

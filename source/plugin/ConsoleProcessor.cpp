@@ -1,0 +1,186 @@
+#include "ConsoleProcessor.h"
+
+#include "ParameterIds.h"
+
+namespace
+{
+const juce::Identifier stateType { "TAMSELConsoleState" };
+const juce::Identifier seedProperty { "seed" };
+} // namespace
+
+ConsoleProcessor::ConsoleProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, stateType, createLayout()),
+      raw (findRawValues (apvts))
+{
+    seed = drawSeed();
+    refreshCurrentDesk();
+    startTimer (100);
+}
+
+ConsoleProcessor::~ConsoleProcessor()
+{
+    stopTimer();
+}
+
+int32_t ConsoleProcessor::drawSeed()
+{
+    return juce::Random::getSystemRandom().nextInt (2147483632) + 1;
+}
+
+ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcessorValueTreeState& tree)
+{
+    auto get = [&tree] (const char* id)
+    {
+        auto* value = tree.getRawParameterValue (id);
+        jassert (value != nullptr);
+        return value;
+    };
+
+    RawValues r {};
+    r.desk = get (pid::desk);
+    r.drive = get (pid::drive);
+    r.noise = get (pid::noise);
+    r.hpf = get (pid::hpf);
+    r.lpf = get (pid::lpf);
+    for (int b = 0; b < 4; ++b)
+    {
+        r.gain[b] = get (pid::bandGain[b]);
+        r.freq[b] = get (pid::bandFreq[b]);
+    }
+    r.lmfQ = get (pid::lmfQ);
+    r.hmfQ = get (pid::hmfQ);
+    r.lfBell = get (pid::lfBell);
+    r.hfBell = get (pid::hfBell);
+    r.eqOn = get (pid::eqOn);
+    r.dynFirst = get (pid::dynFirst);
+    r.compOn = get (pid::compOn);
+    r.compThresh = get (pid::compThresh);
+    r.compRatio = get (pid::compRatio);
+    r.compRelease = get (pid::compRelease);
+    r.compMakeup = get (pid::compMakeup);
+    r.compFast = get (pid::compFast);
+    r.gateOn = get (pid::gateOn);
+    r.gateThresh = get (pid::gateThresh);
+    r.gateRange = get (pid::gateRange);
+    r.drift = get (pid::drift);
+    r.crosstalk = get (pid::crosstalk);
+    r.mix = get (pid::mix);
+    r.output = get (pid::output);
+    r.gainMatch = get (pid::gainMatch);
+    r.compare = get (pid::compare);
+    return r;
+}
+
+cs::Params ConsoleProcessor::currentParams() const
+{
+    auto on = [] (const std::atomic<float>* v) { return v->load() > 0.5f; };
+
+    cs::Params p;
+    p.desk = cs::deskIndexFromValue (raw.desk->load());
+    p.drive = raw.drive->load();
+    p.noise = on (raw.noise);
+    p.hpf = raw.hpf->load();
+    p.lpf = raw.lpf->load();
+    for (int b = 0; b < 4; ++b)
+    {
+        p.gain[b] = raw.gain[b]->load();
+        p.freq[b] = raw.freq[b]->load();
+    }
+    p.q[0] = 0.5f;
+    p.q[1] = raw.lmfQ->load();
+    p.q[2] = raw.hmfQ->load();
+    p.q[3] = 0.5f;
+    p.lfBell = on (raw.lfBell);
+    p.hfBell = on (raw.hfBell);
+    p.eqOn = on (raw.eqOn);
+    p.dynFirst = on (raw.dynFirst);
+    p.compOn = on (raw.compOn);
+    p.compThresh = raw.compThresh->load();
+    p.compRatio = raw.compRatio->load();
+    p.compRelease = raw.compRelease->load();
+    p.compMakeup = raw.compMakeup->load();
+    p.compFast = on (raw.compFast);
+    p.gateOn = on (raw.gateOn);
+    p.gateThresh = raw.gateThresh->load();
+    p.gateRange = raw.gateRange->load();
+    p.drift = raw.drift->load() * 0.01f;
+    p.crosstalk = raw.crosstalk->load() * 0.01f;
+    p.seed = static_cast<uint32_t> (seed.load());
+    return p;
+}
+
+juce::AudioProcessorEditor* ConsoleProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool ConsoleProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto in = layouts.getMainInputChannelSet();
+
+    if (out != juce::AudioChannelSet::stereo() && out != juce::AudioChannelSet::mono())
+        return false;
+    if (in == out)
+        return true;
+    return in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo();
+}
+
+// Until the preset bank exists there is one nameless program.
+int ConsoleProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int ConsoleProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void ConsoleProcessor::setCurrentProgram (int) {}
+
+const juce::String ConsoleProcessor::getProgramName (int)
+{
+    return {};
+}
+
+void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    apvts.state.setProperty (seedProperty, static_cast<int> (seed.load()), nullptr);
+    if (auto xml = apvts.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        return;
+
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+
+    const int storedSeed = apvts.state.getProperty (seedProperty, 0);
+    if (storedSeed > 0)
+        seed = storedSeed;
+
+    refreshCurrentDesk();
+}
+
+void ConsoleProcessor::timerCallback()
+{
+    refreshCurrentDesk();
+}
+
+void ConsoleProcessor::refreshCurrentDesk()
+{
+    currentDesk = cs::deskIndexFromValue (raw.desk->load());
+}
+
+// The entry point every plug-in format wrapper calls.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ConsoleProcessor();
+}

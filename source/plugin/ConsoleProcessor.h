@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Params.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// One channel strip of an emulated console: the object a host creates for
+// each instance of the plug-in.
+class ConsoleProcessor : public juce::AudioProcessor, public juce::Timer
+{
+public:
+    ConsoleProcessor();
+    ~ConsoleProcessor() override;
+
+    const juce::String getName() const override { return "TAMSEL Vuvezed"; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Keeps currentDesk in step with the "desk" parameter; runs every 100 ms.
+    void timerCallback() override;
+
+    // The channel's parameters, read in one go with one atomic load each.
+    cs::Params currentParams() const;
+
+    // Declared before apvts: the parameter texts hold a pointer to it.
+    std::atomic<int> currentDesk { 0 };
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    // Values published by the audio callback for the editor.
+    std::atomic<float> inputDb { -100.0f };
+    std::atomic<float> outputDb { -100.0f };
+    std::atomic<float> colourDb { -100.0f };
+    std::atomic<float> grDb { 0.0f };
+    std::atomic<float> gateDb { 0.0f };
+    std::atomic<float> matchDb { 0.0f };
+
+    // This instance's tolerance seed, 1 .. 2147483632.
+    std::atomic<int32_t> seed { 1 };
+
+    // Draws a seed as a new instance does: every instance a different channel.
+    static int32_t drawSeed();
+
+private:
+    juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    // Raw parameter values, looked up once so the audio thread never searches by ID.
+    struct RawValues
+    {
+        std::atomic<float>* desk;
+        std::atomic<float>* drive;
+        std::atomic<float>* noise;
+        std::atomic<float>* hpf;
+        std::atomic<float>* lpf;
+        std::atomic<float>* gain[4];
+        std::atomic<float>* freq[4];
+        std::atomic<float>* lmfQ;
+        std::atomic<float>* hmfQ;
+        std::atomic<float>* lfBell;
+        std::atomic<float>* hfBell;
+        std::atomic<float>* eqOn;
+        std::atomic<float>* dynFirst;
+        std::atomic<float>* compOn;
+        std::atomic<float>* compThresh;
+        std::atomic<float>* compRatio;
+        std::atomic<float>* compRelease;
+        std::atomic<float>* compMakeup;
+        std::atomic<float>* compFast;
+        std::atomic<float>* gateOn;
+        std::atomic<float>* gateThresh;
+        std::atomic<float>* gateRange;
+        std::atomic<float>* drift;
+        std::atomic<float>* crosstalk;
+        std::atomic<float>* mix;
+        std::atomic<float>* output;
+        std::atomic<float>* gainMatch;
+        std::atomic<float>* compare;
+    };
+    RawValues raw;
+
+    static RawValues findRawValues (juce::AudioProcessorValueTreeState& tree);
+    void refreshCurrentDesk();
+
+    // Audio callback state.
+    double sampleRate = 48000.0;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> workBuffer;
+    juce::SmoothedValue<float> outputGain { 0.0f };
+    juce::SmoothedValue<float> compareAmount { 0.0f };
+    juce::SmoothedValue<float> mixAmount { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> matchGain { 1.0f };
+    double matchDry = 0.0;
+    double matchWet = 0.0;
+    double matchCoef = 0.0;
+    float colourBlockDb = -100.0f;
+    float colourSmoothDb = -100.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleProcessor)
+};

@@ -1,0 +1,89 @@
+#include "ValueText.h"
+
+#include "ControlMapping.h"
+
+#include <cmath>
+
+namespace valuetext
+{
+
+juce::String db (float value)
+{
+    return (value > 0.04f ? "+" : "") + juce::String (value, 1) + " dB";
+}
+
+juce::String hz (float value)
+{
+    if (value < 1000.0f)
+        return juce::String (juce::roundToInt (value)) + " Hz";
+
+    const float k = value / 1000.0f;
+    if (value >= 10000.0f || std::fabs (k - std::round (k)) < 0.05f)
+        return juce::String (juce::roundToInt (k)) + " kHz";
+
+    return juce::String (k, 1) + " kHz";
+}
+
+juce::String highPass (const cs::DeskDef& desk, float position)
+{
+    if (! desk.hpf.present)
+        return "-";
+    const float f = cs::highPassHz (desk.hpf, position);
+    return f > 0.0f ? hz (f) : juce::String ("Off");
+}
+
+juce::String lowPass (const cs::DeskDef& desk, float position)
+{
+    if (! desk.lpf.present)
+        return "-";
+    const float f = cs::lowPassHz (desk.lpf, position);
+    return f > 0.0f ? hz (f) : juce::String ("Off");
+}
+
+juce::String bandGain (const cs::DeskDef& desk, int band, float gainDb)
+{
+    const auto& b = desk.bands[band];
+    if (! b.present)
+        return "-";
+    return db (cs::bandGainDb (b, gainDb));
+}
+
+juce::String bandFreq (const cs::DeskDef& desk, int band, float position)
+{
+    const auto& b = desk.bands[band];
+    if (! b.present)
+        return "-";
+    return hz (b.freq.at (position));
+}
+
+juce::String bandWidth (const cs::DeskDef& desk, int band, float position)
+{
+    const auto& b = desk.bands[band];
+    if (! b.present)
+        return "-";
+    if (b.proportionalQ)
+        return "Auto";
+    if (b.qKnob)
+        return "Q " + juce::String (cs::widthQ (b, position), 1);
+    return "Fixed";
+}
+
+juce::String ratio (const cs::DeskDef& desk, float position)
+{
+    const float r = desk.comp.ratio.at (position);
+    if (r >= 19.5f)
+        return "Limit";
+    return juce::String (r, r < 3.0f ? 1 : 0) + ":1";
+}
+
+juce::String release (const cs::DeskDef& desk, float position)
+{
+    const float t = cs::releaseSeconds (desk.comp, position);
+    if (t < 0.0f)
+        return "Auto";
+    if (t < 1.0f)
+        return juce::String (juce::roundToInt (t * 1000.0f)) + " ms";
+    return juce::String (t, 1) + " s";
+}
+
+} // namespace valuetext
