@@ -13,10 +13,6 @@ float outputGainFor (float outputDb) noexcept
 {
     return outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
 }
-
-// Gain match never corrects by more than 24 dB either way.
-constexpr double minMatchGain = 0.0630957;
-constexpr double maxMatchGain = 15.848933;
 } // namespace
 
 void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -37,10 +33,7 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     mixAmount.setCurrentAndTargetValue (raw.mix->load() * 0.01f);
     matchGain.setCurrentAndTargetValue (1.0f);
 
-    matchDry = 0.0;
-    matchWet = 0.0;
-    // Averages with a two-second time constant.
-    matchCoef = std::exp (-1.0 / (2.0 * sampleRate));
+    gainMatch.reset (sampleRate);
 
     setLatencySamples (0);
 }
@@ -109,28 +102,9 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             work[c][i] = dry[c][i] + (work[c][i] - dry[c][i]) * m;
     }
 
-    double drySum = 0.0, wetSum = 0.0;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < n; ++i)
-        {
-            drySum += (double) dry[c][i] * dry[c][i];
-            wetSum += (double) work[c][i] * work[c][i];
-        }
-    const double meanDry = drySum / (2.0 * n);
-    const double meanWet = wetSum / (2.0 * n);
-    // Near-silent input leaves the averages alone so the correction holds through pauses.
-    if (meanDry > 1e-7)
-    {
-        const double k = std::pow (matchCoef, (double) n);
-        matchDry = (matchDry - meanDry) * k + meanDry;
-        matchWet = (matchWet - meanWet) * k + meanWet;
-    }
-
+    gainMatch.measure (dry[0], dry[1], work[0], work[1], n);
     const bool gainMatchOn = raw.gainMatch->load() > 0.5f;
-    double target = 1.0;
-    if (gainMatchOn && matchDry > 1e-7 && matchWet > 1e-9)
-        target = juce::jlimit (minMatchGain, maxMatchGain, std::sqrt (matchDry / matchWet));
-    matchGain.setTargetValue ((float) target);
+    matchGain.setTargetValue ((float) gainMatch.targetGain (gainMatchOn));
 
     compareAmount.setTargetValue (raw.compare->load() > 0.5f ? 1.0f : 0.0f);
     outputGain.setTargetValue (outputGainFor (raw.output->load()));

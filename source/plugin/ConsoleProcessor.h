@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GainMatch.h"
 #include "Params.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -112,9 +113,7 @@ private:
     juce::SmoothedValue<float> compareAmount { 0.0f };
     juce::SmoothedValue<float> mixAmount { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> matchGain { 1.0f };
-    double matchDry = 0.0;
-    double matchWet = 0.0;
-    double matchCoef = 0.0;
+    cs::GainMatch gainMatch;
     float colourBlockDb = -100.0f;
     float colourSmoothDb = -100.0f;
 

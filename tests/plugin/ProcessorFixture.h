@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ConsoleProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// Sets a parameter to a plain value the way a host's automation would.
+inline void setParam (ConsoleProcessor& processor, const char* id, float plainValue)
+{
+    auto* param = processor.apvts.getParameter (id);
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
+}
+
+inline juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in,
+                                                     const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+inline float gainOfDb (float db)
+{
+    return std::pow (10.0f, db / 20.0f);
+}

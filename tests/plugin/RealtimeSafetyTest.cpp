@@ -1,0 +1,64 @@
+#include "AllocationCounter.h"
+#include "ProcessorFixture.h"
+
+#include <vector>
+
+namespace
+{
+// Runs blocks of the given sizes, with parameter moves between blocks, and
+// counts heap allocations made inside processBlock only.
+int allocationsWhileProcessing (ConsoleProcessor& processor, const std::vector<int>& blockSizes)
+{
+    juce::AudioBuffer<float> buffer (2, 4096);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    int total = 0;
+
+    for (size_t b = 0; b < blockSizes.size(); ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+        // Moves on the message side, outside the counted region.
+        setParam (processor, "desk", (float) (b % 6));
+        setParam (processor, "lf_gain", random.nextFloat() * 36.0f - 18.0f);
+        setParam (processor, "mix", random.nextFloat() * 100.0f);
+        setParam (processor, "output", random.nextFloat() * 48.0f - 24.0f);
+        setParam (processor, "gain_match", (float) (b % 2));
+        setParam (processor, "compare", (float) ((b / 3) % 2));
+
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, blockSizes[b]);
+        alloccount::start();
+        processor.processBlock (block, midi);
+        total += alloccount::stop();
+    }
+    return total;
+}
+} // namespace
+
+TEST (RealtimeSafety, ProcessBlockAllocatesNothingUpToTheAnnouncedSize)
+{
+    ConsoleProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (allocationsWhileProcessing (processor, { 512, 1, 17, 256, 511, 512, 64, 300, 512, 2, 128, 512 }), 0);
+}
+
+TEST (RealtimeSafety, OnlyABlockLongerThanAnnouncedAllocates)
+{
+    ConsoleProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // The counter does see the buffers grow; after that the larger size is free.
+    EXPECT_GT (allocationsWhileProcessing (processor, { 2048 }), 0);
+    EXPECT_EQ (allocationsWhileProcessing (processor, { 2048, 512, 1000 }), 0);
+}
+
+TEST (RealtimeSafety, RepreparingAtASmallerSizeKeepsTheLargerBuffers)
+{
+    ConsoleProcessor processor;
+    processor.prepareToPlay (44100.0, 1024);
+    processor.prepareToPlay (96000.0, 256);
+    EXPECT_EQ (allocationsWhileProcessing (processor, { 256, 128, 1024 }), 0);
+    EXPECT_GT (allocationsWhileProcessing (processor, { 4096 }), 0) << "past every earlier size it grows";
+}

@@ -1,0 +1,165 @@
+#include "ProcessorFixture.h"
+#include "ValueText.h"
+
+#include <string>
+
+namespace
+{
+enum Desk
+{
+    solid,
+    melbourn,
+    autopro,
+    triton,
+    nashville,
+    sol
+};
+
+struct TextCase
+{
+    int desk;
+    const char* id;
+    float value; // plain value in the parameter's own units
+    const char* text;
+};
+
+// What the host shows for a value, desk by desk.
+const TextCase cases[] = {
+    // dB texts: a plus sign only from +0.05 up, and only where the text asks for it
+    { solid, "drive", 0.0f, "0.0 dB" },
+    { solid, "drive", 0.1f, "+0.1 dB" },
+    { solid, "drive", -12.0f, "-12.0 dB" },
+    { solid, "comp_makeup", 20.0f, "+20.0 dB" },
+    { solid, "output", 3.0f, "3.0 dB" },
+    { solid, "comp_thresh", -12.0f, "-12.0 dB" },
+    { solid, "gate_thresh", -45.5f, "-45.5 dB" },
+    { solid, "gate_range", 20.0f, "20 dB" },
+    { solid, "drift", 50.0f, "50%" },
+    { solid, "crosstalk", 33.3f, "33.3%" },
+    { solid, "mix", 100.0f, "100%" },
+
+    // high-pass and low-pass: "Off" ends, "-" where the desk has none
+    { solid, "hpf", 0.0f, "Off" },
+    { solid, "hpf", 0.02f, "16 Hz" },
+    { solid, "hpf", 1.0f, "350 Hz" },
+    { melbourn, "hpf", 0.02f, "50 Hz" },
+    { melbourn, "hpf", 1.0f, "300 Hz" },
+    { autopro, "hpf", 0.5f, "-" },
+    { solid, "lpf", 1.0f, "Off" },
+    { solid, "lpf", 0.98f, "22 kHz" },
+    { solid, "lpf", 0.0f, "3 kHz" },
+    { triton, "lpf", 0.5f, "14 kHz" },
+    { melbourn, "lpf", 0.5f, "-" },
+
+    // band gains: clamped to the desk's limit, snapped to stepped switches
+    { autopro, "lf_gain", 1.0f, "0.0 dB" },
+    { autopro, "lf_gain", 1.1f, "+2.0 dB" },
+    { autopro, "lmf_gain", -7.4f, "-6.0 dB" },
+    { autopro, "lmf_gain", -7.5f, "-6.0 dB" },
+    { autopro, "hf_gain", 18.0f, "+12.0 dB" },
+    { solid, "lf_gain", 18.0f, "+15.0 dB" },
+    { solid, "hmf_gain", -3.3f, "-3.3 dB" },
+    { sol, "lmf_gain", 3.0f, "-" },
+    { sol, "hmf_gain", 12.0f, "+10.0 dB" },
+
+    // band frequencies
+    { solid, "lmf_freq", 0.5f, "707 Hz" },
+    { autopro, "lf_freq", 0.5f, "200 Hz" },
+    { autopro, "lmf_freq", 0.5f, "1.5 kHz" },
+    { autopro, "hf_freq", 0.25f, "7 kHz" },
+    { melbourn, "hf_freq", 0.0f, "12 kHz" },
+    { melbourn, "hf_freq", 1.0f, "12 kHz" },
+    { nashville, "hmf_freq", 0.0f, "800 Hz" },
+    { sol, "lmf_freq", 0.5f, "-" },
+
+    // band widths
+    { solid, "lmf_q", 0.5f, "Q 1.1" },
+    { nashville, "hmf_q", 1.0f, "Q 3.0" },
+    { autopro, "lmf_q", 0.5f, "Auto" },
+    { triton, "lmf_q", 0.5f, "Fixed" },
+    { sol, "lmf_q", 0.5f, "-" },
+    { melbourn, "hmf_q", 0.5f, "-" },
+
+    // ratios
+    { solid, "comp_ratio", 0.5f, "4.47214:1" },
+    { solid, "comp_ratio", 0.2f, "1.8:1" },
+    { solid, "comp_ratio", 1.0f, "Limit" },
+    { sol, "comp_ratio", 1.0f, "Limit" },
+    { sol, "comp_ratio", 0.0f, "4:1" },
+    { melbourn, "comp_ratio", 0.0f, "1.5:1" },
+    { melbourn, "comp_ratio", 0.25f, "2.0:1" },
+
+    // release times, with AUTO at the top of the knob where the desk has it
+    { melbourn, "comp_release", 0.93f, "Auto" },
+    { melbourn, "comp_release", 0.46f, "800 ms" },
+    { melbourn, "comp_release", 0.92f, "1.5 s" },
+    { melbourn, "comp_release", 0.0f, "100 ms" },
+    { solid, "comp_release", 1.0f, "4.0 s" },
+    { nashville, "comp_release", 1.0f, "Auto" },
+};
+} // namespace
+
+TEST (ValueText, EveryKindOfTextOnSeveralDesks)
+{
+    ConsoleProcessor processor;
+    for (const auto& c : cases)
+    {
+        processor.currentDesk = c.desk;
+        auto* p = processor.apvts.getParameter (c.id);
+        ASSERT_NE (p, nullptr) << c.id;
+        EXPECT_EQ (p->getText (p->convertTo0to1 (c.value), 100).toStdString(), c.text)
+            << c.id << " = " << c.value << " on desk " << c.desk;
+    }
+}
+
+TEST (ValueText, DeskChangeChangesTheTextNotTheValue)
+{
+    ConsoleProcessor processor;
+    setParam (processor, "hpf", 0.5f);
+    auto* hpf = processor.apvts.getParameter ("hpf");
+    const float before = hpf->getValue();
+
+    processor.currentDesk = solid;
+    const auto onSolid = hpf->getCurrentValueAsText();
+    processor.currentDesk = autopro;
+    const auto onAutoPro = hpf->getCurrentValueAsText();
+
+    EXPECT_EQ (onSolid, "73 Hz"); // 16 * (350/16)^(0.48/0.98) = 72.5
+    EXPECT_EQ (onAutoPro, "-");
+    EXPECT_EQ (hpf->getValue(), before);
+}
+
+TEST (ValueText, OutOfRangeDeskIndexReadsTheNearestDesk)
+{
+    ConsoleProcessor processor;
+    auto* lmfQ = processor.apvts.getParameter ("lmf_q");
+    processor.currentDesk = 17;
+    EXPECT_EQ (lmfQ->getCurrentValueAsText(), "-"); // "Sol 69" has no LMF
+    processor.currentDesk = -3;
+    EXPECT_EQ (lmfQ->getCurrentValueAsText(), "Q 1.1");
+}
+
+TEST (ValueText, FrequencyAndDecibelFormats)
+{
+    const struct
+    {
+        float hz;
+        const char* text;
+    } frequencies[] = {
+        { 120, "120 Hz" },   { 999.4f, "999 Hz" }, { 999.6f, "1000 Hz" }, { 1000, "1 kHz" },
+        { 1500, "1.5 kHz" }, { 2900, "2.9 kHz" }, { 2980, "3 kHz" },      { 9940, "9.9 kHz" },
+        { 9960, "10 kHz" },  { 12345, "12 kHz" }, { 15500, "16 kHz" },
+    };
+    for (const auto& f : frequencies)
+        EXPECT_EQ (valuetext::hz (f.hz).toStdString(), f.text) << f.hz;
+
+    const struct
+    {
+        float db;
+        const char* text;
+    } levels[] = {
+        { 3.0f, "+3.0 dB" }, { 0.1f, "+0.1 dB" }, { 0.04f, "0.0 dB" }, { 0.0f, "0.0 dB" }, { -6.0f, "-6.0 dB" },
+    };
+    for (const auto& l : levels)
+        EXPECT_EQ (valuetext::db (l.db).toStdString(), l.text) << l.db;
+}

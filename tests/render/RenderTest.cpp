@@ -1,0 +1,183 @@
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+struct Run
+{
+    int exitCode;
+    juce::String output;
+};
+
+Run runRenderer (const juce::StringArray& args)
+{
+    juce::StringArray command { VUVEZED_RENDER_PATH };
+    command.addArray (args);
+    juce::ChildProcess child;
+    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return { -1, "could not start " + command[0] };
+    auto text = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    return { (int) child.getExitCode(), text };
+}
+
+// Writes a test tone file: a 220 Hz sine on the left, 330 Hz on the right.
+void writeTone (juce::AudioFormat& format, const juce::File& file, int channels, double rate, int bits, int n)
+{
+    juce::AudioBuffer<float> b (channels, n);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+            b.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * c) * i / rate));
+
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (file.createOutputStream().release(), rate, (unsigned) channels, bits, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (b, 0, n);
+}
+
+struct Audio
+{
+    juce::AudioBuffer<float> samples;
+    double rate = 0;
+    int bits = 0;
+};
+
+Audio readAudio (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    Audio a;
+    if (reader == nullptr)
+        return a;
+    a.rate = reader->sampleRate;
+    a.bits = (int) reader->bitsPerSample;
+    a.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&a.samples, 0, (int) reader->lengthInSamples, 0, true, true);
+    return a;
+}
+
+class Renderer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("vuvezed-render-test", "", false);
+        ASSERT_TRUE (dir.createDirectory());
+    }
+
+    void TearDown() override { dir.deleteRecursively(); }
+
+    juce::File file (const char* name) const { return dir.getChildFile (name); }
+    juce::String path (const char* name) const { return file (name).getFullPathName(); }
+
+    juce::File dir;
+    juce::WavAudioFormat wav;
+};
+} // namespace
+
+TEST_F (Renderer, MonoFileBecomesAStereo24BitWavAtItsOwnRate)
+{
+    writeTone (wav, file ("in.wav"), 1, 44100.0, 16, 10000);
+    const auto run = runRenderer ({ path ("in.wav"), path ("out.wav"), "mix=0", "output=-6" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto in = readAudio (file ("in.wav"));
+    const auto out = readAudio (file ("out.wav"));
+    EXPECT_EQ (out.rate, 44100.0);
+    EXPECT_EQ (out.bits, 24);
+    ASSERT_EQ (out.samples.getNumChannels(), 2);
+    ASSERT_EQ (out.samples.getNumSamples(), 10000);
+
+    const float gain = std::pow (10.0f, -6.0f / 20.0f);
+    for (int i = 0; i < 10000; i += 7)
+    {
+        ASSERT_NEAR (out.samples.getSample (0, i), in.samples.getSample (0, i) * gain, 1e-5f) << i;
+        ASSERT_NEAR (out.samples.getSample (1, i), in.samples.getSample (0, i) * gain, 1e-5f) << i;
+    }
+}
+
+TEST_F (Renderer, ReadsAiffAndFlacAndKeepsMonoWhenAsked)
+{
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    writeTone (aiff, file ("in.aiff"), 2, 48000.0, 24, 3000);
+    writeTone (flac, file ("in.flac"), 1, 96000.0, 16, 3000);
+
+    auto run = runRenderer ({ path ("in.aiff"), path ("a.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (readAudio (file ("a.wav")).samples.getNumChannels(), 2);
+
+    run = runRenderer ({ "--mono", path ("in.flac"), path ("f.wav"), "--block", "100" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto out = readAudio (file ("f.wav"));
+    EXPECT_EQ (out.samples.getNumChannels(), 1);
+    EXPECT_EQ (out.samples.getNumSamples(), 3000);
+    EXPECT_EQ (out.rate, 96000.0);
+}
+
+TEST_F (Renderer, BadInputFailsWithOneClearLineAndTouchesNoFile)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 2000);
+    file ("notes.wav").replaceWithText ("this is not audio");
+    file ("keep.wav").replaceWithText ("an earlier render");
+    ASSERT_TRUE (file ("in.wav").createSymbolicLink (file ("link.wav"), true));
+    juce::MemoryBlock inBefore;
+    ASSERT_TRUE (file ("in.wav").loadFileAsData (inBefore));
+
+    const struct
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        { {}, 2, "need an input and an output" },
+        { { "--frobnicate", path ("in.wav"), path ("keep.wav") }, 2, "unknown option '--frobnicate'" },
+        { { path ("missing.wav"), path ("keep.wav") }, 1, "does not exist" },
+        { { path ("notes.wav"), path ("keep.wav") }, 1, "not a WAV, AIFF or FLAC" },
+        { { dir.getFullPathName(), path ("keep.wav") }, 1, "is a folder" },
+        { { path ("in.wav"), path ("keep.wav"), "bogus=1" }, 2, "unknown parameter 'bogus'; valid IDs: desk, drive" },
+        { { path ("in.wav"), path ("keep.wav"), "drive=30" }, 2, "outside its range -12 .. 24" },
+        { { path ("in.wav"), path ("keep.wav"), "drive=loud" }, 2, "not a number" },
+        { { path ("in.wav"), path ("keep.wav"), "comp_on=maybe" }, 2, "is a switch" },
+        { { path ("in.wav"), path ("keep.wav"), "stray" }, 2, "expected id=value" },
+        { { path ("in.wav"), path ("in.wav") }, 2, "is the input" },
+        { { path ("in.wav"), path ("link.wav") }, 2, "is the input" },
+        { { "--mono", path ("in.wav"), path ("keep.wav") }, 1, "needs a mono input" },
+        { { path ("in.wav"), path ("no-such-folder/out.wav") }, 1, "folder does not exist" },
+        { { "--block", "0", path ("in.wav"), path ("keep.wav") }, 2, "--block needs" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer (c.args);
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_TRUE (run.output.startsWith ("vuvezed-render: ")) << run.output;
+        EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << "one line: " << run.output;
+
+        EXPECT_EQ (file ("keep.wav").loadFileAsString(), "an earlier render");
+        juce::MemoryBlock inNow;
+        file ("in.wav").loadFileAsData (inNow);
+        EXPECT_TRUE (inNow == inBefore);
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 4) << "no partial files left";
+    }
+}
+
+TEST_F (Renderer, ASuccessfulRenderReplacesAnEarlierOutputWhole)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 4000);
+    file ("out.wav").replaceWithText ("an earlier render");
+
+    const auto run = runRenderer ({ path ("in.wav"), path ("out.wav"), "desk=2", "comp_on=on" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (readAudio (file ("out.wav")).samples.getNumSamples(), 4000);
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+}
