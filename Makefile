@@ -1,0 +1,42 @@
+# Thin wrappers around CMake and CTest.
+#   make demo    set up, build, install the plug-ins for this user, render the demo
+#   make test    set up, build everything, run every test
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+ARTEFACTS = $(BUILD_DIR)/source/plugin/Vuvezed_artefacts/Release
+RENDERER = $(BUILD_DIR)/source/render/vuvezed-render
+BIN_DIR = $(HOME)/.local/bin
+
+.PHONY: all setup configure build test install demo clean
+
+all: build
+
+setup:
+	scripts/setup-debian
+
+configure:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+test: setup
+	$(MAKE) build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+install: build
+	mkdir -p "$(HOME)/.vst3" "$(HOME)/.lv2" "$(BIN_DIR)"
+	rm -rf "$(HOME)/.vst3/TAMSEL Vuvezed.vst3" "$(HOME)/.lv2/TAMSEL Vuvezed.lv2"
+	cp -R "$(ARTEFACTS)/VST3/TAMSEL Vuvezed.vst3" "$(HOME)/.vst3/"
+	cp -R "$(ARTEFACTS)/LV2/TAMSEL Vuvezed.lv2" "$(HOME)/.lv2/"
+	install -m 755 "$(ARTEFACTS)/Standalone/TAMSEL Vuvezed" "$(BIN_DIR)/tamsel-vuvezed"
+	install -m 755 "$(RENDERER)" "$(BIN_DIR)/vuvezed-render"
+	@echo "installed: ~/.vst3/TAMSEL Vuvezed.vst3, ~/.lv2/TAMSEL Vuvezed.lv2, $(BIN_DIR)/tamsel-vuvezed, $(BIN_DIR)/vuvezed-render"
+
+demo: setup
+	$(MAKE) install
+	scripts/render-demo "$(BIN_DIR)/vuvezed-render" "$(BUILD_DIR)/demo"
+
+clean:
+	rm -rf $(BUILD_DIR)
