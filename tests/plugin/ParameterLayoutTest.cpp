@@ -107,7 +107,14 @@ TEST (ParameterLayout, DeskChoicesAreTheSixDesksInIndexOrder)
 TEST (ParameterLayout, EqInIsTheOnlySwitchThatStartsOn)
 {
     ConsoleProcessor processor;
+    int switches = 0;
     for (auto* p : processor.getParameters())
+    {
         if (auto* b = dynamic_cast<juce::AudioParameterBool*> (p))
+        {
+            ++switches;
             EXPECT_EQ (b->get(), b->getParameterID() == "eq_on") << b->getParameterID();
+        }
+    }
+    EXPECT_EQ (switches, 10);
 }
