@@ -1,5 +1,7 @@
 #include "ConsoleProcessor.h"
 
+#include "DeskTable.h"
+
 #include <cmath>
 
 namespace
@@ -19,6 +21,12 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
 {
     sampleRate = newSampleRate;
     const int maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    oversampler.reset();
+    oversampler.initProcessing ((size_t) maxBlock);
+    oversampledRate = 2.0 * sampleRate;
+    preamp.reset (oversampledRate);
+    channel.reset (sampleRate);
 
     // Keeps any larger allocation from an earlier, bigger block size.
     dryBuffer.setSize (2, maxBlock, false, false, true);
@@ -53,6 +61,7 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         dryBuffer.setSize (2, n, false, false, true);
         workBuffer.setSize (2, n, false, false, true);
+        oversampler.initProcessing ((size_t) n);
     }
 
     const bool silentInput = buffer.hasBeenCleared();
@@ -80,19 +89,37 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const cs::Params p = currentParams();
     currentDesk = p.desk;
 
-    // The channel's own sound (tolerances, preamp, channel strip) works on
-    // workBuffer here; until then the signal passes through unchanged.
+    if (p.seed != tolSeed || p.drift != tolDrift)
+    {
+        tolerances = cs::Tolerances::make (p.seed, p.drift);
+        tolSeed = p.seed;
+        tolDrift = p.drift;
+    }
+
+    float* work[2] = { workBuffer.getWritePointer (0), workBuffer.getWritePointer (1) };
+    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1) };
+
+    {
+        juce::dsp::AudioBlock<float> block (work, 2, (size_t) n);
+        auto up = oversampler.processSamplesUp (block);
+        const auto& deskDef = cs::desk (p.desk);
+        cs::ColourSums colour;
+        for (int c = 0; c < 2; ++c)
+            preamp.process (up.getChannelPointer ((size_t) c), (int) up.getNumSamples(), c, deskDef, p, tolerances,
+                            colour);
+        colourBlockDb = colour.db();
+        oversampler.processSamplesDown (block);
+    }
+
+    channel.process (work[0], work[1], n, p, tolerances);
 
     if (colourBlockDb > colourSmoothDb)
         colourSmoothDb = colourBlockDb;
     else
         colourSmoothDb += (colourBlockDb - colourSmoothDb) * 0.15f;
     colourDb = colourSmoothDb;
-    grDb = 0.0f;
-    gateDb = 0.0f;
-
-    float* work[2] = { workBuffer.getWritePointer (0), workBuffer.getWritePointer (1) };
-    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1) };
+    grDb = channel.dynamics.grMaxDb;
+    gateDb = channel.dynamics.gateMaxDb;
 
     mixAmount.setTargetValue (raw.mix->load() * 0.01f);
     for (int i = 0; i < n; ++i)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Channel.h"
 #include "GainMatch.h"
 #include "Params.h"
+#include "Preamp.h"
+#include "Tolerances.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 
@@ -107,6 +111,15 @@ private:
 
     // Audio callback state.
     double sampleRate = 48000.0;
+    // The preamp runs at twice the host rate to keep its harmonics from folding back.
+    juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                 true, false };
+    double oversampledRate = 96000.0;
+    cs::Preamp preamp;
+    cs::Channel channel;
+    cs::Tolerances tolerances;
+    uint32_t tolSeed = 0;
+    float tolDrift = -1.0f; // forces the first build
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> workBuffer;
     juce::SmoothedValue<float> outputGain { 0.0f };

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Cascade.h"
+#include "Dynamics.h"
+#include "OnePole.h"
+#include "Params.h"
+#include "Tolerances.h"
+
+#include <cstdint>
+
+namespace cs
+{
+
+// The part of the chain that runs at the host rate after the preamp, for
+// both sides: tone filters, bandwidth and trim; EQ and dynamics in the chosen
+// order; crosstalk; hiss. Filters are redesigned only when one of their inputs
+// changes, in place, without allocating.
+class Channel
+{
+public:
+    // Empties every cascade and filter and forces a redesign on the next
+    // block. The hiss generator carries on where it was.
+    void reset (double sampleRate) noexcept;
+
+    // In place. With right == nullptr only the left side is processed and
+    // there is no crosstalk.
+    void process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept;
+
+    Dynamics dynamics;
+
+    // For tests and the curve: the EQ design now in use on one side.
+    const EqDesign& eqDesign (int side) const noexcept { return eq[side].design; }
+    const EqDesign& toneDesign (int side) const noexcept { return tone[side].design; }
+    const double (&eqState (int side) const noexcept)[EqDesign::capacity][2] { return eq[side].state; }
+
+private:
+    bool designChanged (const Params& p) const noexcept;
+    void rebuild (const Params& p, const Tolerances& tol) noexcept;
+    void toneStage (float* samples, int numSamples, int side, bool bandwidth, double trim) noexcept;
+    void crosstalk (float* left, float* right, int numSamples, float amount) noexcept;
+    void hiss (float* samples, int numSamples, int side, double level) noexcept;
+
+    double sampleRate = 48000.0;
+    Cascade eq[2];
+    Cascade tone[2];
+    OnePole bandwidthLp[2];
+    OnePole crosstalkLp[2];
+    OnePole hissLp[2];
+    Params lastParams;
+    uint32_t lastSeed = 0;
+    float lastDrift = 0.0f;
+    bool designValid = false;
+    uint32_t hissState = 22222;
+};
+
+} // namespace cs

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "OnePole.h"
+#include "Params.h"
+#include "Tolerances.h"
+
+#include <cstdint>
+
+namespace cs
+{
+
+// The channel's gate and compressor, stereo-linked. The gate is the same on
+// every desk; the compressor takes its character from the desk's record.
+class Dynamics
+{
+public:
+    // Clears every envelope; the gate starts open.
+    void reset (double sampleRate) noexcept;
+
+    // In place. With right == nullptr the left side feeds both detector inputs
+    // and only left is written. Afterwards grMaxDb and gateMaxDb hold the
+    // block's largest gain reduction and gate attenuation.
+    void process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept;
+
+    float grMaxDb = 0.0f;
+    float gateMaxDb = 0.0f;
+
+private:
+    double sampleRate = 48000.0;
+    double grState = 0.0;
+    double meanSquare = 0.0;
+    double gateEnv = 0.0;
+    double gateGain = 1.0;
+    double grAverage = 0.0;
+    double feedbackLevel = 0.0;
+    int32_t gateHold = 0;
+    OnePole sidechainLp[2];
+};
+
+} // namespace cs

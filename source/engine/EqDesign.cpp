@@ -1,0 +1,198 @@
+#include "EqDesign.h"
+
+#include "ControlMapping.h"
+#include "DeskTable.h"
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace cs
+{
+
+namespace
+{
+constexpr double twoPi = 2.0 * 3.14159265358979323846;
+
+// Every formula sees at most 0.45 of the sample rate, so corners near or above
+// Nyquist stay stable instead of folding over.
+double omega (double frequency, double sampleRate) noexcept
+{
+    const double f = frequency < 0.45 * sampleRate ? frequency : 0.45 * sampleRate;
+    return twoPi * f / sampleRate;
+}
+
+Biquad normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
+{
+    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+}
+} // namespace
+
+void EqDesign::append (const Biquad& section) noexcept
+{
+    if (count < capacity)
+        sections[count++] = section;
+}
+
+void EqDesign::cut (double frequency, int order, double sampleRate, bool highPass) noexcept
+{
+    const double w0 = omega (frequency, sampleRate);
+    const double cosw = std::cos (w0);
+
+    auto firstOrder = [&]
+    {
+        const double k = std::tan (w0 / 2.0);
+        Biquad s;
+        s.a1 = (k - 1.0) / (k + 1.0);
+        s.b0 = highPass ? 1.0 / (1.0 + k) : k / (1.0 + k);
+        s.b1 = highPass ? -1.0 / (1.0 + k) : k / (1.0 + k);
+        append (s);
+    };
+
+    auto secondOrder = [&] (double alpha)
+    {
+        if (highPass)
+            append (normalised ((1.0 + cosw) / 2.0, -(1.0 + cosw), (1.0 + cosw) / 2.0, 1.0 + alpha, -2.0 * cosw,
+                                1.0 - alpha));
+        else
+            append (normalised ((1.0 - cosw) / 2.0, 1.0 - cosw, (1.0 - cosw) / 2.0, 1.0 + alpha, -2.0 * cosw,
+                                1.0 - alpha));
+    };
+
+    if (order == 1)
+        firstOrder();
+    else if (order == 2)
+        secondOrder (std::sin (w0) / 1.4142); // Butterworth, Q 0.7071
+    else
+    {
+        // Third-order Butterworth: a first-order section and a Q = 1 pair.
+        firstOrder();
+        secondOrder (std::sin (w0) * 0.5);
+    }
+}
+
+void EqDesign::peak (double frequency, double gainDb, double q, double sampleRate) noexcept
+{
+    const double w0 = omega (frequency, sampleRate);
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double alpha = std::sin (w0) / (2.0 * q);
+    const double cosw = std::cos (w0);
+    append (normalised (1.0 + alpha * a, -2.0 * cosw, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosw, 1.0 - alpha / a));
+}
+
+void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, double sampleRate) noexcept
+{
+    const double w0 = omega (frequency, sampleRate);
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double cosw = std::cos (w0);
+    const double alpha = std::sin (w0) / 2.0 * std::sqrt ((a + 1.0 / a) * (1.0 / slope - 1.0) + 2.0);
+    const double twoSqrtAAlpha = 2.0 * std::sqrt (a) * alpha;
+
+    if (high)
+        append (normalised (a * ((a + 1.0) + (a - 1.0) * cosw + twoSqrtAAlpha),
+                            -2.0 * a * ((a - 1.0) + (a + 1.0) * cosw),
+                            a * ((a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha),
+                            (a + 1.0) - (a - 1.0) * cosw + twoSqrtAAlpha,
+                            2.0 * ((a - 1.0) - (a + 1.0) * cosw),
+                            (a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha));
+    else
+        append (normalised (a * ((a + 1.0) - (a - 1.0) * cosw + twoSqrtAAlpha),
+                            2.0 * a * ((a - 1.0) - (a + 1.0) * cosw),
+                            a * ((a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha),
+                            (a + 1.0) + (a - 1.0) * cosw + twoSqrtAAlpha,
+                            -2.0 * ((a - 1.0) + (a + 1.0) * cosw),
+                            (a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha));
+}
+
+void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol, int channel) noexcept
+{
+    count = 0;
+    const DeskDef& d = desk (p.desk);
+    const double cutMul = tol != nullptr ? tol->cutMul[channel] : 1.0;
+
+    const float hp = highPassHz (d.hpf, p.hpf);
+    if (hp > 0.0f)
+        cut (hp * cutMul, d.hpf.order, sampleRate, true);
+
+    const float lp = lowPassHz (d.lpf, p.lpf);
+    if (lp > 0.0f)
+        cut (lp * cutMul, d.lpf.order, sampleRate, false);
+
+    // "EQ out" drops the bands; the filters stay in.
+    if (! p.eqOn)
+        return;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const BandSpec& band = d.bands[i];
+        if (! band.present)
+            continue;
+
+        double g = bandGainDb (band, p.gain[i]);
+        if (std::fabs (g) < 0.01)
+            continue;
+
+        double f = band.freq.at (p.freq[i]);
+        if (tol != nullptr)
+        {
+            f *= tol->eqFreq[channel][i];
+            g *= 1.0 + tol->eqGain[channel][i];
+        }
+
+        const bool bellSwitchOn = i == 0 ? p.lfBell : p.hfBell;
+        const bool isBell = ! band.shelf || (band.bellSwitch && bellSwitchOn);
+
+        if (isBell)
+        {
+            double q = band.qKnob ? widthQ (band, p.q[i]) : band.fixedQ;
+            if (band.proportionalQ)
+                q = 0.35 + 0.11 * std::fabs (g); // narrows as it boosts or cuts
+            peak (f, g, q, sampleRate);
+            continue;
+        }
+
+        const bool high = i == 3;
+        const int before = count;
+        shelf (f, g, band.shelfSlope, high, sampleRate);
+
+        // A gentle opposite bump just beyond the shelf's corner.
+        if (count > before && band.shelfDip > 0.0f)
+            peak (high ? f * 0.45 : f * 2.6, -g * band.shelfDip, 1.1, sampleRate);
+    }
+}
+
+void EqDesign::buildTone (const DeskDef& d, double sampleRate) noexcept
+{
+    count = 0;
+    for (const ToneFilter& t : d.toneFilters)
+    {
+        if (! (std::fabs (t.gainDb) > 0.01f))
+            continue;
+        if (t.type == 0)
+            peak (t.freqHz, t.gainDb, t.q, sampleRate);
+        else
+            shelf (t.freqHz, t.gainDb, 0.8, t.type == 2, sampleRate);
+    }
+}
+
+double EqDesign::magDb (double frequency, double sampleRate) const noexcept
+{
+    if (count == 0)
+        return 0.0;
+
+    const std::complex<double> z1 = std::polar (1.0, -twoPi * frequency / sampleRate);
+    const std::complex<double> z2 = z1 * z1;
+    double power = 1.0;
+    for (int k = 0; k < count; ++k)
+    {
+        const Biquad& s = sections[k];
+        const std::complex<double> h = (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
+        const double m = std::norm (h);
+        if (! std::isfinite (m))
+            return std::numeric_limits<double>::infinity();
+        power *= m;
+    }
+    return 10.0 * std::log10 (power + 1e-30);
+}
+
+} // namespace cs

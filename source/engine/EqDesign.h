@@ -1,0 +1,52 @@
+#pragma once
+
+#include "DeskTypes.h"
+#include "Params.h"
+#include "Tolerances.h"
+
+#include <cstdint>
+
+namespace cs
+{
+
+// One second-order section, normalised by a0:
+// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
+struct Biquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+// A cascade of at most 14 sections: a desk's high-pass and low-pass filters
+// followed by its EQ bands, for one side of one channel. Owns no memory, so it
+// is built on the stack and copied into place on the audio thread.
+struct EqDesign
+{
+    static constexpr int capacity = 14;
+
+    Biquad sections[capacity];
+    int32_t count = 0;
+
+    // Designs the desk of p with its filters and bands. With tol, side
+    // `channel`'s component deviations are applied; without, the ideal desk.
+    void build (const Params& p, double sampleRate, const Tolerances* tol, int channel) noexcept;
+
+    // Appends a Butterworth high- or low-pass of order 1, 2 or 3 (anything else is 3).
+    void cut (double frequency, int order, double sampleRate, bool highPass) noexcept;
+
+    // Appends a peaking (bell) section of quality q.
+    void peak (double frequency, double gainDb, double q, double sampleRate) noexcept;
+
+    // Appends a low or high shelf of slope S.
+    void shelf (double frequency, double gainDb, double slope, bool high, double sampleRate) noexcept;
+
+    // The desk's fixed tone filters (no tolerances), at `sampleRate`.
+    void buildTone (const DeskDef& desk, double sampleRate) noexcept;
+
+    // Magnitude of the whole cascade at `frequency`, in dB; exactly 0 when empty.
+    double magDb (double frequency, double sampleRate) const noexcept;
+
+private:
+    void append (const Biquad& section) noexcept;
+};
+
+} // namespace cs

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cmath>
+
+namespace cs
+{
+
+// The engine's one-pole low-pass: y = x + c (state - x). Its high-pass
+// counterpart is x - y.
+struct OnePole
+{
+    double coef = 0.0;
+    double state = 0.0;
+
+    // Coefficient for a corner at fc, kept below 0.49 of the rate.
+    static double coefFor (double fc, double sampleRate) noexcept
+    {
+        const double f = fc < 0.49 * sampleRate ? fc : 0.49 * sampleRate;
+        return std::exp (-2.0 * 3.14159265358979323846 * f / sampleRate);
+    }
+
+    void setCorner (double fc, double sampleRate) noexcept { coef = coefFor (fc, sampleRate); }
+
+    double lowPass (double x) noexcept
+    {
+        state = x + coef * (state - x);
+        return state;
+    }
+
+    void clear() noexcept
+    {
+        coef = 0.0;
+        state = 0.0;
+    }
+};
+
+} // namespace cs
