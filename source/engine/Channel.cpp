@@ -58,6 +58,7 @@ void Channel::rebuild (const Params& p, const Tolerances& tol) noexcept
     lastSeed = p.seed;
     lastDrift = p.drift;
     designValid = true;
+    ++rebuilds;
 }
 
 void Channel::toneStage (float* samples, int numSamples, int side, bool bandwidth, double trim) noexcept

@@ -33,6 +33,9 @@ public:
     const EqDesign& toneDesign (int side) const noexcept { return tone[side].design; }
     const double (&eqState (int side) const noexcept)[EqDesign::capacity][2] { return eq[side].state; }
 
+    // How many times the designs were rebuilt since construction.
+    uint32_t rebuildCount() const noexcept { return rebuilds; }
+
 private:
     bool designChanged (const Params& p) const noexcept;
     void rebuild (const Params& p, const Tolerances& tol) noexcept;
@@ -51,6 +54,7 @@ private:
     float lastDrift = 0.0f;
     bool designValid = false;
     uint32_t hissState = 22222;
+    uint32_t rebuilds = 0;
 };
 
 } // namespace cs

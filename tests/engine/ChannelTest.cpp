@@ -1,0 +1,206 @@
+#include "Channel.h"
+#include "DeskTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr double fs = 48000.0;
+
+cs::Params quiet (int desk)
+{
+    cs::Params p;
+    p.desk = desk;
+    p.hpf = 0.0f;
+    p.lpf = 1.0f;
+    p.freq[0] = 0.3f;
+    p.freq[1] = 0.4f;
+    p.freq[2] = 0.5f;
+    p.freq[3] = 0.6f;
+    return p;
+}
+
+bool stateIsZero (const cs::Channel& channel)
+{
+    for (const auto& s : channel.eqState (0))
+        if (s[0] != 0.0 || s[1] != 0.0)
+            return false;
+    return true;
+}
+
+void feedNoise (cs::Channel& channel, const cs::Params& p, const cs::Tolerances& tol)
+{
+    std::vector<float> l (256), r (256);
+    for (int i = 0; i < 256; ++i)
+    {
+        l[(size_t) i] = std::sin (0.37f * (float) i);
+        r[(size_t) i] = std::cos (0.11f * (float) i);
+    }
+    channel.process (l.data(), r.data(), 256, p, tol);
+}
+
+double rms (const std::vector<float>& x, size_t from)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < x.size(); ++i)
+        sum += (double) x[i] * x[i];
+    return std::sqrt (sum / (double) (x.size() - from));
+}
+} // namespace
+
+TEST (Channel, RedesignsOnlyWhenADesignInputChanges)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void (cs::Params&)> apply;
+        bool rebuilds;
+        bool clearsState;
+    } cases[] = {
+        { "LF gain +3 to +4 dB", [] (cs::Params& p) { p.gain[0] = 4.0f; }, true, false },
+        { "LMF frequency", [] (cs::Params& p) { p.freq[1] = 0.41f; }, true, false },
+        { "EQ out", [] (cs::Params& p) { p.eqOn = false; }, true, true },
+        { "desk", [] (cs::Params& p) { p.desk = 4; }, true, true },
+        { "seed", [] (cs::Params& p) { p.seed = 8; }, true, false },
+        { "drift", [] (cs::Params& p) { p.drift = 0.6f; }, true, false },
+        { "drive", [] (cs::Params& p) { p.drive = 12.0f; }, false, false },
+        { "threshold", [] (cs::Params& p) { p.compThresh = -30.0f; }, false, false },
+        { "dynamics first", [] (cs::Params& p) { p.dynFirst = true; }, false, false },
+        { "hiss", [] (cs::Params& p) { p.noise = true; }, false, false },
+        { "crosstalk", [] (cs::Params& p) { p.crosstalk = 0.9f; }, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        auto p = quiet (0);
+        p.gain[0] = 3.0f;
+        p.hpf = 0.3f;
+        p.seed = 7;
+        p.drift = 0.5f;
+        cs::Channel channel;
+        channel.reset (fs);
+        feedNoise (channel, p, cs::Tolerances::make (p.seed, p.drift));
+        ASSERT_FALSE (stateIsZero (channel));
+        const auto before = channel.rebuildCount();
+
+        c.apply (p);
+        channel.process (nullptr, nullptr, 0, p, cs::Tolerances::make (p.seed, p.drift));
+        EXPECT_EQ (channel.rebuildCount() - before, c.rebuilds ? 1u : 0u);
+        EXPECT_EQ (stateIsZero (channel), c.clearsState);
+    }
+}
+
+TEST (Channel, FlatEqIsAnEmptyCascade)
+{
+    cs::Channel channel;
+    channel.reset (fs);
+    feedNoise (channel, quiet (0), cs::Tolerances());
+    EXPECT_EQ (channel.eqDesign (0).count, 0);
+    EXPECT_EQ (channel.eqDesign (1).count, 0);
+    // "Solid 4E" keeps two tone filters: its 0 dB one is skipped.
+    EXPECT_EQ (channel.toneDesign (0).count, 2);
+}
+
+TEST (Channel, WithoutDriftTheAudioDesignIsTheIdealDesk)
+{
+    auto p = quiet (4); // "Nashville 32"
+    p.gain[0] = 6.0f;
+    p.gain[2] = -4.0f;
+    p.hpf = 0.4f;
+    p.lpf = 0.6f;
+    p.seed = 1234;
+    cs::Channel channel;
+    channel.reset (44100.0);
+    feedNoise (channel, p, cs::Tolerances::make (p.seed, 0.0f));
+
+    cs::EqDesign ideal;
+    ideal.build (p, 44100.0, nullptr, 0);
+    ASSERT_EQ (channel.eqDesign (1).count, ideal.count);
+    EXPECT_EQ (std::memcmp (channel.eqDesign (1).sections, ideal.sections, sizeof (cs::Biquad) * (size_t) ideal.count), 0);
+}
+
+TEST (Channel, DynamicsFirstChangesTheOrderWithoutARedesign)
+{
+    auto p = quiet (0);
+    p.gain[1] = 15.0f;
+    p.compOn = true;
+    p.compThresh = -30.0f;
+    p.compRatio = 1.0f;
+
+    std::vector<float> outputs[2];
+    for (int order = 0; order < 2; ++order)
+    {
+        p.dynFirst = order == 1;
+        cs::Channel channel;
+        channel.reset (fs);
+        std::vector<float> l (4800), r (4800);
+        for (int i = 0; i < 4800; ++i)
+            l[(size_t) i] = r[(size_t) i] = 0.3f * std::sin (2.0f * (float) M_PI * 700.0f * (float) i / 48000.0f);
+        channel.process (l.data(), r.data(), 4800, p, cs::Tolerances());
+        outputs[order] = l;
+        EXPECT_EQ (channel.rebuildCount(), 1u);
+    }
+    // Compressing after a 15 dB boost brings the level down further than before it.
+    EXPECT_LT (rms (outputs[0], 2400), rms (outputs[1], 2400) * 0.7);
+}
+
+TEST (Channel, CrosstalkBleedsTheHighsAtMinusFortyDecibels)
+{
+    auto bleed = [] (double freq)
+    {
+        auto p = quiet (4);
+        p.crosstalk = 1.0f;
+        cs::Channel channel;
+        channel.reset (fs);
+        std::vector<float> l (9600), r (9600, 0.0f);
+        for (int i = 0; i < 9600; ++i)
+            l[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * freq * i / fs);
+        channel.process (l.data(), r.data(), 9600, p, cs::Tolerances());
+        return 20.0 * std::log10 (rms (r, 4800) / rms (l, 4800));
+    };
+    // -40 dB times the one-pole high-pass at 1.8 kHz, |c (1 - z^-1) / (1 - c z^-1)|.
+    const double c = std::exp (-2.0 * M_PI * 1800.0 / fs), w = 2.0 * M_PI * 8000.0 / fs;
+    const double highPass = c * 2.0 * std::sin (w / 2.0) / std::sqrt (1.0 - 2.0 * c * std::cos (w) + c * c);
+    EXPECT_NEAR (bleed (8000.0), -40.0 + 20.0 * std::log10 (highPass), 0.5);
+    EXPECT_LT (bleed (150.0), -60.0);
+}
+
+TEST (Channel, HissSitsAtTheDesksFloorAndRepeatsFromConstruction)
+{
+    auto p = quiet (4); // "Nashville 32": -92 dB floor
+    p.noise = true;
+    auto render = [&p]
+    {
+        cs::Channel channel;
+        channel.reset (fs);
+        std::vector<float> l (48000, 0.0f), r (48000, 0.0f);
+        for (int pos = 0; pos < 48000; pos += 480)
+            channel.process (l.data() + pos, r.data() + pos, 480, p, cs::Tolerances());
+        return std::make_pair (l, r);
+    };
+
+    const auto first = render();
+    const auto second = render();
+    EXPECT_EQ (first.first, second.first) << "the same sequence after construction";
+    EXPECT_NE (first.first, first.second) << "the right side continues the sequence";
+
+    float peak = 0.0f;
+    for (float v : first.first)
+        peak = std::max (peak, std::fabs (v));
+    EXPECT_NEAR (20.0 * std::log10 (peak), -80.0, 3.0);
+
+    // Off stops it at once.
+    p.noise = false;
+    cs::Channel channel;
+    channel.reset (fs);
+    std::vector<float> l (480, 0.0f), r (480, 0.0f);
+    channel.process (l.data(), r.data(), 480, p, cs::Tolerances());
+    for (float v : l)
+        ASSERT_EQ (v, 0.0f);
+}

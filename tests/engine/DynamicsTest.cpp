@@ -1,0 +1,250 @@
+#include "DeskTable.h"
+#include "Dynamics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr double fs = 48000.0;
+
+cs::Params compressorOn (int desk)
+{
+    cs::Params p;
+    p.desk = desk;
+    p.compOn = true;
+    p.compRatio = 0.35f; // the knobs' defaults
+    p.compRelease = 0.4f;
+    return p;
+}
+
+// Runs `seconds` of signal(t) through in blocks of `block` and returns the
+// block maxima of gain reduction, one per block.
+std::vector<float> runGr (cs::Dynamics& dyn, const cs::Params& p, double seconds,
+                          const std::function<float (double)>& signal, int block = 48, double start = 0.0)
+{
+    const cs::Tolerances neutral;
+    std::vector<float> gr;
+    std::vector<float> l ((size_t) block), r ((size_t) block);
+    const int total = (int) (seconds * fs);
+    for (int pos = 0; pos < total; pos += block)
+    {
+        for (int i = 0; i < block; ++i)
+            l[(size_t) i] = r[(size_t) i] = signal (start + (pos + i) / fs);
+        dyn.process (l.data(), r.data(), block, p, neutral);
+        gr.push_back (dyn.grMaxDb);
+    }
+    return gr;
+}
+
+float sine (double t, double freq, float amp)
+{
+    return amp * (float) std::sin (2.0 * M_PI * freq * t);
+}
+} // namespace
+
+TEST (Dynamics, BothOffPassesTheSignalBitExactly)
+{
+    cs::Dynamics dyn;
+    dyn.reset (fs);
+    cs::Params p;
+    std::vector<float> l (512), r (512);
+    for (int i = 0; i < 512; ++i)
+    {
+        l[(size_t) i] = sine (i / fs, 440.0, 0.9f) + 1e-7f * (float) i;
+        r[(size_t) i] = -0.3f * l[(size_t) i];
+    }
+    auto l0 = l, r0 = r;
+    dyn.process (l.data(), r.data(), 512, p, cs::Tolerances());
+    EXPECT_EQ (l, l0);
+    EXPECT_EQ (r, r0);
+    EXPECT_EQ (dyn.grMaxDb, 0.0f);
+    EXPECT_EQ (dyn.gateMaxDb, 0.0f);
+}
+
+TEST (Dynamics, HardKneeLimiterHoldsAFullScaleSineNineteenDecibelsDown)
+{
+    // "Solid 4E" at 20:1 (ratio knob at 1), threshold -20 dB: 20 dB over gives 19 dB.
+    cs::Dynamics dyn;
+    dyn.reset (fs);
+    auto p = compressorOn (0);
+    p.compRatio = 1.0f;
+    p.compThresh = -20.0f;
+    const auto gr = runGr (dyn, p, 1.0, [] (double t) { return sine (t, 1000.0, 1.0f); });
+    // Between the sine's peaks the 440 ms release lets a little go.
+    EXPECT_NEAR (gr.back(), 19.0f, 1.0f);
+    EXPECT_LE (gr.back(), 19.05f);
+}
+
+TEST (Dynamics, FastAttackGrabsInATenthOfAMillisecond)
+{
+    for (bool fast : { false, true })
+    {
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        auto p = compressorOn (0);
+        p.compRatio = 1.0f;
+        p.compThresh = -20.0f;
+        p.compFast = fast;
+        // A step to a constant level 20 dB over the threshold, in 1-sample blocks.
+        const auto gr = runGr (dyn, p, 0.002, [] (double) { return 1.0f; }, 1);
+        // After 0.5 ms: 5 attack times when fast (0.1 ms), a sixth of one when normal (3 ms).
+        const float at = gr[24];
+        if (fast)
+            EXPECT_GT (at, 18.5f);
+        else
+            EXPECT_LT (at, 6.0f);
+    }
+}
+
+TEST (Dynamics, GateClosesToItsRangeOpensFastAndHolds)
+{
+    cs::Dynamics dyn;
+    dyn.reset (fs);
+    cs::Params p;
+    p.gateOn = true;
+    p.gateThresh = -50.0f;
+    p.gateRange = 20.0f;
+    const cs::Tolerances neutral;
+
+    std::vector<float> block (48);
+    auto run = [&] (float level, int blocks)
+    {
+        float last = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            std::fill (block.begin(), block.end(), level);
+            dyn.process (block.data(), nullptr, 48, p, neutral);
+            last = block.back() / (level != 0.0f ? level : 1.0f);
+        }
+        return last;
+    };
+
+    // Silence: the gain falls to the 20 dB floor with a 120 ms time constant.
+    run (0.0f, 120); // 120 ms: one time constant
+    EXPECT_NEAR (dyn.gateMaxDb, -20.0f * std::log10 (0.1 + 0.9 * std::exp (-1.0)), 0.3f);
+    run (0.0f, 1000);
+    EXPECT_NEAR (dyn.gateMaxDb, 20.0f, 0.01f);
+
+    // A level 10 dB over the threshold opens it within about a millisecond.
+    const float level = 0.01f; // -40 dBFS
+    const float gainAfter2ms = run (level, 2);
+    EXPECT_GT (gainAfter2ms, 0.9f);
+
+    run (level, 200);
+    // The envelope falls below -50 dB about 58 ms after the signal stops, then
+    // the gate holds for 30 ms: still fully open at 85 ms, closing by 150 ms.
+    const float tiny = 1e-6f;
+    const float at85 = run (tiny, 85);
+    EXPECT_GT (at85, 0.999f);
+    const float at150 = run (tiny, 65);
+    EXPECT_LT (at150, 0.8f);
+}
+
+TEST (Dynamics, AutoReleaseFollowsHowHardItHasBeenWorking)
+{
+    // "Nashville 32" (RMS, feed-forward): release knob at the top is AUTO.
+    auto releaseTime = [] (double holdSeconds, float overDb)
+    {
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        auto p = compressorOn (4);
+        p.compRelease = 1.0f;
+        p.compRatio = 1.0f; // 10:1
+        p.compThresh = -30.0f;
+        const float amp = std::pow (10.0f, (-30.0f + overDb) / 20.0f);
+        auto gr = runGr (dyn, p, holdSeconds, [amp] (double t) { return sine (t, 1000.0, amp); });
+        const float start = gr.back();
+        // Then silence, 1 ms blocks: time for the reduction to fall to 1/e of where it was.
+        gr = runGr (dyn, p, 4.0, [] (double) { return 0.0f; });
+        for (size_t i = 0; i < gr.size(); ++i)
+            if (gr[i] < start * std::exp (-1.0f))
+                return (double) i / 1000.0;
+        return 99.0;
+    };
+
+    EXPECT_NEAR (releaseTime (0.05, 3.0f), 0.08 + 1.4 * 0.01, 0.03) << "light and brief: about 80 ms";
+    EXPECT_NEAR (releaseTime (12.0, 20.0f), 1.48, 0.15) << "long and heavy: about 1.48 s";
+}
+
+TEST (Dynamics, DetectorHighPassIgnoresTheBass)
+{
+    // "AutoPro 550" listens through a 120 Hz high-pass.
+    auto steadyGr = [] (double freq)
+    {
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        auto p = compressorOn (2);
+        p.compThresh = -20.0f;
+        return runGr (dyn, p, 0.5, [freq] (double t) { return sine (t, freq, 0.5f); }).back();
+    };
+    const float bass = steadyGr (40.0);
+    const float bright = steadyGr (2000.0);
+    EXPECT_GT (bright, 5.0f);
+    EXPECT_LT (bass, bright - 5.0f);
+
+    // Without such a filter the same two signals compress alike.
+    auto steadyGrSolid = [] (double freq)
+    {
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        auto p = compressorOn (0);
+        p.compThresh = -20.0f;
+        return runGr (dyn, p, 0.5, [freq] (double t) { return sine (t, freq, 0.5f); }).back();
+    };
+    EXPECT_NEAR (steadyGrSolid (40.0), steadyGrSolid (2000.0), 1.5f);
+}
+
+TEST (Dynamics, MonoCallActsAsIfBothSidesCarriedTheLeft)
+{
+    auto p = compressorOn (3);
+    p.compThresh = -25.0f;
+    p.gateOn = true;
+    p.gateThresh = -40.0f;
+    const cs::Tolerances neutral;
+
+    cs::Dynamics mono, stereo;
+    mono.reset (fs);
+    stereo.reset (fs);
+    std::vector<float> m (4800), l (4800), r (4800), untouched (4800, 0.25f);
+    for (int i = 0; i < 4800; ++i)
+        m[(size_t) i] = l[(size_t) i] = r[(size_t) i] = sine (i / fs, 300.0, i < 2400 ? 0.8f : 0.001f);
+
+    mono.process (m.data(), nullptr, 4800, p, neutral);
+    stereo.process (l.data(), r.data(), 4800, p, neutral);
+    EXPECT_EQ (m, l);
+    EXPECT_EQ (mono.grMaxDb, stereo.grMaxDb);
+    EXPECT_EQ (mono.gateMaxDb, stereo.gateMaxDb);
+    EXPECT_GT (mono.grMaxDb, 1.0f);
+}
+
+TEST (Dynamics, SaturationColoursAHardWorkingCompressor)
+{
+    // "Sol 69" (saturation 0.5) at 20:1 with its makeup pushing the output hot:
+    // the reduced signal is soft-clipped towards a square.
+    cs::Dynamics dyn;
+    dyn.reset (fs);
+    auto p = compressorOn (5);
+    p.compRatio = 1.0f;
+    p.compThresh = -10.0f;
+    p.compMakeup = 20.0f;
+    const cs::Tolerances neutral;
+    std::vector<float> l (48000), r (48000);
+    for (int i = 0; i < 48000; ++i)
+        l[(size_t) i] = r[(size_t) i] = sine (i / fs, 100.0, 1.0f);
+    dyn.process (l.data(), r.data(), 48000, p, neutral);
+
+    // Compare the last cycle's peak with its RMS: a pure sine has a crest of sqrt(2).
+    double peak = 0, sum = 0;
+    for (int i = 48000 - 480; i < 48000; ++i)
+    {
+        peak = std::max (peak, (double) std::fabs (l[(size_t) i]));
+        sum += (double) l[(size_t) i] * l[(size_t) i];
+    }
+    const double crest = peak / std::sqrt (sum / 480.0);
+    EXPECT_LT (crest, 1.2);
+    EXPECT_TRUE (std::isfinite (peak));
+}

@@ -1,0 +1,73 @@
+#include "DeskTable.h"
+#include "Preamp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double fs2 = 96000.0; // the preamp runs at twice a 48 kHz host rate
+
+std::vector<float> runPreamp (int desk, float drive, const std::vector<float>& input, cs::ColourSums& colour)
+{
+    cs::Preamp preamp;
+    preamp.reset (fs2);
+    cs::Params p;
+    p.desk = desk;
+    p.drive = drive;
+    const cs::Tolerances neutral;
+    auto out = input;
+    for (size_t pos = 0; pos < out.size(); pos += 1024)
+    {
+        const int n = (int) std::min<size_t> (1024, out.size() - pos);
+        preamp.process (out.data() + pos, n, 0, cs::desk (desk), p, neutral, colour);
+    }
+    return out;
+}
+} // namespace
+
+TEST (Preamp, DeEmphasisUndoesTheLowBoostAtDc)
+{
+    // "Melbourn 80" lifts the lows by 2.2x before its curve and takes them back after.
+    std::vector<float> dc ((size_t) fs2, 0.01f);
+    cs::ColourSums colour;
+    const auto out = runPreamp (1, 0.0f, dc, colour);
+    EXPECT_NEAR (out.back(), 0.01f, 0.01f * 0.005f);
+    EXPECT_GT (std::fabs (out[10] - 0.01f), std::fabs (out.back() - 0.01f)) << "it settles towards the input";
+}
+
+TEST (Preamp, ColourIsTheDistortionBelowTheSignal)
+{
+    std::vector<float> sine ((size_t) fs2 / 10);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.5f * (float) std::sin (2.0 * M_PI * 1000.0 * (double) i / fs2);
+
+    cs::ColourSums clean, driven;
+    runPreamp (5, 0.0f, sine, clean);
+    runPreamp (5, 24.0f, sine, driven);
+    EXPECT_LT (clean.db(), driven.db());
+    EXPECT_GT (driven.db(), -15.0f);
+
+    cs::ColourSums silent;
+    runPreamp (0, 12.0f, std::vector<float> (1000, 0.0f), silent);
+    EXPECT_EQ (silent.db(), -100.0f);
+}
+
+TEST (Preamp, HardKneeCurveLimitsWithoutBlowingUp)
+{
+    // "AutoPro 550" (knee 3) driven far past its ceiling stays bounded and finite.
+    std::vector<float> loud (20000);
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud[i] = (float) std::sin (2.0 * M_PI * 200.0 * (double) i / fs2);
+    cs::ColourSums colour;
+    const auto out = runPreamp (2, 24.0f, loud, colour);
+    float peak = 0.0f;
+    for (float v : out)
+    {
+        ASSERT_TRUE (std::isfinite (v));
+        peak = std::max (peak, std::fabs (v));
+    }
+    EXPECT_LT (peak, 0.2f) << "the output is the limited curve divided by the drive gain";
+}
