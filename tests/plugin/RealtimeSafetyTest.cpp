@@ -27,6 +27,15 @@ int allocationsWhileProcessing (ConsoleProcessor& processor, const std::vector<i
         setParam (processor, "output", random.nextFloat() * 48.0f - 24.0f);
         setParam (processor, "gain_match", (float) (b % 2));
         setParam (processor, "compare", (float) ((b / 3) % 2));
+        setParam (processor, "comp_on", (float) ((b / 2) % 2));
+        setParam (processor, "gate_on", (float) ((b / 4) % 2));
+        setParam (processor, "noise", (float) (b % 3 == 0));
+        setParam (processor, "dyn_first", (float) (b % 5 == 0));
+        setParam (processor, "drive", random.nextFloat() * 36.0f - 12.0f);
+        setParam (processor, "hpf", random.nextFloat());
+        setParam (processor, "lpf", random.nextFloat());
+        setParam (processor, "comp_release", random.nextFloat());
+        setParam (processor, "drift", random.nextFloat() * 100.0f);
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, blockSizes[b]);
         alloccount::start();
@@ -41,7 +50,10 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingUpToTheAnnouncedSize)
 {
     ConsoleProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (allocationsWhileProcessing (processor, { 512, 1, 17, 256, 511, 512, 64, 300, 512, 2, 128, 512 }), 0);
+    std::vector<int> sizes;
+    for (int i = 0; i < 60; ++i) // every desk many times over, with every stage switched in and out
+        sizes.push_back (i % 7 == 0 ? 512 : 1 + (i * 97) % 512);
+    EXPECT_EQ (allocationsWhileProcessing (processor, sizes), 0);
 }
 
 TEST (RealtimeSafety, OnlyABlockLongerThanAnnouncedAllocates)

@@ -1,0 +1,212 @@
+#include "ProcessorFixture.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Renders `seconds` of a sine through a stereo processor in 512-sample blocks
+// and returns the left output.
+std::vector<float> renderSine (ConsoleProcessor& processor, double rate, double freq, float amp, double seconds)
+{
+    processor.prepareToPlay (rate, 512);
+    const int total = (int) (seconds * rate);
+    std::vector<float> out ((size_t) total);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < total; pos += 512)
+    {
+        const int n = std::min (512, total - pos);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = amp * (float) std::sin (2.0 * M_PI * freq * (pos + i) / rate);
+            block.setSample (0, i, v);
+            block.setSample (1, i, v);
+        }
+        processor.processBlock (block, midi);
+        std::copy (block.getReadPointer (0), block.getReadPointer (0) + n, out.begin() + pos);
+    }
+    return out;
+}
+
+double rmsDb (const std::vector<float>& x, size_t from)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < x.size(); ++i)
+        sum += (double) x[i] * x[i];
+    return 10.0 * std::log10 (sum / (double) (x.size() - from));
+}
+
+// Level of one frequency in x (a single-bin DFT over whole cycles), in dB.
+double toneDb (const std::vector<float>& x, size_t from, double freq, double rate)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t i = from; i < x.size(); ++i)
+    {
+        re += x[i] * std::cos (2.0 * M_PI * freq * (double) i / rate);
+        im += x[i] * std::sin (2.0 * M_PI * freq * (double) i / rate);
+    }
+    return 20.0 * std::log10 (2.0 * std::sqrt (re * re + im * im) / (double) (x.size() - from));
+}
+
+void quietChannel (ConsoleProcessor& processor, int desk)
+{
+    setParam (processor, "desk", (float) desk);
+    setParam (processor, "drift", 0.0f);
+    setParam (processor, "crosstalk", 0.0f);
+}
+} // namespace
+
+TEST (Sound, EveryDeskIsCleanAndLevelAtDriveZero)
+{
+    for (int desk = 0; desk < 6; ++desk)
+    {
+        SCOPED_TRACE (desk);
+        ConsoleProcessor processor;
+        quietChannel (processor, desk);
+        const float amp = 0.01f * std::sqrt (2.0f); // -40 dBFS RMS
+        const auto out = renderSine (processor, 48000.0, 1000.0, amp, 0.5);
+        // The desks' fixed tone filters leave a fraction of a dB ("Triton A" lifts 1 kHz most).
+        EXPECT_NEAR (rmsDb (out, 4800), -40.0, 0.75);
+        EXPECT_LT (processor.colourDb.load(), -45.0f);
+    }
+}
+
+TEST (Sound, SolSixtyNineDrivenHardGrowsHarmonicsAndKeepsItsLevel)
+{
+    ConsoleProcessor processor;
+    quietChannel (processor, 5);
+    setParam (processor, "drive", 24.0f);
+    const double rate = 48000.0, f = 500.0;
+    const float amp = 0.0316f; // -30 dBFS
+    const auto out = renderSine (processor, rate, f, amp, 0.5);
+    const size_t from = 4800;
+
+    const double fundamental = toneDb (out, from, f, rate);
+    EXPECT_GT (toneDb (out, from, 2 * f, rate), fundamental - 40.0) << "even harmonics from the bias";
+    EXPECT_GT (toneDb (out, from, 3 * f, rate), fundamental - 30.0) << "odd harmonics from the curve";
+    EXPECT_NEAR (fundamental, 20.0 * std::log10 (amp), 3.0) << "the level stays in the region of the input";
+    EXPECT_GT (processor.colourDb.load(), -20.0f);
+}
+
+TEST (Sound, PublishesGainReductionAndGate)
+{
+    ConsoleProcessor processor;
+    quietChannel (processor, 0);
+    setParam (processor, "comp_on", 1.0f);
+    setParam (processor, "comp_ratio", 1.0f);
+    setParam (processor, "comp_thresh", -40.0f);
+    renderSine (processor, 48000.0, 1000.0, 0.1f, 0.5); // 20 dB over at 20:1
+    EXPECT_NEAR (processor.grDb.load(), 19.0f, 1.0f);
+
+    ConsoleProcessor gated;
+    quietChannel (gated, 0);
+    setParam (gated, "gate_on", 1.0f);
+    setParam (gated, "gate_range", 30.0f);
+    renderSine (gated, 48000.0, 1000.0, 0.0001f, 2.0); // -80 dBFS, under the -50 dB threshold
+    EXPECT_NEAR (gated.gateDb.load(), 30.0f, 0.1f);
+}
+
+TEST (Sound, GainMatchTakesBackTheMakeup)
+{
+    ConsoleProcessor processor;
+    quietChannel (processor, 0);
+    setParam (processor, "comp_on", 1.0f);
+    setParam (processor, "comp_thresh", 0.0f); // above the signal: only the makeup acts
+    setParam (processor, "comp_makeup", 12.0f);
+    setParam (processor, "gain_match", 1.0f);
+    const auto out = renderSine (processor, 48000.0, 1000.0, 0.1f, 12.0);
+    EXPECT_NEAR (processor.matchDb.load(), -12.0f, 0.3f);
+    EXPECT_NEAR (rmsDb (out, out.size() - 4800), 20.0 * std::log10 (0.1 / std::sqrt (2.0)), 0.5);
+
+    // Off: the report is exactly 0 at once, and the gain ramps back to unity.
+    setParam (processor, "gain_match", 0.0f);
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+    EXPECT_EQ (processor.matchDb.load(), 0.0f);
+}
+
+TEST (Sound, MonoOutputIsTheAverageOfTheTwoProcessedSides)
+{
+    using Set = juce::AudioChannelSet;
+    ConsoleProcessor stereoOut, monoOut;
+    ASSERT_TRUE (stereoOut.setBusesLayout (makeLayout (Set::mono(), Set::stereo())));
+    ASSERT_TRUE (monoOut.setBusesLayout (makeLayout (Set::mono(), Set::mono())));
+    for (auto* p : { &stereoOut, &monoOut })
+    {
+        p->seed = 4242; // the same channel, with left and right differing through Drift
+        setParam (*p, "drift", 100.0f);
+        setParam (*p, "drive", 12.0f);
+        p->prepareToPlay (48000.0, 512);
+    }
+
+    juce::AudioBuffer<float> two (2, 512), one (1, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const float v = 0.5f * (float) std::sin (0.05 * (block * 512 + i));
+            two.setSample (0, i, v);
+            two.setSample (1, i, 0.0f);
+            one.setSample (0, i, v);
+        }
+        stereoOut.processBlock (two, midi);
+        monoOut.processBlock (one, midi);
+    }
+    double sideDifference = 0.0;
+    for (int i = 0; i < 512; ++i)
+    {
+        sideDifference = std::max (sideDifference, (double) std::fabs (two.getSample (0, i) - two.getSample (1, i)));
+        ASSERT_NEAR (one.getSample (0, i), 0.5f * (two.getSample (0, i) + two.getSample (1, i)), 1e-6f) << i;
+    }
+    EXPECT_GT (sideDifference, 1e-4) << "the sides must differ for this to mean anything";
+}
+
+TEST (Sound, EveryDeskAtEveryRateStaysFiniteAtTheExtremes)
+{
+    const char* extremes[][2] = {
+        { "drive", "24" },      { "hpf", "1" },          { "lpf", "0" },          { "lf_gain", "18" },
+        { "lmf_gain", "-18" },  { "hmf_gain", "18" },    { "hf_gain", "18" },     { "lmf_q", "1" },
+        { "hmf_q", "0" },       { "lf_bell", "1" },      { "comp_on", "1" },      { "comp_thresh", "-40" },
+        { "comp_ratio", "1" },  { "comp_makeup", "20" }, { "comp_fast", "1" },    { "gate_on", "1" },
+        { "noise", "1" },       { "drift", "100" },      { "crosstalk", "100" },  { "output", "24" },
+    };
+
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int desk = 0; desk < 6; ++desk)
+        {
+            ConsoleProcessor processor;
+            setParam (processor, "desk", (float) desk);
+            for (const auto& e : extremes)
+                setParam (processor, e[0], juce::String (e[1]).getFloatValue());
+            processor.prepareToPlay (rate, 512);
+
+            juce::Random random (desk);
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            float peak = 0.0f;
+            bool finite = true, subnormal = false;
+            for (int block = 0; block < (int) (rate / 512) / 2; ++block)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+                processor.processBlock (buffer, midi);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        const float v = buffer.getSample (c, i);
+                        finite = finite && std::isfinite (v);
+                        subnormal = subnormal || std::fpclassify (v) == FP_SUBNORMAL;
+                        peak = std::max (peak, std::fabs (v));
+                    }
+            }
+            EXPECT_TRUE (finite) << rate << " desk " << desk;
+            EXPECT_FALSE (subnormal) << rate << " desk " << desk;
+            EXPECT_LT (peak, 1000.0f) << rate << " desk " << desk; // below +60 dBFS
+        }
+}
