@@ -1,6 +1,7 @@
 # Thin wrappers around CMake and CTest.
 #   make demo    set up, build, install the plug-ins for this user, render the demo
 #   make test    set up, build everything, run every test
+#   make bench   build and run the benchmarks
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -8,7 +9,7 @@ ARTEFACTS = $(BUILD_DIR)/source/plugin/Vuvezed_artefacts/Release
 RENDERER = $(BUILD_DIR)/source/render/vuvezed-render
 BIN_DIR = $(HOME)/.local/bin
 
-.PHONY: all setup configure build test install demo clean
+.PHONY: all setup configure build test install demo bench clean
 
 all: build
 
@@ -37,6 +38,11 @@ install: build
 demo: setup
 	$(MAKE) install
 	scripts/render-demo "$(BIN_DIR)/vuvezed-render" "$(BUILD_DIR)/demo"
+
+# Medians of repeated runs; the machine should be otherwise idle.
+bench: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target vuvezed_bench
+	$(BUILD_DIR)/bench/vuvezed_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,103 @@
+// Cost of processBlock per stereo frame at 48 kHz in 512-frame blocks.
+//   make bench
+
+#include "ConsoleProcessor.h"
+#include "Preset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace
+{
+constexpr int blockSize = 512;
+
+void set (ConsoleProcessor& processor, const juce::String& id, float value)
+{
+    if (auto* p = processor.apvts.getParameter (id))
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+// Everything in: both filters, all four bands, compressor, gate, drive and hiss.
+void heaviest (ConsoleProcessor& processor, int desk)
+{
+    set (processor, "desk", (float) desk);
+    set (processor, "hpf", 0.5f);
+    set (processor, "lpf", 0.5f);
+    for (const char* id : { "lf_gain", "lmf_gain", "hmf_gain", "hf_gain" })
+        set (processor, id, 6.0f);
+    set (processor, "comp_on", 1.0f);
+    set (processor, "comp_thresh", -30.0f);
+    set (processor, "gate_on", 1.0f);
+    set (processor, "drive", 12.0f);
+    set (processor, "noise", 1.0f);
+}
+
+void runBlocks (benchmark::State& state, const std::function<void (ConsoleProcessor&)>& setUp,
+                const std::function<void (ConsoleProcessor&, int64_t)>& eachBlock = {})
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ConsoleProcessor processor;
+    setUp (processor);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    // Program-like input: noise at about -12 dBFS with a low sine under it.
+    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+    juce::Random random (1);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            input.setSample (c, i, 0.25f * (random.nextFloat() - 0.5f) + 0.2f * std::sin (0.01f * (float) i));
+    juce::MidiBuffer midi;
+
+    int64_t block = 0;
+    for (auto _ : state)
+    {
+        if (eachBlock)
+            eachBlock (processor, block++);
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["ns_per_frame"] =
+        benchmark::Counter ((double) state.iterations() * blockSize * 1e-9,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void defaults (benchmark::State& state)
+{
+    runBlocks (state, [] (ConsoleProcessor&) {});
+}
+
+void deskPreset (benchmark::State& state)
+{
+    const auto preset = presets::factoryPresets()[(size_t) state.range (0) + 1]; // "<desk> Desk"
+    state.SetLabel (preset.name.toStdString());
+    runBlocks (state,
+               [&preset] (ConsoleProcessor& p)
+               {
+                   for (const auto& v : preset.values)
+                       set (p, v.id, v.value);
+               });
+}
+
+void heaviestSetting (benchmark::State& state)
+{
+    const int desk = (int) state.range (0);
+    runBlocks (state, [desk] (ConsoleProcessor& p) { heaviest (p, desk); });
+}
+
+void eqKnobMovingEveryBlock (benchmark::State& state)
+{
+    const int desk = (int) state.range (0);
+    runBlocks (
+        state, [desk] (ConsoleProcessor& p) { heaviest (p, desk); },
+        [] (ConsoleProcessor& p, int64_t block) { set (p, "lmf_gain", (block & 1) ? 6.0f : 5.0f); });
+}
+} // namespace
+
+BENCHMARK (defaults);
+BENCHMARK (deskPreset)->DenseRange (0, 5);
+BENCHMARK (heaviestSetting)->DenseRange (0, 5);
+BENCHMARK (eqKnobMovingEveryBlock)->DenseRange (0, 5);
+
+BENCHMARK_MAIN();
