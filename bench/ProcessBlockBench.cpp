@@ -58,9 +58,9 @@ void runBlocks (benchmark::State& state, const std::function<void (ConsoleProces
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    state.counters["ns_per_frame"] =
-        benchmark::Counter ((double) state.iterations() * blockSize * 1e-9,
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per stereo frame, printed with an SI prefix ("58.2n" is 58.2 ns).
+    state.counters["per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void defaults (benchmark::State& state)

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "RealtimeGuard.h"
 #include "ProcessorFixture.h"
 
 #include <vector>
@@ -6,13 +6,13 @@
 namespace
 {
 // Runs blocks of the given sizes, with parameter moves between blocks, and
-// counts heap allocations made inside processBlock only.
-int allocationsWhileProcessing (ConsoleProcessor& processor, const std::vector<int>& blockSizes)
+// counts heap allocations and locks inside processBlock only.
+realtime::Counts whileProcessing (ConsoleProcessor& processor, const std::vector<int>& blockSizes)
 {
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
     juce::Random random (7);
-    int total = 0;
+    realtime::Counts total;
 
     for (size_t b = 0; b < blockSizes.size(); ++b)
     {
@@ -38,22 +38,36 @@ int allocationsWhileProcessing (ConsoleProcessor& processor, const std::vector<i
         setParam (processor, "drift", random.nextFloat() * 100.0f);
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, blockSizes[b]);
-        alloccount::start();
+        realtime::start();
         processor.processBlock (block, midi);
-        total += alloccount::stop();
+        const auto counts = realtime::stop();
+        total.allocations += counts.allocations;
+        total.locks += counts.locks;
     }
     return total;
 }
 } // namespace
 
-TEST (RealtimeSafety, ProcessBlockAllocatesNothingUpToTheAnnouncedSize)
+TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksUpToTheAnnouncedSize)
 {
     ConsoleProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     std::vector<int> sizes;
     for (int i = 0; i < 60; ++i) // every desk many times over, with every stage switched in and out
         sizes.push_back (i % 7 == 0 ? 512 : 1 + (i * 97) % 512);
-    EXPECT_EQ (allocationsWhileProcessing (processor, sizes), 0);
+    const auto counts = whileProcessing (processor, sizes);
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.locks, 0);
+}
+
+TEST (RealtimeSafety, TheGuardSeesLocks)
+{
+    juce::CriticalSection section;
+    realtime::start();
+    {
+        const juce::ScopedLock lock (section);
+    }
+    EXPECT_EQ (realtime::stop().locks, 1);
 }
 
 TEST (RealtimeSafety, OnlyABlockLongerThanAnnouncedAllocates)
@@ -62,8 +76,8 @@ TEST (RealtimeSafety, OnlyABlockLongerThanAnnouncedAllocates)
     processor.prepareToPlay (48000.0, 512);
 
     // The counter does see the buffers grow; after that the larger size is free.
-    EXPECT_GT (allocationsWhileProcessing (processor, { 2048 }), 0);
-    EXPECT_EQ (allocationsWhileProcessing (processor, { 2048, 512, 1000 }), 0);
+    EXPECT_GT (whileProcessing (processor, { 2048 }).allocations, 0);
+    EXPECT_EQ (whileProcessing (processor, { 2048, 512, 1000 }).allocations, 0);
 }
 
 TEST (RealtimeSafety, RepreparingAtASmallerSizeKeepsTheLargerBuffers)
@@ -71,6 +85,6 @@ TEST (RealtimeSafety, RepreparingAtASmallerSizeKeepsTheLargerBuffers)
     ConsoleProcessor processor;
     processor.prepareToPlay (44100.0, 1024);
     processor.prepareToPlay (96000.0, 256);
-    EXPECT_EQ (allocationsWhileProcessing (processor, { 256, 128, 1024 }), 0);
-    EXPECT_GT (allocationsWhileProcessing (processor, { 4096 }), 0) << "past every earlier size it grows";
+    EXPECT_EQ (whileProcessing (processor, { 256, 128, 1024 }).allocations, 0);
+    EXPECT_GT (whileProcessing (processor, { 4096 }).allocations, 0) << "past every earlier size it grows";
 }

@@ -1,22 +1,29 @@
-#include "AllocationCounter.h"
+#include "RealtimeGuard.h"
+
+#include <pthread.h>
 
 #include <cstdlib>
 #include <new>
 
-// This test binary replaces the allocator entry points so that any heap use on
-// the audio path shows up, including JUCE's own buffers, which use malloc.
+// This test binary replaces the allocator and mutex entry points so that any
+// heap use or lock on the audio path shows up, including JUCE's own buffers
+// (malloc) and critical sections (pthread mutexes).
 extern "C"
 {
 void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
 void __libc_free (void*);
+// glibc's own lock, reached under its versioned name so that ours can wrap it.
+int realMutexLock (pthread_mutex_t*);
 }
+__asm__ (".symver realMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 
 namespace
 {
 thread_local bool counting = false;
 thread_local int allocations = 0;
+thread_local int locks = 0;
 
 inline void note()
 {
@@ -33,20 +40,21 @@ void* allocate (std::size_t size)
 }
 } // namespace
 
-namespace alloccount
+namespace realtime
 {
 void start()
 {
     allocations = 0;
+    locks = 0;
     counting = true;
 }
 
-int stop()
+Counts stop()
 {
     counting = false;
-    return allocations;
+    return { allocations, locks };
 }
-} // namespace alloccount
+} // namespace realtime
 
 extern "C"
 {
@@ -71,6 +79,13 @@ void* realloc (void* p, std::size_t size)
 void free (void* p)
 {
     __libc_free (p);
+}
+
+int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    if (counting)
+        ++locks;
+    return realMutexLock (mutex);
 }
 }
 
