@@ -172,30 +172,20 @@ TEST (Dynamics, AutoReleaseFollowsHowHardItHasBeenWorking)
 
 TEST (Dynamics, DetectorHighPassIgnoresTheBass)
 {
-    // "AutoPro 550" listens through a 120 Hz high-pass.
-    auto steadyGr = [] (double freq)
+    // "AutoPro 550" listens through a 120 Hz high-pass; "Solid 4E" hears everything.
+    auto steadyGr = [] (int desk, double freq)
     {
         cs::Dynamics dyn;
         dyn.reset (fs);
-        auto p = compressorOn (2);
+        auto p = compressorOn (desk);
         p.compThresh = -20.0f;
         return runGr (dyn, p, 0.5, [freq] (double t) { return sine (t, freq, 0.5f); }).back();
     };
-    const float bass = steadyGr (40.0);
-    const float bright = steadyGr (2000.0);
+    const float bass = steadyGr (2, 40.0);
+    const float bright = steadyGr (2, 2000.0);
     EXPECT_GT (bright, 5.0f);
     EXPECT_LT (bass, bright - 5.0f);
-
-    // Without such a filter the same two signals compress alike.
-    auto steadyGrSolid = [] (double freq)
-    {
-        cs::Dynamics dyn;
-        dyn.reset (fs);
-        auto p = compressorOn (0);
-        p.compThresh = -20.0f;
-        return runGr (dyn, p, 0.5, [freq] (double t) { return sine (t, freq, 0.5f); }).back();
-    };
-    EXPECT_NEAR (steadyGrSolid (40.0), steadyGrSolid (2000.0), 1.5f);
+    EXPECT_NEAR (steadyGr (0, 40.0), steadyGr (0, 2000.0), 1.5f);
 }
 
 TEST (Dynamics, MonoCallActsAsIfBothSidesCarriedTheLeft)
