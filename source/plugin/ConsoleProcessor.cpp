@@ -13,8 +13,15 @@ ConsoleProcessor::ConsoleProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, stateType, createLayout()),
+      bank (apvts, presets::factoryPresets()),
       raw (findRawValues (apvts))
 {
+    bank.ignored = { pid::compare, pid::gainMatch };
+
+    network->instances.fetch_add (1);
+    // A broadcast made before this instance existed is not for it.
+    seenBroadcast = network->broadcastCount.load();
+
     seed = drawSeed();
     refreshCurrentDesk();
     startTimer (100);
@@ -23,6 +30,7 @@ ConsoleProcessor::ConsoleProcessor()
 ConsoleProcessor::~ConsoleProcessor()
 {
     stopTimer();
+    network->instances.fetch_sub (1);
 }
 
 int32_t ConsoleProcessor::drawSeed()
@@ -129,22 +137,28 @@ bool ConsoleProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo();
 }
 
-// Until the preset bank exists there is one nameless program.
 int ConsoleProcessor::getNumPrograms()
 {
-    return 1;
+    return juce::jmax (1, bank.size());
 }
 
 int ConsoleProcessor::getCurrentProgram()
 {
-    return 0;
+    // current() is -1 for no preset and for an index this list does not have.
+    return juce::jmax (0, bank.current());
 }
 
-void ConsoleProcessor::setCurrentProgram (int) {}
-
-const juce::String ConsoleProcessor::getProgramName (int)
+void ConsoleProcessor::setCurrentProgram (int index)
 {
-    return {};
+    bank.load (index);
+}
+
+const juce::String ConsoleProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= bank.size())
+        return {};
+    const auto& preset = bank.list()[(size_t) index];
+    return preset.category + ": " + preset.name;
 }
 
 void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -154,10 +168,31 @@ void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> ConsoleProcessor::readStateBlock (const void* data, int sizeInBytes)
 {
+    // The block is: magic, text length, the XML text, a zero byte. A length
+    // that claims more text than the block holds means the block was cut short.
+    if (data == nullptr || sizeInBytes < 9)
+        return nullptr;
+    const auto declared = (int64_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+    if (declared > sizeInBytes - 8)
+        return nullptr;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        return nullptr;
+    return xml;
+}
+
+bool ConsoleProcessor::isStateBlock (const void* data, int sizeInBytes)
+{
+    return readStateBlock (data, sizeInBytes) != nullptr;
+}
+
+void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = readStateBlock (data, sizeInBytes);
+    if (xml == nullptr)
         return;
 
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
@@ -171,7 +206,26 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void ConsoleProcessor::timerCallback()
 {
+    followBroadcast();
     refreshCurrentDesk();
+}
+
+void ConsoleProcessor::followBroadcast()
+{
+    const int32_t count = network->broadcastCount.load();
+    if (count == seenBroadcast)
+        return;
+    seenBroadcast = count;
+
+    // Several broadcasts between two ticks collapse into the latest.
+    const int32_t desk = network->broadcastDesk.load();
+    auto* param = apvts.getParameter (pid::desk);
+    if (param == nullptr || cs::deskIndexFromValue (raw.desk->load()) == desk)
+        return;
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (param->convertTo0to1 ((float) desk));
+    param->endChangeGesture();
 }
 
 void ConsoleProcessor::refreshCurrentDesk()

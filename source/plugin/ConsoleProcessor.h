@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Bank.h"
 #include "Channel.h"
 #include "GainMatch.h"
+#include "Network.h"
 #include "Params.h"
 #include "Preamp.h"
 #include "Tolerances.h"
@@ -54,6 +56,7 @@ public:
     std::atomic<int> currentDesk { 0 };
 
     juce::AudioProcessorValueTreeState apvts;
+    presets::Bank bank;
 
     // Values published by the audio callback for the editor.
     std::atomic<float> inputDb { -100.0f };
@@ -63,14 +66,24 @@ public:
     std::atomic<float> gateDb { 0.0f };
     std::atomic<float> matchDb { 0.0f };
 
+    // Shared by every instance in this process; the last one out frees it.
+    juce::SharedResourcePointer<cs::Network> network;
+
     // This instance's tolerance seed, 1 .. 2147483632.
     std::atomic<int32_t> seed { 1 };
 
     // Draws a seed as a new instance does: every instance a different channel.
     static int32_t drawSeed();
 
+    // True when `data` is a state block this processor would accept.
+    static bool isStateBlock (const void* data, int sizeInBytes);
+
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    static std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
+    void followBroadcast();
+
+    int32_t seenBroadcast = 0;
 
     // Raw parameter values, looked up once so the audio thread never searches by ID.
     struct RawValues

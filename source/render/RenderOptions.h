@@ -16,11 +16,17 @@ struct RenderOptions
 
     juce::File input;
     juce::File output;
-    bool mono = false; // mono in, mono out instead of mono in, stereo out
+    bool render = false; // input and output were given
+    bool mono = false;   // mono in, mono out instead of mono in, stereo out
     int blockSize = 512;
+    juce::String preset; // a name or an index; empty for none
+    juce::File stateIn;  // a saved state block to start from
+    juce::File stateOut; // where to save the resulting state
+    std::optional<int32_t> seed;
     std::vector<Setting> settings;
     bool showHelp = false;
     bool showVersion = false;
+    bool listPresets = false;
 };
 
 // Parses the arguments after the program name. On a usage error returns

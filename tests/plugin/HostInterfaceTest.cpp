@@ -46,14 +46,26 @@ TEST (HostInterface, AcceptsMonoAndStereoTracksOnly)
             << c.in.getDescription() << " -> " << c.out.getDescription();
 }
 
-TEST (HostInterface, OffersOneNamelessProgramUntilPresetsExist)
+TEST (HostInterface, FactoryPresetsAreTheHostsPrograms)
 {
     ConsoleProcessor processor;
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
-    processor.setCurrentProgram (5); // nothing to load, nothing changes
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getNumPrograms(), 24);
+    EXPECT_EQ (processor.getCurrentProgram(), 0) << "no preset loaded yet";
+    EXPECT_EQ (processor.bank.current(), -1);
+    EXPECT_EQ (processor.getProgramName (0), "Start: Default (Solid 4E, clean)");
+    EXPECT_EQ (processor.getProgramName (23), "Synth: Solid Synth Bite");
+    EXPECT_EQ (processor.getProgramName (24), "");
+    EXPECT_EQ (processor.getProgramName (-1), "");
+
+    processor.setCurrentProgram (13); // "AutoPro Drum Smash"
+    EXPECT_EQ (processor.getCurrentProgram(), 13);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 50.0f);
+
+    processor.setCurrentProgram (24);
+    processor.setCurrentProgram (-1);
+    EXPECT_EQ (processor.getCurrentProgram(), 13);
+    processor.changeProgramName (13, "Mine");
+    EXPECT_EQ (processor.getProgramName (13), "Drums: AutoPro Drum Smash");
 }
 
 TEST (HostInterface, TimerKeepsCurrentDeskInStepWithTheParameter)
@@ -85,56 +97,4 @@ TEST (HostInterface, EveryInstanceDrawsItsOwnSeed)
         seeds.insert (s);
     }
     EXPECT_EQ (seeds.size(), 8u);
-}
-
-TEST (HostInterface, StateCarriesParametersSeedAndDesk)
-{
-    ConsoleProcessor a;
-    setParam (a, "desk", 4.0f);
-    setParam (a, "drive", 7.5f);
-    setParam (a, "comp_on", 1.0f);
-    juce::MemoryBlock state;
-    a.getStateInformation (state);
-
-    ConsoleProcessor b;
-    b.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (b.seed.load(), a.seed.load());
-    EXPECT_EQ (b.currentDesk.load(), 4);
-    for (auto* p : a.getParameters())
-    {
-        auto* pa = dynamic_cast<juce::RangedAudioParameter*> (p);
-        EXPECT_EQ (b.apvts.getParameter (pa->getParameterID())->getValue(), pa->getValue()) << pa->getParameterID();
-    }
-}
-
-TEST (HostInterface, DamagedStateChangesNothing)
-{
-    ConsoleProcessor processor;
-    setParam (processor, "drive", 3.0f);
-    const auto seedBefore = processor.seed.load();
-
-    juce::MemoryBlock good;
-    processor.getStateInformation (good);
-    juce::MemoryBlock wrongMagic (good);
-    static_cast<char*> (wrongMagic.getData())[0] ^= 0x55;
-    const char random[] = "\x13\x99\x07\x42garbage that is not a state block";
-    const char fiveBytes[] = { 'V', 'C', '2', '!', 0 };
-
-    const struct
-    {
-        const void* data;
-        int size;
-    } blocks[] = {
-        { nullptr, 0 },
-        { fiveBytes, 5 },
-        { random, (int) sizeof (random) },
-        { wrongMagic.getData(), (int) wrongMagic.getSize() },
-        { good.getData(), 12 }, // cut short inside the XML
-    };
-    for (const auto& b : blocks)
-    {
-        processor.setStateInformation (b.data, b.size);
-        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), 3.0f);
-        EXPECT_EQ (processor.seed.load(), seedBefore);
-    }
 }

@@ -1,0 +1,197 @@
+#include "ProcessorFixture.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+juce::MemoryBlock saved (ConsoleProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+juce::MemoryBlock blockFromXml (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    auto xml = juce::parseXML (xmlText);
+    EXPECT_NE (xml, nullptr);
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+
+void load (ConsoleProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+// Everything a song restores, to compare before and after a load.
+struct Snapshot
+{
+    std::vector<float> values;
+    int32_t seed;
+    int preset;
+    int desk;
+
+    explicit Snapshot (ConsoleProcessor& p) : seed (p.seed.load()), preset (p.bank.current()), desk (p.currentDesk.load())
+    {
+        for (auto* param : p.getParameters())
+            values.push_back (param->getValue());
+    }
+
+    bool operator== (const Snapshot& o) const
+    {
+        return values == o.values && seed == o.seed && preset == o.preset && desk == o.desk;
+    }
+};
+} // namespace
+
+TEST (State, SaveThenLoadRestoresEveryValueTheSeedAndThePreset)
+{
+    ConsoleProcessor a;
+    a.setCurrentProgram (9); // "Sol 69 Rock Vocal"
+    setParam (a, "drive", 7.5f);
+    setParam (a, "compare", 1.0f);
+    a.timerCallback(); // a's own desk follows its parameter
+    const auto block = saved (a);
+
+    ConsoleProcessor b;
+    ASSERT_NE (b.seed.load(), a.seed.load());
+    load (b, block);
+    EXPECT_TRUE (Snapshot (b) == Snapshot (a));
+    EXPECT_EQ (b.bank.current(), 9);
+    EXPECT_EQ (b.currentDesk.load(), 5) << "before any timer tick";
+}
+
+TEST (State, BlockIsMagicLengthOneLineOfXmlAndAZero)
+{
+    ConsoleProcessor processor;
+    processor.setCurrentProgram (3);
+    const auto block = saved (processor);
+    const auto* bytes = static_cast<const uint8_t*> (block.getData());
+    const auto size = block.getSize();
+
+    ASSERT_GT (size, 9u);
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (uint32_t) (size - 9));
+    EXPECT_EQ (bytes[size - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) size - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAMSELConsoleState ")) << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_TRUE (text.contains ("seed=\"" + juce::String (processor.seed.load()) + "\""));
+    EXPECT_TRUE (text.contains ("preset=\"3\""));
+    auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 34);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "desk")->getDoubleAttribute ("value"), 2.0); // "AutoPro 550 Desk"
+}
+
+TEST (State, RootTagMatchesIgnoringCase)
+{
+    ConsoleProcessor processor;
+    load (processor, blockFromXml ("<tamselconsolestate seed=\"77\"><PARAM id=\"drive\" value=\"4\"/></tamselconsolestate>"));
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), 4.0f);
+    EXPECT_EQ (processor.seed.load(), 77);
+}
+
+TEST (State, OnlyAPositiveStoredSeedReplacesTheFreshOne)
+{
+    const struct
+    {
+        const char* seedAttribute;
+        int32_t expected; // 0: keep the fresh seed
+    } cases[] = { { "seed=\"123\"", 123 }, { "seed=\"0\"", 0 }, { "seed=\"-5\"", 0 }, { "seed=\"abc\"", 0 }, { "", 0 } };
+
+    for (const auto& c : cases)
+    {
+        ConsoleProcessor processor;
+        const auto fresh = processor.seed.load();
+        load (processor, blockFromXml ("<TAMSELConsoleState " + juce::String (c.seedAttribute)
+                                       + "><PARAM id=\"drive\" value=\"2\"/></TAMSELConsoleState>"));
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), 2.0f) << c.seedAttribute;
+        EXPECT_EQ (processor.seed.load(), c.expected != 0 ? c.expected : fresh) << c.seedAttribute;
+    }
+}
+
+TEST (State, RejectedBlocksChangeNothing)
+{
+    ConsoleProcessor source;
+    setParam (source, "drive", 9.0f);
+    const auto good = saved (source);
+    const auto* goodBytes = static_cast<const char*> (good.getData());
+
+    auto withLength = [&] (uint32_t length)
+    {
+        juce::MemoryBlock b (good);
+        const auto le = juce::ByteOrder::swapIfBigEndian (length);
+        std::memcpy (static_cast<char*> (b.getData()) + 4, &le, 4);
+        return b;
+    };
+    juce::MemoryBlock wrongMagic (good);
+    static_cast<char*> (wrongMagic.getData())[1] = 'X';
+
+    std::vector<juce::MemoryBlock> blocks;
+    blocks.emplace_back();                                         // empty
+    blocks.emplace_back (goodBytes, 5);                            // 5 bytes
+    blocks.push_back (wrongMagic);                                 // wrong magic
+    blocks.push_back (withLength (0));                             // zero length
+    blocks.push_back (withLength ((uint32_t) good.getSize() + 10)); // claims more than it holds
+    blocks.emplace_back (goodBytes, good.getSize() / 2);           // cut short inside the XML
+    blocks.push_back (blockFromXml ("<OtherPlugin seed=\"5\"><PARAM id=\"drive\" value=\"1\"/></OtherPlugin>"));
+    {
+        juce::MemoryBlock garbled;
+        garbled.append (goodBytes, 8);
+        garbled.append ("<TAMSELConsoleState seed=\"5\"><PARAM id=", 41); // unparsable
+        garbled.append ("\0", 1);
+        blocks.push_back (garbled);
+    }
+    juce::Random random (2024);
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::MemoryBlock b ((size_t) random.nextInt (400));
+        random.fillBitsRandomly (b.getData(), b.getSize());
+        if (i % 2 == 0 && b.getSize() >= 9)
+        {
+            std::memcpy (b.getData(), goodBytes, 4); // the magic, then random text
+            const auto le = juce::ByteOrder::swapIfBigEndian ((uint32_t) b.getSize() - 9);
+            std::memcpy (static_cast<char*> (b.getData()) + 4, &le, 4);
+        }
+        blocks.push_back (b);
+    }
+
+    ConsoleProcessor processor;
+    processor.setCurrentProgram (4);
+    setParam (processor, "output", -3.0f);
+    const Snapshot before (processor);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        load (processor, blocks[i]);
+        ASSERT_TRUE (Snapshot (processor) == before) << "block " << i;
+        EXPECT_FALSE (ConsoleProcessor::isStateBlock (blocks[i].getData(), (int) blocks[i].getSize())) << i;
+    }
+    EXPECT_TRUE (ConsoleProcessor::isStateBlock (good.getData(), (int) good.getSize()));
+}
+
+TEST (State, AStoredPresetIndexOutsideTheListIsNoPresetButIsKept)
+{
+    for (const char* index : { "99", "-7", "24" })
+    {
+        ConsoleProcessor processor;
+        load (processor, blockFromXml ("<TAMSELConsoleState seed=\"5\" preset=\"" + juce::String (index)
+                                       + "\"><PARAM id=\"desk\" value=\"2\"/></TAMSELConsoleState>"));
+        EXPECT_EQ (processor.bank.current(), -1) << index;
+        EXPECT_EQ (processor.getCurrentProgram(), 0) << index;
+        EXPECT_FALSE (processor.bank.isEdited());
+        EXPECT_EQ (processor.currentDesk.load(), 2);
+
+        // Saving again keeps what the song said.
+        const auto block = saved (processor);
+        EXPECT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9)
+                         .contains ("preset=\"" + juce::String (index) + "\""));
+    }
+}
