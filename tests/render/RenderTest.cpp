@@ -1,8 +1,11 @@
+#include "ConsoleProcessor.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -146,7 +149,7 @@ TEST_F (Renderer, BadInputFailsWithOneClearLineAndTouchesNoFile)
         { { path ("in.wav"), path ("keep.wav"), "drive=30" }, 2, "outside its range -12 .. 24" },
         { { path ("in.wav"), path ("keep.wav"), "drive=loud" }, 2, "not a number" },
         { { path ("in.wav"), path ("keep.wav"), "comp_on=maybe" }, 2, "is a switch" },
-        { { path ("in.wav"), path ("keep.wav"), "stray" }, 2, "expected id=value" },
+        { { path ("in.wav"), path ("keep.wav"), "stray" }, 2, "unexpected argument 'stray' (expected id=value)" },
         { { path ("in.wav"), path ("in.wav") }, 2, "is the input" },
         { { path ("in.wav"), path ("link.wav") }, 2, "is the input" },
         { { "--mono", path ("in.wav"), path ("keep.wav") }, 1, "needs a mono input" },
@@ -180,4 +183,119 @@ TEST_F (Renderer, ASuccessfulRenderReplacesAnEarlierOutputWhole)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (readAudio (file ("out.wav")).samples.getNumSamples(), 4000);
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+}
+
+namespace
+{
+// What the Standalone's "Save current state" writes: the processor's state block as it is.
+void writeStateFile (const juce::File& file, const std::function<void (ConsoleProcessor&)>& setUp)
+{
+    ConsoleProcessor processor;
+    setUp (processor);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+}
+
+void set (ConsoleProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.apvts.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+} // namespace
+
+TEST_F (Renderer, AStateFileRendersExactlyLikeTheSameSettingsAndSeed)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 24000);
+    writeStateFile (file ("song.state"),
+                    [] (ConsoleProcessor& p)
+                    {
+                        set (p, "desk", 3);
+                        set (p, "drive", 8);
+                        set (p, "lf_gain", 4);
+                        set (p, "comp_on", 1);
+                        set (p, "drift", 70);
+                        set (p, "noise", 1);
+                        p.seed = 12345;
+                    });
+
+    const auto fromState = runRenderer ({ "--state", path ("song.state"), path ("in.wav"), path ("a.wav") });
+    ASSERT_EQ (fromState.exitCode, 0) << fromState.output;
+    EXPECT_TRUE (fromState.output.contains ("(seed 12345)")) << fromState.output;
+
+    const auto fromSettings = runRenderer ({ path ("in.wav"), path ("b.wav"), "desk=3", "drive=8", "lf_gain=4",
+                                             "comp_on=1", "drift=70", "noise=1", "--seed", "12345" });
+    ASSERT_EQ (fromSettings.exitCode, 0) << fromSettings.output;
+
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (file ("a.wav").loadFileAsData (a));
+    ASSERT_TRUE (file ("b.wav").loadFileAsData (b));
+    EXPECT_TRUE (a == b) << "bit-identical renders";
+
+    // Another seed is another channel.
+    runRenderer ({ path ("in.wav"), path ("c.wav"), "desk=3", "drive=8", "lf_gain=4", "comp_on=1", "drift=70",
+                   "noise=1", "--seed", "54321" });
+    juce::MemoryBlock c;
+    ASSERT_TRUE (file ("c.wav").loadFileAsData (c));
+    EXPECT_FALSE (a == c);
+}
+
+TEST_F (Renderer, PresetsApplyBeforeSettingsAndStatesCanBeSaved)
+{
+    auto run = runRenderer ({ "--preset", "drums: autopro drum smash", "mix=100", "--seed", "77", "--save-state",
+                              path ("smash.state") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::MemoryBlock block;
+    ASSERT_TRUE (file ("smash.state").loadFileAsData (block));
+    ConsoleProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor.bank.current(), 13);
+    EXPECT_EQ (processor.seed.load(), 77);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f) << "the override wins";
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("comp_makeup")->load(), 12.0f);
+
+    run = runRenderer ({ "--preset", "8", "--save-state", path ("warm.state") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    juce::MemoryBlock warm; // loadFileAsData appends, so a fresh block
+    ASSERT_TRUE (file ("warm.state").loadFileAsData (warm));
+    processor.setStateInformation (warm.getData(), (int) warm.getSize());
+    EXPECT_EQ (processor.bank.current(), 8);
+
+    run = runRenderer ({ "--list-presets" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()).size(), 24);
+    EXPECT_TRUE (run.output.contains ("23  Synth: Solid Synth Bite"));
+}
+
+TEST_F (Renderer, BadPresetsStatesAndSeedsAreRefusedClearly)
+{
+    writeTone (wav, file ("in.wav"), 1, 48000.0, 16, 1000);
+    file ("bogus.state").replaceWithText ("not a state");
+    file ("keep.wav").replaceWithText ("an earlier render");
+
+    const struct
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        { { "--preset", "Nope", path ("in.wav"), path ("keep.wav") }, 2, "unknown preset 'Nope'" },
+        { { "--preset", "24", path ("in.wav"), path ("keep.wav") }, 2, "unknown preset '24'" },
+        { { "--state", path ("bogus.state"), path ("in.wav"), path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
+        { { "--state", path ("none.state"), path ("in.wav"), path ("keep.wav") }, 1, "does not exist" },
+        { { "--seed", "0", path ("in.wav"), path ("keep.wav") }, 2, "--seed needs a whole number" },
+        { { "--seed", "2147483633", path ("in.wav"), path ("keep.wav") }, 2, "--seed needs a whole number" },
+        { { "--seed", "12ab", path ("in.wav"), path ("keep.wav") }, 2, "--seed needs a whole number" },
+        { { path ("in.wav"), path ("keep.wav"), "--preset" }, 2, "--preset needs a value" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto run = runRenderer (c.args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << "one line: " << run.output;
+        EXPECT_EQ (file ("keep.wav").loadFileAsString(), "an earlier render");
+    }
 }
