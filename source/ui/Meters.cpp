@@ -1,0 +1,149 @@
+#include "Meters.h"
+
+#include "Art.h"
+#include "Fonts.h"
+#include "PlateInk.h"
+#include "TamselArt.h"
+
+namespace ui
+{
+
+namespace
+{
+const juce::Colour scaleInk { 0xff2a2016 };
+const juce::Colour redInk { 0xffa22a18 };
+
+juce::Point<float> polar (juce::Point<float> pivot, float radius, float angle)
+{
+    return pivot + juce::Point<float> (radius * std::sin (angle), -radius * std::cos (angle));
+}
+
+void strokeArc (juce::Graphics& g, juce::Point<float> pivot, float radius, float from, float to, float width)
+{
+    juce::Path arc;
+    arc.addCentredArc (pivot.x, pivot.y, radius, radius, 0.0f, from, to, true);
+    g.strokePath (arc, juce::PathStrokeType (width));
+}
+} // namespace
+
+float GrMeter::scaleFraction (float g) noexcept
+{
+    // The scale is printed unevenly, like a real VU-style reduction meter.
+    static constexpr float db[] = { 0, 1, 3, 5, 7, 10, 20 };
+    static constexpr float at[] = { 0.90f, 0.80f, 0.62f, 0.49f, 0.37f, 0.24f, 0.0f };
+    g = juce::jlimit (0.0f, 20.0f, g);
+    for (int i = 1; i < 7; ++i)
+        if (g <= db[i])
+            return at[i - 1] + (at[i] - at[i - 1]) * (g - db[i - 1]) / (db[i] - db[i - 1]);
+    return 0.0f;
+}
+
+float GrMeter::needleAngle (float reductionDb) noexcept
+{
+    return -0.62f + 1.24f * scaleFraction (reductionDb);
+}
+
+void GrMeter::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float fw = juce::jmax (0.0f, w - 18.0f), fh = juce::jmax (0.0f, h - 18.0f);
+    const juce::Rectangle<float> face (9.0f, 9.0f, fw, fh);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xfffbf0cf), 9.0f + fw / 2.0f, 9.0f + 0.35f * fh,
+                                             juce::Colour (0xffd8bf8a), 9.0f, 9.0f + fh, true));
+    g.fillRoundedRectangle (face, 3.0f);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
+    g.drawRoundedRectangle (face, 3.0f, 1.0f);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (face.toNearestInt());
+
+        const juce::Point<float> pivot (9.0f + fw / 2.0f, 9.0f + 1.85f * fh);
+        const float arcRadius = 1.42f * fh;
+
+        g.setColour (scaleInk);
+        strokeArc (g, pivot, arcRadius, -0.62f, 0.496f, 1.2f);
+        g.setColour (juce::Colour (0xffb0301e));
+        strokeArc (g, pivot, arcRadius + 2.0f, 0.372f, 0.496f, 3.0f);
+
+        const auto numberFont = engraved (juce::jlimit (9.0f, 12.0f, 0.13f * fh), false, 0.0f);
+        for (int mark : { 20, 10, 7, 5, 3, 1, 0 })
+        {
+            const float a = needleAngle ((float) mark);
+            const float length = (mark == 0 || mark == 10 || mark == 20) ? 7.0f : 5.0f;
+            g.setColour (scaleInk);
+            g.drawLine (juce::Line<float> (polar (pivot, arcRadius - 1.0f, a), polar (pivot, arcRadius + length, a)), 1.2f);
+
+            g.setFont (numberFont);
+            g.setColour (mark <= 1 ? redInk : scaleInk);
+            g.drawText (juce::String (mark), juce::Rectangle<float> (26.0f, 12.0f).withCentre (polar (pivot, arcRadius + 16.0f, a)),
+                        juce::Justification::centred, false);
+        }
+
+        g.setColour (scaleInk);
+        g.setFont (engraved (juce::jlimit (10.0f, 14.0f, 0.16f * fh), true, 0.05f));
+        g.drawText ("dB", juce::Rectangle<float> (9.0f, 9.0f + 0.5f * fh, fw, 0.2f * fh), juce::Justification::centred, false);
+        g.setFont (engraved (juce::jlimit (7.5f, 9.5f, 0.1f * fh), false, 0.12f));
+        g.drawText ("COMPRESSION", juce::Rectangle<float> (9.0f, 9.0f + 0.7f * fh, fw, 0.16f * fh),
+                    juce::Justification::centred, false);
+
+        const float a = needleAngle (gr);
+        const juce::Line<float> needle (polar (pivot, 0.62f * arcRadius, a), polar (pivot, arcRadius + 6.0f, a));
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
+        g.drawLine (needle.getStartX() + 2.0f, needle.getStartY() + 2.0f, needle.getEndX() + 2.0f, needle.getEndY() + 2.0f,
+                    1.6f);
+        g.setColour (juce::Colour (0xff1a1410));
+        g.drawLine (needle, 1.5f);
+    }
+
+    g.drawImage (art::picture (TamselArt::meterglow_png, TamselArt::meterglow_pngSize), face,
+                 juce::RectanglePlacement::stretchToFit);
+    g.drawImage (art::picture (TamselArt::glass_png, TamselArt::glass_pngSize), face, juce::RectanglePlacement::stretchToFit);
+    art::nine (g, art::picture (TamselArt::bezel_png, TamselArt::bezel_pngSize), { 0.0f, 0.0f, w, h }, 40);
+}
+
+int LevelMeter::segmentCount (float barWidth) noexcept
+{
+    return juce::jmax (8, (int) (barWidth / 6.0f));
+}
+
+float LevelMeter::segmentLevel (int index, int count) noexcept
+{
+    return ((float) index + 0.5f) * 66.0f / (float) count - 60.0f;
+}
+
+juce::Colour LevelMeter::segmentColour (float level, bool lit) noexcept
+{
+    const juce::Colour base (level > -0.5f ? 0xffff4b3a : (level > -6.0f ? 0xffffb84d : 0xff9be06a));
+    if (lit)
+        return base;
+    return juce::Colour ((juce::uint8) (base.getRed() * 0.25f), (juce::uint8) (base.getGreen() * 0.25f),
+                         (juce::uint8) (base.getBlue() * 0.25f), (juce::uint8) 0x8c);
+}
+
+void LevelMeter::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float c = juce::jmin (w, 28.0f);
+    const float bw = w - c;
+    const float bh = juce::jmin (9.0f, h);
+    const float top = (h - bh) / 2.0f;
+
+    g.setColour (juce::Colour (0xff070707));
+    g.fillRoundedRectangle ({ c - 1.0f, top - 1.0f, juce::jmax (0.0f, bw + 2.0f), juce::jmax (0.0f, bh + 2.0f) }, 2.0f);
+
+    const int n = segmentCount (bw);
+    const float pitch = bw / (float) n;
+    for (int i = 0; i < n; ++i)
+    {
+        const float level = segmentLevel (i, n);
+        g.setColour (segmentColour (level, db >= level));
+        g.fillRect (juce::Rectangle<float> (c + (float) i * pitch + 0.8f, top + 1.0f, pitch - 1.6f, bh - 2.0f));
+    }
+
+    plateText (g, label, { 0.0f, 0.0f, c, h }, juce::Justification::centredLeft, engraved (9.5f, true, 0.12f),
+               plateInkDim());
+}
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ui
+{
+
+// A backlit moving-needle gain-reduction meter in a bezel. The owner writes
+// `gr` and repaints; the meter has no timer or ballistics of its own.
+class GrMeter : public juce::Component
+{
+public:
+    ~GrMeter() override = default;
+    void paint (juce::Graphics& g) override;
+
+    float gr = 0.0f; // dB of reduction, positive
+
+    // Where a reduction sits on the scale, 0 (20 dB, left) to 0.9 (none).
+    static float scaleFraction (float reductionDb) noexcept;
+
+    // Needle angle in radians, clockwise from straight up.
+    static float needleAngle (float reductionDb) noexcept;
+};
+
+// A one-line LED segment level meter, -60 to +6 dB, with an engraved caption.
+class LevelMeter : public juce::Component
+{
+public:
+    explicit LevelMeter (juce::String caption = {}) : label (std::move (caption)) {}
+    ~LevelMeter() override = default;
+    void paint (juce::Graphics& g) override;
+
+    juce::String label;
+    float db = -60.0f;
+
+    // Segment count for a bar `barWidth` units wide, and what segment i stands for.
+    static int segmentCount (float barWidth) noexcept;
+    static float segmentLevel (int index, int count) noexcept;
+    static juce::Colour segmentColour (float levelDb, bool lit) noexcept;
+};
+
+} // namespace ui
