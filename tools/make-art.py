@@ -247,14 +247,16 @@ def recess():
     x, y = grid(size, size)
     outer = rounded_rect_sdf(x, y, size / 2 - 2, size / 2 - 2, 14)
     alpha_shape = smoothstep(0.7, -0.7, outer)
-    depth = -outer  # distance in from the edge
-    # A well cut into the plate: dark floor, shadow under the top-left edge, light on the lower-right lip.
-    floor = 10.0
-    top_left_shadow = 70 * np.exp(-depth / 6.0) * np.clip((-x - y) / size + 0.5, 0, 1)
-    lower_lip = 40 * np.exp(-np.abs(depth - 1.0) / 1.5) * np.clip((x + y) / size + 0.3, 0, 1)
-    value = floor + lower_lip
+    # Distances in from each edge, so that every shade lies along one edge and
+    # the middle of the nine-patch stays flat.
+    from_top, from_left = y + size / 2 - 2, x + size / 2 - 2
+    from_bottom, from_right = size / 2 - 2 - y, size / 2 - 2 - x
+    # A well cut into the plate: dark floor, shadow under the top and left edges, light on the lower lip.
+    shadow = np.maximum(np.exp(-from_top / 4.0), 0.7 * np.exp(-from_left / 4.0))
+    lip = np.maximum(np.exp(-np.abs(from_bottom - 1.0) / 1.2), 0.6 * np.exp(-np.abs(from_right - 1.0) / 1.2))
+    value = 10.0 + 45 * lip
     img = np.dstack([value, value, value * 1.05])
-    alpha = 255 * alpha_shape * np.clip(0.82 + top_left_shadow / 255.0, 0, 1)
+    alpha = 255 * alpha_shape * np.clip(0.82 + 0.18 * shadow + 0.1 * lip, 0, 1)
     return compose(img, alpha)
 
 
