@@ -1,5 +1,7 @@
 #include "ConsoleProcessor.h"
 
+#include "ConsoleEditor.h"
+
 #include "ParameterIds.h"
 
 namespace
@@ -122,7 +124,7 @@ cs::Params ConsoleProcessor::currentParams() const
 
 juce::AudioProcessorEditor* ConsoleProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ConsoleEditor (*this);
 }
 
 bool ConsoleProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

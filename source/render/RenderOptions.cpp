@@ -50,6 +50,23 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 return std::nullopt;
             (arg == "--state" ? options.stateIn : options.stateOut) = fromCommandLine (text);
         }
+        else if (arg == "--snapshot")
+        {
+            if (! value (text))
+                return std::nullopt;
+            options.snapshot = fromCommandLine (text);
+        }
+        else if (arg == "--scale")
+        {
+            if (! value (text))
+                return std::nullopt;
+            if (text != "1" && text != "2")
+            {
+                error = "--scale takes 1 or 2, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.scale = text.getIntValue();
+        }
         else if (arg == "--seed")
         {
             if (! value (text))
@@ -104,8 +121,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     if (options.showHelp || options.showVersion || options.listPresets)
         return options;
 
-    // Saving a state alone needs no audio.
-    if (files.isEmpty() && options.stateOut != juce::File())
+    // Saving a state or a picture alone needs no audio.
+    if (files.isEmpty() && (options.stateOut != juce::File() || options.snapshot != juce::File()))
         return options;
 
     if (files.size() != 2)
@@ -124,6 +141,7 @@ juce::String renderUsage()
 {
     return "usage: vuvezed-render [options] INPUT OUTPUT [id=value ...]\n"
            "       vuvezed-render [options] --save-state FILE [id=value ...]\n"
+           "       vuvezed-render [options] --snapshot FILE.png [id=value ...]\n"
            "\n"
            "Runs an audio file through one TAMSEL Vuvezed channel strip and writes a\n"
            "24-bit WAV file. INPUT may be WAV, AIFF or FLAC, mono or stereo.\n"
@@ -136,6 +154,8 @@ juce::String renderUsage()
            "  --save-state FILE   save the resulting state to FILE\n"
            "  --seed N            the channel's Drift seed, 1 to 2147483632 (default: from --state,\n"
            "                      else a fresh one, printed so the render can be repeated)\n"
+           "  --snapshot FILE.png draw the editor for the resulting settings (1472 x 790)\n"
+           "  --scale 1|2         pixel density of the snapshot (default 1)\n"
            "  --mono              process a mono file as mono in, mono out (default: mono in, stereo out)\n"
            "  --block N           samples per processing block (default 512)\n"
            "  --list-presets      list the factory presets\n"

@@ -22,6 +22,8 @@ struct RenderOptions
     juce::String preset; // a name or an index; empty for none
     juce::File stateIn;  // a saved state block to start from
     juce::File stateOut; // where to save the resulting state
+    juce::File snapshot; // where to save a picture of the editor
+    int scale = 1;       // the snapshot's pixel density, 1 or 2
     std::optional<int32_t> seed;
     std::vector<Setting> settings;
     bool showHelp = false;

@@ -59,6 +59,30 @@ bool loadState (ConsoleProcessor& processor, const juce::File& file, juce::Strin
     return true;
 }
 
+bool saveSnapshot (ConsoleProcessor& processor, const juce::File& file, int scale, juce::String& error)
+{
+    processor.timerCallback(); // the desk in use follows the settings, as it would within 100 ms
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+    editor.reset();
+
+    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+    if (file.getParentDirectory().isDirectory())
+    {
+        juce::FileOutputStream stream (temp.getFile());
+        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+        stream.flush();
+        written = written && stream.getStatus().wasOk();
+    }
+    if (! written || ! temp.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot write snapshot '" + file.getFullPathName() + "'";
+        return false;
+    }
+    return true;
+}
+
 bool saveState (ConsoleProcessor& processor, const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock block;
@@ -128,6 +152,9 @@ int main (int argc, char* argv[])
         processor.seed = *options->seed;
 
     if (options->stateOut != juce::File() && ! saveState (processor, options->stateOut, error))
+        return fail (error, exitFileFailed);
+
+    if (options->snapshot != juce::File() && ! saveSnapshot (processor, options->snapshot, options->scale, error))
         return fail (error, exitFileFailed);
 
     if (! options->render)

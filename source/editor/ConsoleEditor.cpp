@@ -1,0 +1,148 @@
+#include "ConsoleEditor.h"
+
+#include "DeskTheme.h"
+
+ConsoleEditor::ConsoleEditor (ConsoleProcessor& processor) : juce::AudioProcessorEditor (processor), proc (processor)
+{
+    setLookAndFeel (&look);
+
+    presetBar = std::make_unique<presets::PresetBar> (proc.bank);
+    presetBar->setTooltip (
+        "Starting points for vocals, bass, guitar, drums and more. Click for the list, or use the arrows.");
+    presetBar->startTimer (166);
+    addAndMakeVisible (*presetBar);
+
+    compareButton.setColour (juce::ToggleButton::tickColourId, ui::colours::compare);
+    gainMatchButton.setColour (juce::ToggleButton::tickColourId, ui::colours::master);
+    for (auto* b : { &setAllButton, &newChannelButton })
+    {
+        b->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1d1d20));
+        b->setColour (juce::TextButton::textColourOffId, ui::colours::text);
+        b->setColour (juce::ComboBox::outlineColourId, juce::Colours::black);
+        addAndMakeVisible (*b);
+    }
+
+    setAllButton.onClick = [this] { setAllCopies(); };
+    newChannelButton.onClick = [this] { newChannel(); };
+
+    compareButton.setTooltip ("Hear the untouched signal");
+    gainMatchButton.setTooltip ("Keep the output as loud as the input");
+    deskMenu.setTooltip ("Which desk this channel runs through. Each has its own preamp, EQ, dynamics and faceplate. "
+                         "Click to choose.");
+    setAllButton.setTooltip ("Switch every copy of TAMSEL Vuvezed in this song to the desk shown here");
+    newChannelButton.setTooltip ("Pick a different channel strip: a new set of tiny component differences (Drift)");
+    driveKnob.slider.setTooltip (
+        "How hard you hit the desk's preamp. 0 is clean; push it for the desk's color. Level stays about the same.");
+    hpfKnob.slider.setTooltip ("High-pass filter (turn fully left for off)");
+    lpfKnob.slider.setTooltip ("Low-pass filter (turn fully right for off)");
+    hissButton.setTooltip ("Adds the desk's background hiss");
+    lfBellButton.setTooltip ("Low band as a bell instead of a shelf");
+    hfBellButton.setTooltip ("High band as a bell instead of a shelf");
+    eqInButton.setTooltip ("EQ in or out (the filters stay in)");
+    dynFirstButton.setTooltip ("Run the compressor and gate before the EQ instead of after");
+    compThreshKnob.slider.setTooltip ("Compressor threshold");
+    compRatioKnob.slider.setTooltip ("How hard it compresses. Some desks have fixed steps.");
+    compReleaseKnob.slider.setTooltip ("How quickly it lets go. AUTO (where offered) follows the music.");
+    compMakeupKnob.slider.setTooltip ("Adds level back after compression");
+    gateThreshKnob.slider.setTooltip ("Gate opens above this level");
+    gateRangeKnob.slider.setTooltip ("How far the gate turns things down when closed");
+    fastButton.setTooltip ("Fast attack: catches peaks and transients");
+    driftKnob.slider.setTooltip ("How different this channel is from a perfect one: tiny shifts in EQ, drive and "
+                                 "balance, different on left and right. Every copy is its own channel.");
+    crosstalkKnob.slider.setTooltip (
+        "A little of each side bleeds into the other, mostly in the highs, like real desk wiring");
+    mixKnob.slider.setTooltip ("Blend with the untouched signal");
+
+    look.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff050806));
+    look.setColour (juce::PopupMenu::textColourId, kLedGreen.withAlpha ((juce::uint8) 0xd9));
+    look.setColour (juce::PopupMenu::headerTextColourId, kLedGreen.withAlpha ((juce::uint8) 0x80));
+    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, kLedGreen.withAlpha ((juce::uint8) 0x2e));
+    look.setColour (juce::PopupMenu::highlightedTextColourId, kLedGreen.interpolatedWith (juce::Colours::white, 0.3f));
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &compareButton, &gainMatchButton, &deskMenu, &curve, &colourMeter, &grMeter, &driveKnob, &hpfKnob, &lpfKnob,
+             &hissButton, &lfGainKnob, &lfFreqKnob, &lmfGainKnob, &lmfFreqKnob, &lmfWidthKnob, &hmfGainKnob,
+             &hmfFreqKnob, &hmfWidthKnob, &hfGainKnob, &hfFreqKnob, &lfBellButton, &hfBellButton, &eqInButton,
+             &dynFirstButton, &compThreshKnob, &compRatioKnob, &compReleaseKnob, &compMakeupKnob, &gateThreshKnob,
+             &gateRangeKnob, &compInButton, &fastButton, &gateInButton, &driftKnob, &crosstalkKnob, &mixKnob,
+             &outputKnob, &inMeter, &outMeter })
+        addAndMakeVisible (c);
+
+    setSize (editorWidth, editorHeight);
+
+    applyTheme();
+    timerCallback(); // every display current before the first tick
+    startTimer (33);
+}
+
+ConsoleEditor::~ConsoleEditor()
+{
+    // An open desk or preset menu holds callbacks into us.
+    juce::PopupMenu::dismissAllActiveMenus();
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void ConsoleEditor::setAllCopies()
+{
+    proc.network->broadcast (proc.currentDesk.load());
+}
+
+void ConsoleEditor::newChannel()
+{
+    const int32_t seed = ConsoleProcessor::drawSeed();
+    proc.seed = seed;
+    proc.apvts.state.setProperty ("seed", (int) seed, nullptr);
+    curve.repaint();
+}
+
+juce::String ConsoleEditor::channelCaption (int32_t seed)
+{
+    const int n = (int) ((uint32_t) seed % 48u) + 1;
+    return "CH " + juce::String (n).paddedLeft ('0', 2) + "   NEW CHANNEL";
+}
+
+juce::String ConsoleEditor::matchCaption (float matchDb)
+{
+    return "MATCH " + juce::String (matchDb >= 0.0f ? "+" : "") + juce::String (matchDb, 1) + " dB";
+}
+
+void ConsoleEditor::timerCallback()
+{
+    if (proc.currentDesk.load() != themedDesk)
+        applyTheme();
+
+    curve.repaint();
+
+    const float colour = proc.colourDb.load();
+    if (std::abs (colour - colourMeter.value) > 0.05f)
+    {
+        colourMeter.value = colour;
+        colourMeter.repaint();
+    }
+
+    // Fast rise, slower fall, as a needle has weight.
+    const float gr = juce::jlimit (0.0f, 30.0f, proc.grDb.load());
+    grMeter.gr += (gr - grMeter.gr) * (gr > grMeter.gr ? 0.45f : 0.16f);
+    grMeter.repaint();
+
+    for (auto [meter, level] : { std::pair<ui::LevelMeter*, float> { &inMeter, proc.inputDb.load() },
+                                 std::pair<ui::LevelMeter*, float> { &outMeter, proc.outputDb.load() } })
+    {
+        const float x = juce::jlimit (-60.0f, 6.0f, level);
+        if (meter->db < x)
+            meter->db = x;
+        else
+            meter->db -= 1.2f;
+        meter->repaint();
+    }
+
+    compareButton.setButtonText (compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");
+    gainMatchButton.setButtonText (gainMatchButton.getToggleState() ? matchCaption (proc.matchDb.load()) : "GAIN MATCH");
+    newChannelButton.setButtonText (channelCaption (proc.seed.load()));
+
+    // Shared by every editor in the process: the copy count refreshes about twice a second.
+    static int tick = 0;
+    if (++tick % 15 == 0)
+        repaint (deskStrip.getIntersection (getLocalBounds()));
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ColourMeter.h"
+#include "ConsoleLook.h"
+#include "ConsoleProcessor.h"
+#include "CurveView.h"
+#include "DeskMenu.h"
+#include "Knob.h"
+#include "Meters.h"
+#include "PresetBar.h"
+
+// The faceplate: a fixed 1472 x 790 window with every control of the strip,
+// restyled for the desk in use and kept live by a 33 ms timer.
+class ConsoleEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    explicit ConsoleEditor (ConsoleProcessor& processor);
+    ~ConsoleEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Restyles the faceplate for the processor's current desk.
+    void applyTheme();
+
+    static constexpr int editorWidth = 1472;
+    static constexpr int editorHeight = 790;
+
+    // "CH 07   NEW CHANNEL" for a seed; "MATCH +1.5 dB" for a correction.
+    static juce::String channelCaption (int32_t seed);
+    static juce::String matchCaption (float matchDb);
+
+private:
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    void paintPanel (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title, const juce::String& subtitle);
+    void paintHeader (juce::Graphics& g);
+    void paintRackEars (juce::Graphics& g);
+    void paintDeskStrip (juce::Graphics& g);
+    void paintEqHeaders (juce::Graphics& g);
+    void paintStatus (juce::Graphics& g);
+    void newChannel();
+    void setAllCopies();
+
+    ConsoleProcessor& proc;
+    ConsoleLook look;
+    juce::TooltipWindow tooltips { this, 600 };
+    int themedDesk = -1;
+
+public:
+    // Children, in construction order; attachments follow what they bind.
+    juce::ToggleButton compareButton { "COMPARE" };
+    juce::ToggleButton gainMatchButton { "GAIN MATCH" };
+    ButtonAttachment compareAttachment { proc.apvts, "compare", compareButton };
+    ButtonAttachment gainMatchAttachment { proc.apvts, "gain_match", gainMatchButton };
+    std::unique_ptr<presets::PresetBar> presetBar;
+    DeskMenu deskMenu { proc };
+    juce::TextButton setAllButton { "SET ALL COPIES TO THIS DESK" };
+    juce::TextButton newChannelButton { "NEW CHANNEL" };
+    CurveView curve { proc };
+    ColourMeter colourMeter;
+    ui::GrMeter grMeter;
+
+    ui::Knob driveKnob { proc.apvts, "drive", "Drive", ui::colours::fet, true };
+    ui::Knob hpfKnob { proc.apvts, "hpf", "High-Pass", ui::colours::text, false };
+    ui::Knob lpfKnob { proc.apvts, "lpf", "Low-Pass", ui::colours::text, false };
+    juce::ToggleButton hissButton { "HISS" };
+    ButtonAttachment hissAttachment { proc.apvts, "noise", hissButton };
+
+    ui::Knob lfGainKnob { proc.apvts, "lf_gain", "Gain", ui::colours::text, true };
+    ui::Knob lfFreqKnob { proc.apvts, "lf_freq", "Freq", ui::colours::text, false };
+    ui::Knob lmfGainKnob { proc.apvts, "lmf_gain", "Gain", ui::colours::text, true };
+    ui::Knob lmfFreqKnob { proc.apvts, "lmf_freq", "Freq", ui::colours::text, false };
+    ui::Knob lmfWidthKnob { proc.apvts, "lmf_q", "Width", ui::colours::text, false };
+    ui::Knob hmfGainKnob { proc.apvts, "hmf_gain", "Gain", ui::colours::text, true };
+    ui::Knob hmfFreqKnob { proc.apvts, "hmf_freq", "Freq", ui::colours::text, false };
+    ui::Knob hmfWidthKnob { proc.apvts, "hmf_q", "Width", ui::colours::text, false };
+    ui::Knob hfGainKnob { proc.apvts, "hf_gain", "Gain", ui::colours::text, true };
+    ui::Knob hfFreqKnob { proc.apvts, "hf_freq", "Freq", ui::colours::text, false };
+    juce::ToggleButton lfBellButton { "BELL" };
+    juce::ToggleButton hfBellButton { "BELL" };
+    juce::ToggleButton eqInButton { "EQ IN" };
+    juce::ToggleButton dynFirstButton { "DYN > EQ" };
+    ButtonAttachment lfBellAttachment { proc.apvts, "lf_bell", lfBellButton };
+    ButtonAttachment hfBellAttachment { proc.apvts, "hf_bell", hfBellButton };
+    ButtonAttachment eqInAttachment { proc.apvts, "eq_on", eqInButton };
+    ButtonAttachment dynFirstAttachment { proc.apvts, "dyn_first", dynFirstButton };
+
+    ui::Knob compThreshKnob { proc.apvts, "comp_thresh", "Threshold", ui::colours::text, false };
+    ui::Knob compRatioKnob { proc.apvts, "comp_ratio", "Ratio", ui::colours::text, false };
+    ui::Knob compReleaseKnob { proc.apvts, "comp_release", "Release", ui::colours::text, false };
+    ui::Knob compMakeupKnob { proc.apvts, "comp_makeup", "Makeup", ui::colours::text, false };
+    ui::Knob gateThreshKnob { proc.apvts, "gate_thresh", "Threshold", ui::colours::text, false };
+    ui::Knob gateRangeKnob { proc.apvts, "gate_range", "Range", ui::colours::text, false };
+    juce::ToggleButton compInButton { "COMP IN" };
+    juce::ToggleButton fastButton { "FAST" };
+    juce::ToggleButton gateInButton { "GATE IN" };
+    ButtonAttachment compInAttachment { proc.apvts, "comp_on", compInButton };
+    ButtonAttachment fastAttachment { proc.apvts, "comp_fast", fastButton };
+    ButtonAttachment gateInAttachment { proc.apvts, "gate_on", gateInButton };
+
+    ui::Knob driftKnob { proc.apvts, "drift", "Drift", ui::colours::text, false };
+    ui::Knob crosstalkKnob { proc.apvts, "crosstalk", "Crosstalk", ui::colours::text, false };
+    ui::Knob mixKnob { proc.apvts, "mix", "Mix", ui::colours::text, false };
+    ui::Knob outputKnob { proc.apvts, "output", "Output", ui::colours::text, true };
+
+    ui::LevelMeter inMeter { "IN" };
+    ui::LevelMeter outMeter { "OUT" };
+
+    // Written by resized(), read by paint() and the timer.
+    juce::Rectangle<int> deskStrip, curvePanel, metersPanel, preampPanel, eqPanel, dynamicsPanel, channelPanel,
+        masterPanel;
+    juce::Rectangle<int> eqBands[4];
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleEditor)
+};

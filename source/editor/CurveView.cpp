@@ -1,0 +1,161 @@
+#include "CurveView.h"
+
+#include "ConsoleProcessor.h"
+#include "DeskTable.h"
+#include "DeskTheme.h"
+#include "EqDesign.h"
+#include "Fonts.h"
+#include "Palette.h"
+#include "SurfacePainters.h"
+#include "Tolerances.h"
+
+namespace
+{
+constexpr double designRate = 48000.0; // the same picture at every host rate
+
+juce::Colour lightened (juce::Colour c)
+{
+    auto channel = [] (juce::uint8 v) { return (juce::uint8) (255 - (int) ((255 - v) * 0.8333333f)); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+}
+} // namespace
+
+CurveView::CurveView (ConsoleProcessor& processor) : proc (processor) {}
+
+CurveView::~CurveView() = default;
+
+juce::String CurveView::statusText (bool eqOn, float drift, uint32_t seed)
+{
+    juce::String s = eqOn ? "" : "EQ OUT";
+    if (drift > 0.01f)
+    {
+        if (s.isNotEmpty())
+            s << "    ";
+        s << "DASHED: CH " << (int) (seed % 48u) + 1 << " AS IT REALLY MEASURES";
+    }
+    return s;
+}
+
+void CurveView::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const juce::Rectangle<float> window (3.0f, 3.0f, w - 6.0f, h - 6.0f);
+    const float x0 = 17.0f, y0 = 13.0f, width = w - 34.0f, h0 = h - 26.0f;
+    const float headerHeight = juce::jmin (h0, 16.0f);
+    float rest = h0 - headerHeight;
+    const float gap = juce::jmin (rest, 4.0f);
+    rest -= gap;
+    const float footer = juce::jmin (rest, 14.0f);
+    const float top = y0 + headerHeight + gap;
+    const float plotHeight = rest - footer;
+    const float bottom = top + plotHeight;
+    const juce::Rectangle<float> header (x0, y0, width, headerHeight);
+
+    auto xOf = [&] (double f) { return x0 + width * (float) (std::log (f / 20.0) / std::log (1000.0)); };
+    auto yOf = [&] (double dB) { return bottom - plotHeight * (float) ((juce::jlimit (-20.0, 20.0, dB) + 20.0) / 40.0); };
+
+    const cs::Params p = proc.currentParams();
+    const auto& d = cs::desk (p.desk);
+    const auto& theme = deskTheme (p.desk);
+    const auto accent = theme.accent;
+
+    ui::paintLedWindow (g, window);
+    g.setFont (ui::uiFont (9.0f, true));
+
+    for (int f : { 50, 100, 200, 500, 1000, 2000, 5000, 10000 })
+    {
+        const float x = xOf (f);
+        if (plotHeight > 0.0f)
+        {
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
+            g.fillRect (juce::Rectangle<float> ((float) (int) x, top, 1.0f, plotHeight));
+        }
+        const auto label = f < 1000 ? juce::String (f) : juce::String (f / 1000.0, f < 10000 ? 1 : 0) + "k";
+        g.setColour (ui::colours::dim.withAlpha ((juce::uint8) 0xb2));
+        g.drawText (label, juce::Rectangle<float> (x - 16.0f, bottom + 2.0f, 32.0f, 12.0f), juce::Justification::centred,
+                    false);
+    }
+
+    for (int level : { 12, 6, 0, -6, -12 })
+    {
+        const float y = yOf (level);
+        if (width > 0.0f)
+        {
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (level == 0 ? 46 : 15)));
+            g.fillRect (juce::Rectangle<float> (x0, (float) (int) y, width, 1.0f));
+        }
+        g.setColour (ui::colours::dim.withAlpha ((juce::uint8) 0x8c));
+        g.drawText ((level > 0 ? "+" : "") + juce::String (level), juce::Rectangle<float> (19.0f, y - 12.0f, 30.0f, 11.0f),
+                    juce::Justification::left, false);
+    }
+
+    auto curvePath = [&] (const cs::EqDesign& design)
+    {
+        juce::Path path;
+        path.startNewSubPath (xOf (20.0), yOf (design.magDb (20.0, designRate)));
+        for (int i = 1; i <= 300; ++i)
+        {
+            const double f = 20.0 * std::pow (1000.0, i / 300.0);
+            path.lineTo (xOf (f), yOf (design.magDb (f, designRate)));
+        }
+        return path;
+    };
+
+    if (p.drift > 0.01f)
+    {
+        const auto tol = cs::Tolerances::make (p.seed, p.drift);
+        cs::EqDesign measured;
+        measured.build (p, designRate, &tol, 1);
+        const auto path = curvePath (measured);
+        juce::Path dashed;
+        const float dashes[] = { 3.0f, 4.0f };
+        juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createDashedStroke (dashed, path, dashes, 2);
+        g.setColour (accent.withAlpha ((juce::uint8) 0x59));
+        g.fillPath (dashed);
+    }
+
+    cs::EqDesign nominal;
+    nominal.build (p, designRate, nullptr, 0);
+    const auto path = curvePath (nominal);
+    {
+        auto area = path;
+        area.lineTo (x0 + width, yOf (0.0));
+        area.lineTo (x0, yOf (0.0));
+        area.closeSubPath();
+        g.setColour (accent.withAlpha ((juce::uint8) 0x21));
+        g.fillPath (area);
+    }
+    const juce::PathStrokeType round5 (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType round2 (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    g.setColour (accent.withAlpha ((juce::uint8) 0x4c));
+    g.strokePath (path, round5);
+    g.setColour (accent);
+    g.strokePath (path, round2);
+
+    if (p.eqOn)
+    {
+        const juce::Colour bandColours[4] = { theme.lfColour, theme.lmfColour, theme.hmfColour, theme.hfColour };
+        for (int i = 0; i < 4; ++i)
+        {
+            if (! d.bands[i].present)
+                continue;
+            const double f = d.bands[i].freq.at (p.freq[i]);
+            const float x = xOf (f), y = yOf (nominal.magDb (f, designRate));
+            const auto c = luma (bandColours[i]) < 0.25f ? accent : bandColours[i];
+            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+            g.fillEllipse (x - 6.0f, y - 6.0f, 12.0f, 12.0f);
+            g.setColour (lightened (c));
+            g.fillEllipse (x - 4.0f, y - 4.0f, 8.0f, 8.0f);
+        }
+    }
+
+    g.setFont (ui::uiFont (10.5f, true));
+    g.setColour (accent.interpolatedWith (juce::Colours::white, 0.3f));
+    g.drawText (juce::String (d.name).toUpperCase() + "   " + juce::String (d.subtitle).toUpperCase(), header,
+                juce::Justification::centredLeft, true);
+    g.setColour (ui::colours::dim);
+    g.drawText (statusText (p.eqOn, p.drift, p.seed), header, juce::Justification::centredRight, true);
+
+    ui::paintLedGlass (g, window);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class ConsoleProcessor;
+
+// The desk selector: an LED display of the desk's number, name and subtitle
+// that opens the list of the six desks. Bound to "desk", so automation,
+// presets and broadcasts show up here, and a choice is a complete gesture.
+class DeskMenu : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    explicit DeskMenu (ConsoleProcessor& processor);
+
+    void paint (juce::Graphics& g) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    int shownDesk() const noexcept { return desk; }
+    bool isOpen() const noexcept { return open; }
+
+    // "1  SOLID 4E   BIG BRITISH E-SERIES DESK"
+    static juce::String itemText (int deskIndex);
+
+private:
+    ConsoleProcessor& proc;
+    juce::ParameterAttachment attachment;
+    int desk = 0;
+    bool hover = false;
+    bool open = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Bank.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace presets
+{
+
+// The preset browser in the header: arrows step through the presets, the
+// middle opens them grouped by category, and an edited preset says so.
+class PresetBar : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
+{
+public:
+    explicit PresetBar (Bank& bank);
+    ~PresetBar() override;
+
+    void paint (juce::Graphics& g) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void timerCallback() override;
+
+    bool isEdited() const noexcept { return edited; }
+
+    // The two lines the bar shows: category line (may be empty) and main line.
+    juce::String categoryLine() const;
+    juce::String mainLine() const;
+
+private:
+    void loadPreset (int index);
+
+    Bank* bank;
+    juce::Colour colour;
+    bool hover = false;
+    bool edited = false;
+    bool menuOpen = false;
+    int shownIndex = -2;
+};
+
+} // namespace presets
