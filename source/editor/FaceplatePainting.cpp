@@ -34,6 +34,17 @@ void engravedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<
 {
     engravedText (g, text, area, just, ink, ink);
 }
+
+// The same, for text with line breaks.
+void engravedLines (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour ink,
+                    juce::Colour reliefOf)
+{
+    const int lines = juce::StringArray::fromLines (text).size();
+    g.setColour (luma (reliefOf) > 0.5f ? alpha (juce::Colours::black, 0x73) : alpha (juce::Colours::white, 0x73));
+    g.drawFittedText (text, area.translated (0.0f, 1.0f).toNearestInt(), juce::Justification::centred, lines, 1.0f);
+    g.setColour (ink);
+    g.drawFittedText (text, area.toNearestInt(), juce::Justification::centred, lines, 1.0f);
+}
 } // namespace
 
 void ConsoleEditor::paint (juce::Graphics& g)
@@ -202,8 +213,8 @@ void ConsoleEditor::paintEqHeaders (juce::Graphics& g)
         if (! present)
         {
             g.setFont (ui::engraved (10.0f, true, 0.2f));
-            engravedText (g, "NOT ON\nTHIS DESK", { band.getX(), band.getY() + 60.0f, band.getWidth(), 60.0f },
-                          juce::Justification::centred, alpha (ui::plateInkDim(), 0x99), ui::plateInkDim());
+            engravedLines (g, "NOT ON\nTHIS DESK", { band.getX(), band.getY() + 60.0f, band.getWidth(), 60.0f },
+                           alpha (ui::plateInkDim(), 0x99), ui::plateInkDim());
         }
     }
 }
