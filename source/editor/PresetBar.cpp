@@ -42,14 +42,9 @@ void PresetBar::mouseDown (const juce::MouseEvent& e)
         return;
     const int c = bank->current();
 
-    if (e.x <= 29)
+    if (e.x <= 29 || e.x > getWidth() - 30)
     {
-        loadPreset (c < 0 ? n - 1 : (c - 1 + n) % n);
-        return;
-    }
-    if (e.x > getWidth() - 30)
-    {
-        loadPreset (c < 0 ? 0 : (c + 1) % n);
+        step (e.x <= 29 ? -1 : 1);
         return;
     }
 
@@ -78,6 +73,18 @@ void PresetBar::mouseDown (const juce::MouseEvent& e)
                             if (result > 0)
                                 self->loadPreset (result - 1);
                         });
+}
+
+void PresetBar::step (int direction)
+{
+    const int n = bank->size();
+    if (n == 0)
+        return;
+    const int c = bank->current();
+    if (direction < 0)
+        loadPreset (c < 0 ? n - 1 : (c - 1 + n) % n);
+    else
+        loadPreset (c < 0 ? 0 : (c + 1) % n);
 }
 
 void PresetBar::timerCallback()

@@ -23,6 +23,9 @@ public:
 
     bool isEdited() const noexcept { return edited; }
 
+    // What the arrows do: the next (+1) or previous (-1) preset, wrapping.
+    void step (int direction);
+
     // The two lines the bar shows: category line (may be empty) and main line.
     juce::String categoryLine() const;
     juce::String mainLine() const;

@@ -1,0 +1,333 @@
+#include "../plugin/ProcessorFixture.h"
+#include "ConsoleEditor.h"
+#include "DeskTheme.h"
+#include "RackSkin.h"
+
+#include <map>
+#include <memory>
+
+namespace
+{
+struct Editor : ::testing::Test
+{
+    ConsoleProcessor processor;
+    std::unique_ptr<ConsoleEditor> editor;
+
+    void open() { editor = std::make_unique<ConsoleEditor> (processor); }
+
+    void switchDesk (int desk)
+    {
+        setParam (processor, "desk", (float) desk);
+        processor.timerCallback();
+        editor->timerCallback();
+    }
+};
+
+std::map<juce::String, juce::Rectangle<int>> expectedBounds (ConsoleEditor& e)
+{
+    return {
+        { "presetBar", { 752, 19, 300, 38 } },        { "compare", { 1068, 23, 160, 30 } },
+        { "gainMatch", { 1236, 23, 170, 30 } },       { "deskMenu", { 58, 68, 640, 44 } },
+        { "newChannel", { 974, 74, 190, 32 } },       { "setAll", { 1174, 74, 240, 32 } },
+        { "curve", { 58, 146, 1044, 196 } },          { "colourMeter", { 1128, 206, 272, 36 } },
+        { "grMeter", { 1128, 250, 272, 64 } },        { "drive", { 103, 398, 110, 110 } },
+        { "hiss", { 110, 508, 96, 28 } },             { "hpf", { 70, 542, 88, 92 } },
+        { "lpf", { 158, 542, 88, 92 } },              { "lfGain", { 282, 416, 134, 92 } },
+        { "lfFreq", { 282, 508, 134, 92 } },          { "lfBell", { 304, 632, 90, 28 } },
+        { "lmfGain", { 416, 416, 134, 92 } },         { "lmfFreq", { 416, 508, 134, 92 } },
+        { "lmfWidth", { 416, 600, 134, 92 } },        { "hmfGain", { 550, 416, 134, 92 } },
+        { "hmfFreq", { 550, 508, 134, 92 } },         { "hmfWidth", { 550, 600, 134, 92 } },
+        { "hfGain", { 684, 416, 134, 92 } },          { "hfFreq", { 684, 508, 134, 92 } },
+        { "hfBell", { 706, 632, 90, 28 } },           { "eqIn", { 312, 732, 208, 28 } },
+        { "dynFirst", { 580, 732, 208, 28 } },        { "compThresh", { 854, 414, 84, 92 } },
+        { "compRatio", { 938, 414, 84, 92 } },        { "compRelease", { 1022, 414, 84, 92 } },
+        { "compMakeup", { 1106, 414, 84, 92 } },      { "compIn", { 870, 509, 136, 28 } },
+        { "fast", { 1038, 509, 136, 28 } },           { "gateThresh", { 854, 576, 84, 92 } },
+        { "gateRange", { 938, 576, 84, 92 } },        { "gateIn", { 1032, 608, 148, 28 } },
+        { "drift", { 1226, 421, 88, 102 } },          { "crosstalk", { 1314, 421, 88, 102 } },
+        { "in", { 1228, 612, 172, 14 } },             { "out", { 1228, 629, 172, 14 } },
+        { "mix", { 1226, 647, 88, 113 } },            { "output", { 1314, 647, 88, 113 } },
+    };
+}
+
+std::map<juce::String, juce::Component*> children (ConsoleEditor& e)
+{
+    return {
+        { "presetBar", e.presetBar.get() }, { "compare", &e.compareButton },   { "gainMatch", &e.gainMatchButton },
+        { "deskMenu", &e.deskMenu },        { "newChannel", &e.newChannelButton }, { "setAll", &e.setAllButton },
+        { "curve", &e.curve },              { "colourMeter", &e.colourMeter }, { "grMeter", &e.grMeter },
+        { "drive", &e.driveKnob },          { "hiss", &e.hissButton },         { "hpf", &e.hpfKnob },
+        { "lpf", &e.lpfKnob },              { "lfGain", &e.lfGainKnob },       { "lfFreq", &e.lfFreqKnob },
+        { "lfBell", &e.lfBellButton },      { "lmfGain", &e.lmfGainKnob },     { "lmfFreq", &e.lmfFreqKnob },
+        { "lmfWidth", &e.lmfWidthKnob },    { "hmfGain", &e.hmfGainKnob },     { "hmfFreq", &e.hmfFreqKnob },
+        { "hmfWidth", &e.hmfWidthKnob },    { "hfGain", &e.hfGainKnob },       { "hfFreq", &e.hfFreqKnob },
+        { "hfBell", &e.hfBellButton },      { "eqIn", &e.eqInButton },         { "dynFirst", &e.dynFirstButton },
+        { "compThresh", &e.compThreshKnob }, { "compRatio", &e.compRatioKnob }, { "compRelease", &e.compReleaseKnob },
+        { "compMakeup", &e.compMakeupKnob }, { "compIn", &e.compInButton },    { "fast", &e.fastButton },
+        { "gateThresh", &e.gateThreshKnob }, { "gateRange", &e.gateRangeKnob }, { "gateIn", &e.gateInButton },
+        { "drift", &e.driftKnob },          { "crosstalk", &e.crosstalkKnob }, { "in", &e.inMeter },
+        { "out", &e.outMeter },             { "mix", &e.mixKnob },             { "output", &e.outputKnob },
+    };
+}
+} // namespace
+
+TEST_F (Editor, EveryControlSitsInItsPlace)
+{
+    open();
+    EXPECT_EQ (editor->getWidth(), 1472);
+    EXPECT_EQ (editor->getHeight(), 790);
+
+    const auto expected = expectedBounds (*editor);
+    const auto actual = children (*editor);
+    for (const auto& [name, bounds] : expected)
+        EXPECT_EQ (actual.at (name)->getBounds(), bounds) << name;
+
+    // Nothing overlaps anything else.
+    for (const auto& [a, ca] : actual)
+        for (const auto& [b, cb] : actual)
+            if (a < b)
+                EXPECT_FALSE (ca->getBounds().intersects (cb->getBounds())) << a << " and " << b;
+
+    EXPECT_EQ (editor->deskStrip, juce::Rectangle<int> (58, 68, 1356, 72));
+    EXPECT_EQ (editor->curvePanel, juce::Rectangle<int> (58, 146, 1044, 196));
+    EXPECT_EQ (editor->metersPanel, juce::Rectangle<int> (1114, 146, 300, 196));
+    EXPECT_EQ (editor->preampPanel, juce::Rectangle<int> (58, 354, 200, 416));
+    EXPECT_EQ (editor->eqPanel, juce::Rectangle<int> (270, 354, 560, 416));
+    EXPECT_EQ (editor->dynamicsPanel, juce::Rectangle<int> (842, 354, 360, 416));
+    EXPECT_EQ (editor->channelPanel, juce::Rectangle<int> (1214, 354, 200, 202));
+    EXPECT_EQ (editor->masterPanel, juce::Rectangle<int> (1214, 568, 200, 202));
+    const int bandX[] = { 282, 416, 550, 684 };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (editor->eqBands[i], juce::Rectangle<int> (bandX[i], 398, 134, 330)) << i;
+}
+
+TEST_F (Editor, EachDeskHidesOrDimsWhatItLacks)
+{
+    open();
+    struct Expect
+    {
+        bool hpf, lpf, lmf, hmf;         // visible
+        bool lmfWidth, hmfWidth;         // enabled
+        bool lfBell, hfBell;             // enabled
+    };
+    const Expect desks[6] = {
+        { true, true, true, true, true, true, true, true },         // Solid 4E
+        { true, false, true, false, false, false, false, false },   // Melbourn 80
+        { false, false, true, false, false, false, true, true },    // AutoPro 550
+        { true, true, true, true, false, false, false, false },     // Triton A
+        { true, true, true, true, true, true, true, true },         // Nashville 32
+        { true, false, false, true, false, false, false, false },   // Sol 69
+    };
+    for (int desk : { 1, 2, 0, 3, 4, 5, 0 })
+    {
+        SCOPED_TRACE (desk);
+        switchDesk (desk);
+        const auto& x = desks[desk];
+        EXPECT_EQ (editor->hpfKnob.isVisible(), x.hpf);
+        EXPECT_EQ (editor->lpfKnob.isVisible(), x.lpf);
+        EXPECT_EQ (editor->lmfGainKnob.isVisible(), x.lmf);
+        EXPECT_EQ (editor->lmfWidthKnob.isVisible(), x.lmf);
+        EXPECT_EQ (editor->hmfFreqKnob.isVisible(), x.hmf);
+        EXPECT_EQ (editor->lmfWidthKnob.isEnabled(), x.lmfWidth);
+        EXPECT_EQ (editor->hmfWidthKnob.isEnabled(), x.hmfWidth);
+        EXPECT_EQ (editor->lfBellButton.isEnabled(), x.lfBell);
+        EXPECT_EQ (editor->hfBellButton.isEnabled(), x.hfBell);
+        EXPECT_NEAR (editor->lfBellButton.getAlpha(), x.lfBell ? 1.0f : 0.45f, 0.005f);
+        EXPECT_TRUE (editor->lfGainKnob.isVisible() && editor->hfFreqKnob.isVisible());
+        EXPECT_EQ (editor->lfGainKnob.slider.findColour (juce::Slider::rotarySliderFillColourId), deskTheme (desk).lfColour);
+    }
+}
+
+TEST_F (Editor, TheThemeFillsTheSharedSkin)
+{
+    open();
+    switchDesk (3); // "Triton A", the light plate
+    const auto& skin = ui::rackSkin();
+    const auto& t = deskTheme (3);
+    EXPECT_TRUE (skin.themed && skin.light);
+    EXPECT_EQ (skin.inkDim, t.ink.interpolatedWith (t.plate, 0.22f));
+    EXPECT_EQ (skin.accent.getARGB(), juce::Colour ((juce::uint8) (0xe5 * 150 / 255), (juce::uint8) (0x8f * 150 / 255),
+                                                    (juce::uint8) (0x45 * 150 / 255))
+                                          .getARGB());
+    EXPECT_TRUE (skin.plate.isValid());
+    EXPECT_EQ (skin.plate.getWidth(), 512);
+
+    switchDesk (0);
+    EXPECT_FALSE (skin.light);
+    EXPECT_EQ (skin.inkDim.getARGB(), 0xffb4bcc8u);
+    EXPECT_EQ (skin.accent.getARGB(), 0xff96b9e1u);
+    EXPECT_EQ (skin.led.getARGB(), 0xff5dff8eu);
+}
+
+TEST_F (Editor, ValueTextsFollowTheDeskWithoutTheKnobMoving)
+{
+    open();
+    const auto value = editor->lfFreqKnob.slider.getValue();
+    switchDesk (0);
+    const auto solid = editor->lfFreqKnob.slider.getTextFromValue (value);
+    switchDesk (2);
+    EXPECT_EQ (editor->lfFreqKnob.slider.getValue(), value);
+    EXPECT_NE (editor->lfFreqKnob.slider.getTextFromValue (value), solid);
+    EXPECT_EQ (editor->lfFreqKnob.slider.getTextFromValue (value), "100 Hz"); // 0.3 of 50/100/200/300/400
+}
+
+TEST_F (Editor, MetersRiseFastAndFallSlowly)
+{
+    open();
+    processor.grDb = 12.0f;
+    editor->timerCallback();
+    EXPECT_NEAR (editor->grMeter.gr, 5.4f, 1e-4f);
+    editor->timerCallback();
+    EXPECT_NEAR (editor->grMeter.gr, 8.37f, 1e-3f);
+    processor.grDb = 0.0f;
+    const float before = editor->grMeter.gr;
+    editor->timerCallback();
+    EXPECT_NEAR (editor->grMeter.gr, before * 0.84f, 1e-4f);
+    processor.grDb = -5.0f;
+    for (int i = 0; i < 200; ++i)
+        editor->timerCallback();
+    EXPECT_GE (editor->grMeter.gr, 0.0f);
+
+    processor.inputDb = 12.0f;
+    editor->timerCallback();
+    EXPECT_EQ (editor->inMeter.db, 6.0f);
+    processor.inputDb = -100.0f;
+    float seen[4];
+    for (int i = 0; i < 60; ++i)
+        editor->timerCallback();
+    for (auto& s : seen)
+    {
+        editor->timerCallback();
+        s = editor->inMeter.db;
+    }
+    EXPECT_NEAR (std::min (seen[0], seen[1]), -61.2f, 1e-4f);
+    EXPECT_NEAR (std::max (seen[0], seen[1]), -60.0f, 1e-4f);
+}
+
+TEST_F (Editor, CaptionsFollowTheProcessor)
+{
+    const struct
+    {
+        float db;
+        const char* text;
+    } matches[] = { { 0.0f, "MATCH +0.0 dB" }, { -0.04f, "MATCH -0.0 dB" }, { 1.5f, "MATCH +1.5 dB" }, { -3.0f, "MATCH -3.0 dB" } };
+    for (const auto& m : matches)
+        EXPECT_EQ (ConsoleEditor::matchCaption (m.db), m.text);
+
+    EXPECT_EQ (ConsoleEditor::channelCaption (48), "CH 01   NEW CHANNEL");
+    EXPECT_EQ (ConsoleEditor::channelCaption (47), "CH 48   NEW CHANNEL");
+    EXPECT_EQ (ConsoleEditor::channelCaption (6), "CH 07   NEW CHANNEL");
+
+    open();
+    EXPECT_EQ (editor->compareButton.getButtonText(), "COMPARE");
+    setParam (processor, "compare", 1.0f);
+    setParam (processor, "gain_match", 1.0f);
+    processor.matchDb = -2.26f;
+    editor->timerCallback();
+    EXPECT_EQ (editor->compareButton.getButtonText(), "HEARING DRY");
+    EXPECT_EQ (editor->gainMatchButton.getButtonText(), "MATCH -2.3 dB");
+    EXPECT_EQ (editor->newChannelButton.getButtonText(), ConsoleEditor::channelCaption (processor.seed.load()));
+}
+
+TEST_F (Editor, NewChannelDrawsASeedTheSongKeeps)
+{
+    open();
+    const auto before = processor.seed.load();
+    editor->newChannelButton.onClick(); // what a click runs
+    const auto after = processor.seed.load();
+    EXPECT_NE (after, before);
+    EXPECT_EQ ((int) processor.apvts.state.getProperty ("seed"), after);
+    editor->timerCallback();
+    EXPECT_EQ (editor->newChannelButton.getButtonText(), ConsoleEditor::channelCaption (after));
+}
+
+TEST_F (Editor, SetAllCopiesMovesTheOtherInstances)
+{
+    ConsoleProcessor other;
+    open();
+    switchDesk (4);
+    editor->setAllButton.onClick();
+    other.timerCallback();
+    EXPECT_EQ (other.currentDesk.load(), 4);
+}
+
+TEST_F (Editor, AHostDeskChangeRestylesWithinOneTick)
+{
+    open();
+    EXPECT_EQ (editor->deskMenu.shownDesk(), 0);
+    setParam (processor, "desk", 5.0f);
+    EXPECT_EQ (editor->deskMenu.shownDesk(), 5) << "the menu follows the parameter at once";
+    processor.timerCallback();
+    editor->timerCallback();
+    EXPECT_EQ (ui::rackSkin().ink, deskTheme (5).ink);
+    EXPECT_FALSE (editor->lpfKnob.isVisible());
+}
+
+TEST_F (Editor, PresetBarStepsWrapsAndMarksEdits)
+{
+    open();
+    auto& bar = *editor->presetBar;
+    EXPECT_EQ (bar.mainLine(), "PRESETS");
+    EXPECT_EQ (bar.categoryLine(), "");
+
+    bar.step (-1);
+    EXPECT_EQ (processor.bank.current(), 23) << "left from nothing: the last";
+    bar.step (1);
+    EXPECT_EQ (processor.bank.current(), 0) << "right from the last wraps to the first";
+    EXPECT_EQ (bar.mainLine(), "DEFAULT (SOLID 4E, CLEAN)");
+    EXPECT_EQ (bar.categoryLine(), "START");
+
+    setParam (processor, "drive", 3.0f);
+    bar.timerCallback();
+    EXPECT_EQ (bar.categoryLine(), "START  -  EDITED");
+    setParam (processor, "drive", 0.0f);
+    setParam (processor, "compare", 1.0f);
+    bar.timerCallback();
+    EXPECT_EQ (bar.categoryLine(), "START");
+}
+
+TEST_F (Editor, CurveStatusAndDeskMenuTexts)
+{
+    EXPECT_EQ (CurveView::statusText (true, 0.0f, 47), "");
+    EXPECT_EQ (CurveView::statusText (true, 0.01f, 47), "") << "strictly above 1 %";
+    EXPECT_EQ (CurveView::statusText (true, 0.011f, 47), "DASHED: CH 48 AS IT REALLY MEASURES");
+    EXPECT_EQ (CurveView::statusText (false, 0.5f, 48), "EQ OUT    DASHED: CH 1 AS IT REALLY MEASURES");
+    EXPECT_EQ (CurveView::statusText (false, 0.0f, 48), "EQ OUT");
+    EXPECT_EQ (DeskMenu::itemText (0), "1  SOLID 4E   BIG BRITISH E-SERIES DESK");
+    EXPECT_EQ (DeskMenu::itemText (5), "6  SOL 69   60S BRITISH STUDIO DESK");
+}
+
+TEST_F (Editor, ColourMeterLightsFromMinusSeventyTwo)
+{
+    EXPECT_FALSE (ColourMeter::segmentLit (0, -100.0f));
+    EXPECT_FALSE (ColourMeter::segmentLit (0, -72.0f));
+    EXPECT_TRUE (ColourMeter::segmentLit (0, -71.9f));
+    EXPECT_FALSE (ColourMeter::segmentLit (19, -18.9f));
+    EXPECT_TRUE (ColourMeter::segmentLit (19, -18.7f));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE (ColourMeter::segmentLit (i, 3.0f)) << i;
+    EXPECT_EQ (ColourMeter::segmentColour (0).getARGB(), 0xff7fdca6u);
+    // Segment 10: green mixed 80 % toward amber and no red yet; segment 13: full amber with 30 % red.
+    const auto mid = ColourMeter::segmentColour (10);
+    EXPECT_NEAR (mid.getRed(), 0x7f + 0.8 * (0xff - 0x7f), 1.0);
+    EXPECT_NEAR (mid.getGreen(), 0xdc + 0.8 * (0xb8 - 0xdc), 1.0);
+    EXPECT_NEAR (mid.getBlue(), 0xa6 + 0.8 * (0x4d - 0xa6), 1.0);
+    const auto hot = ColourMeter::segmentColour (13);
+    EXPECT_EQ (hot.getRed(), 0xff);
+    EXPECT_NEAR (hot.getGreen(), 0xb8 + 0.3 * (0x5b - 0xb8), 1.0);
+}
+
+TEST_F (Editor, OpensAndClosesManyTimesWithTheCurrentDesk)
+{
+    setParam (processor, "desk", 2.0f);
+    processor.timerCallback();
+    for (int i = 0; i < 5; ++i)
+    {
+        open();
+        EXPECT_EQ (editor->deskMenu.shownDesk(), 2);
+        EXPECT_FALSE (editor->hpfKnob.isVisible()) << "themed before it is shown";
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (image.getWidth(), 1472);
+        editor.reset();
+    }
+}
