@@ -107,6 +107,11 @@ juce::String ConsoleEditor::matchCaption (float matchDb)
     return "MATCH " + juce::String (matchDb >= 0.0f ? "+" : "") + juce::String (matchDb, 1) + " dB";
 }
 
+juce::String ConsoleEditor::copiesText (int n)
+{
+    return juce::String (n) + (n == 1 ? " COPY" : " COPIES") + " IN THIS SONG";
+}
+
 void ConsoleEditor::timerCallback()
 {
     if (proc.currentDesk.load() != themedDesk)

@@ -30,6 +30,8 @@ public:
     // "CH 07   NEW CHANNEL" for a seed; "MATCH +1.5 dB" for a correction.
     static juce::String channelCaption (int32_t seed);
     static juce::String matchCaption (float matchDb);
+    // "1 COPY IN THIS SONG", "2 COPIES IN THIS SONG".
+    static juce::String copiesText (int instances);
 
 private:
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;

@@ -55,13 +55,24 @@ void DeskMenu::mouseDown (const juce::MouseEvent&)
                             .withStandardItemHeight (30),
                         [self] (int result)
                         {
-                            if (self == nullptr)
-                                return;
-                            self->open = false;
-                            if (result > 0)
-                                self->attachment.setValueAsCompleteGesture ((float) (result - 1));
-                            self->repaint();
+                            if (self != nullptr)
+                                self->menuClosed (result);
                         });
+}
+
+void DeskMenu::menuClosed (int result)
+{
+    open = false;
+    // A full gesture even when the ticked desk is chosen again, so the host
+    // records the choice (the attachment's own helper skips unchanged values).
+    if (result > 0)
+        if (auto* param = proc.apvts.getParameter (pid::desk))
+        {
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (param->convertTo0to1 ((float) (result - 1)));
+            param->endChangeGesture();
+        }
+    repaint();
 }
 
 void DeskMenu::paint (juce::Graphics& g)

@@ -23,6 +23,10 @@ public:
     // "1  SOLID 4E   BIG BRITISH E-SERIES DESK"
     static juce::String itemText (int deskIndex);
 
+    // What the menu does with its result: item r > 0 selects desk r - 1 as
+    // one complete gesture; 0 (dismissed) changes nothing.
+    void menuClosed (int result);
+
 private:
     ConsoleProcessor& proc;
     juce::ParameterAttachment attachment;

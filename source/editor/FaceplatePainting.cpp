@@ -183,8 +183,7 @@ void ConsoleEditor::paintDeskStrip (juce::Graphics& g)
     engravedText (g, d.blurb, { strip.getX(), strip.getY() + 46.0f, strip.getWidth() - 520.0f, strip.getHeight() - 46.0f },
                   juce::Justification::centredLeft, alpha (t.ink, 0xe6), t.ink);
 
-    const int n = proc.network->instances.load();
-    const auto copies = juce::String (n) + (n == 1 ? " COPY" : " COPIES") + " IN THIS SONG";
+    const auto copies = copiesText (proc.network->instances.load());
     g.setFont (ui::engraved (9.5f, true, 0.18f));
     engravedText (g, copies, { strip.getRight() - 515.0f, strip.getY() + 46.0f, 150.0f, 26.0f },
                   juce::Justification::centredRight, alpha (t.ink, 0xb2), t.ink);

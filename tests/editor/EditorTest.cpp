@@ -1,3 +1,4 @@
+#include "../plugin/GestureCounter.h"
 #include "../plugin/ProcessorFixture.h"
 #include "ConsoleEditor.h"
 #include "DeskTheme.h"
@@ -330,4 +331,68 @@ TEST_F (Editor, OpensAndClosesManyTimesWithTheCurrentDesk)
         EXPECT_EQ (image.getWidth(), 1472);
         editor.reset();
     }
+}
+
+TEST_F (Editor, CopyCountFollowsTheInstances)
+{
+    EXPECT_EQ (ConsoleEditor::copiesText (1), "1 COPY IN THIS SONG");
+    EXPECT_EQ (ConsoleEditor::copiesText (2), "2 COPIES IN THIS SONG");
+    open();
+    EXPECT_EQ (processor.network->instances.load(), 1);
+    {
+        ConsoleProcessor second;
+        EXPECT_EQ (processor.network->instances.load(), 2);
+    }
+    EXPECT_EQ (processor.network->instances.load(), 1);
+}
+
+TEST_F (Editor, ChoosingADeskIsOneCompleteGesture)
+{
+    open();
+    GestureCounter host (processor);
+    editor->deskMenu.menuClosed (4); // "Triton A"
+    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.ends, 1);
+    EXPECT_EQ (host.changesOutsideGestures, 0);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("desk")->load(), 3.0f);
+    EXPECT_EQ (editor->deskMenu.shownDesk(), 3);
+
+    editor->deskMenu.menuClosed (4); // the ticked desk again: still a gesture, same value
+    EXPECT_EQ (host.begins, 2);
+    editor->deskMenu.menuClosed (0); // dismissed
+    EXPECT_EQ (host.begins, 2);
+    EXPECT_FALSE (editor->deskMenu.isOpen());
+}
+
+TEST_F (Editor, CurvePlotsMinusTwentyToTwentyDecibelsOverTheWindow)
+{
+    // Flat EQ, filters off, no Drift: one straight line on the 0 dB row (y 101) from x 17 to 1027.
+    setParam (processor, "drift", 0.0f);
+    open();
+    const auto image = editor->curve.createComponentSnapshot (editor->curve.getLocalBounds(), true, 1.0f);
+    const auto accent = deskTheme (0).accent;
+    auto nearAccent = [&] (int x, int y)
+    {
+        const auto p = image.getPixelAt (x, y);
+        return std::abs (p.getRed() - accent.getRed()) + std::abs (p.getGreen() - accent.getGreen())
+                   + std::abs (p.getBlue() - accent.getBlue())
+               < 90;
+    };
+    for (int x : { 20, 200, 600, 1020 })
+    {
+        EXPECT_TRUE (nearAccent (x, 101)) << x;
+        EXPECT_FALSE (nearAccent (x, 90)) << x;
+    }
+    EXPECT_FALSE (nearAccent (1034, 101)) << "nothing beyond the plot";
+}
+
+TEST_F (Editor, OpenedAndClosedAHundredTimes)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        open();
+        editor->timerCallback();
+        editor.reset();
+    }
+    SUCCEED() << "no crash; leaks are checked by running this under valgrind";
 }
