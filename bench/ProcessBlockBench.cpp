@@ -100,4 +100,3 @@ BENCHMARK (deskPreset)->DenseRange (0, 5);
 BENCHMARK (heaviestSetting)->DenseRange (0, 5);
 BENCHMARK (eqKnobMovingEveryBlock)->DenseRange (0, 5);
 
-BENCHMARK_MAIN();

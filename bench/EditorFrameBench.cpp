@@ -1,0 +1,56 @@
+// Cost of one editor frame: a timer tick and painting the whole editor into
+// an image, as a repaint of everything would.
+//   make bench
+
+#include "ConsoleEditor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void editorFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ConsoleProcessor processor;
+    if (auto* desk = processor.apvts.getParameter ("desk"))
+        desk->setValueNotifyingHost (desk->convertTo0to1 ((float) state.range (0)));
+    if (auto* drift = processor.apvts.getParameter ("lf_gain"))
+        drift->setValueNotifyingHost (drift->convertTo0to1 (6.0f));
+    processor.timerCallback();
+
+    ConsoleEditor editor (processor);
+    juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        editor.timerCallback();
+        juce::Graphics g (frame);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
+    }
+}
+// What a tick repaints in steady state: the curve and the three meters.
+void editorTickRepaints (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ConsoleProcessor processor;
+    processor.timerCallback();
+    ConsoleEditor editor (processor);
+    juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        editor.timerCallback();
+        juce::Graphics g (frame);
+        for (juce::Component* c : { (juce::Component*) &editor.curve, (juce::Component*) &editor.grMeter,
+                                    (juce::Component*) &editor.inMeter, (juce::Component*) &editor.outMeter })
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin (c->getPosition());
+            c->paintEntireComponent (g, true);
+        }
+        benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
+    }
+}
+} // namespace
+
+BENCHMARK (editorFrame)->DenseRange (0, 5)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorTickRepaints)->Unit (benchmark::kMillisecond);
