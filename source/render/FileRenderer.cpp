@@ -2,7 +2,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <ebur128.h>
+
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
 bool isSameFile (const juce::File& a, const juce::File& b)
 {
@@ -60,18 +64,73 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juc
     }
     return reader;
 }
+
+// Integrated loudness (EBU R 128) of what is fed to it.
+class Loudness
+{
+public:
+    Loudness (int channels, double rate) : state (ebur128_init ((unsigned) channels, (unsigned long) rate, EBUR128_MODE_I)) {}
+    ~Loudness()
+    {
+        if (state != nullptr)
+            ebur128_destroy (&state);
+    }
+
+    void add (const juce::AudioBuffer<float>& buffer, int channels, int n)
+    {
+        if (state == nullptr)
+            return;
+        interleaved.resize ((size_t) (channels * n));
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c)
+                interleaved[(size_t) (i * channels + c)] = buffer.getSample (c, i);
+        ebur128_add_frames_float (state, interleaved.data(), (size_t) n);
+    }
+
+    double integrated() const
+    {
+        double lufs = -HUGE_VAL;
+        if (state != nullptr)
+            ebur128_loudness_global (state, &lufs);
+        return lufs;
+    }
+
+private:
+    ebur128_state* state;
+    std::vector<float> interleaved;
+};
+
+float peakDb (float peak)
+{
+    return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
+}
 } // namespace
 
-bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, juce::String& error)
+bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, const juce::File& input,
+                 const juce::File& output, RenderReport& report, juce::String& error,
+                 const std::function<void (RenderReport&)>& afterBlock, const std::function<void (double)>& progress,
+                 const std::atomic<bool>* cancel)
 {
-    auto reader = openInput (options.input, error);
+    report = RenderReport();
+    report.input = input;
+    report.output = output;
+
+    auto reader = openInput (input, error);
     if (reader == nullptr)
         return false;
+
+    const auto inName = "'" + input.getFullPathName() + "'";
+    const auto outName = "'" + output.getFullPathName() + "'";
+    if (isSameFile (input, output))
+    {
+        error = "the output " + outName + " is the input; choose another name";
+        return false;
+    }
 
     const int inChannels = (int) reader->numChannels;
     if (options.mono && inChannels != 1)
     {
-        error = "--mono needs a mono input, but '" + options.input.getFullPathName() + "' is stereo";
+        error = "--mono needs a mono input, but " + inName + " is stereo";
         return false;
     }
 
@@ -82,7 +141,7 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     layout.outputBuses.add (outSet);
     if (! processor.setBusesLayout (layout))
     {
-        error = "the plug-in refused the channel layout for '" + options.input.getFullPathName() + "'";
+        error = "the plug-in refused the channel layout for " + inName;
         return false;
     }
 
@@ -92,14 +151,21 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     const double sampleRate = reader->sampleRate;
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto outName = "'" + options.output.getFullPathName() + "'";
-    if (! options.output.getParentDirectory().isDirectory())
+    if (! output.getParentDirectory().isDirectory())
     {
         error = "cannot write " + outName + ": its folder does not exist";
         return false;
     }
 
-    juce::TemporaryFile temp (options.output, juce::TemporaryFile::useHiddenFile);
+    const bool flac = outputFormat (options) == "flac";
+    const bool floatOut = options.bits == "32f";
+    const int bits = floatOut ? 32
+                     : options.bits.isNotEmpty()
+                         ? options.bits.getIntValue()
+                         : (flac ? 24 : juce::jlimit (16, 32, (int) reader->bitsPerSample));
+    const int outBits = flac ? juce::jmin (bits, 24) : bits;
+
+    juce::TemporaryFile temp (output, juce::TemporaryFile::useHiddenFile);
     auto stream = temp.getFile().createOutputStream();
     if (stream == nullptr || stream->failedToOpen())
     {
@@ -108,11 +174,17 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
         return false;
     }
 
+    std::unique_ptr<juce::AudioFormat> format;
+    if (flac)
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) outChannels, 24, {}, 0));
+        format->createWriterFor (stream.get(), sampleRate, (unsigned int) outChannels, outBits, {}, 0));
     if (writer == nullptr)
     {
-        error = "cannot write " + outName + ": no 24-bit WAV writer for this format";
+        error = "cannot write " + outName + ": no " + juce::String (outBits) + "-bit " + (flac ? "FLAC" : "WAV")
+                + " writer for " + juce::String (sampleRate) + " Hz";
         return false;
     }
     stream.release(); // the writer owns it now
@@ -120,40 +192,66 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     juce::AudioBuffer<float> buffer (bufferChannels, blockSize);
     juce::MidiBuffer midi;
     const juce::int64 total = reader->lengthInSamples;
+    Loudness inLoudness (inChannels, sampleRate), outLoudness (outChannels, sampleRate);
+    float inPeak = 0.0f, outPeak = 0.0f;
 
     for (juce::int64 pos = 0; pos < total; pos += blockSize)
     {
+        if (cancel != nullptr && cancel->load())
+        {
+            error = "interrupted while writing " + outName + "; nothing written";
+            return false;
+        }
+
         const int n = (int) juce::jmin<juce::int64> (blockSize, total - pos);
         buffer.clear();
         if (! reader->read (buffer.getArrayOfWritePointers(), inChannels, pos, n))
         {
-            error = "cannot read input '" + options.input.getFullPathName() + "' at sample " + juce::String (pos);
+            error = "cannot read input " + inName + " at sample " + juce::String (pos);
             return false;
         }
+        for (int c = 0; c < inChannels; ++c)
+            inPeak = juce::jmax (inPeak, buffer.getMagnitude (c, 0, n));
+        inLoudness.add (buffer, inChannels, n);
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, n);
         processor.processBlock (block, midi);
+
+        for (int c = 0; c < outChannels; ++c)
+            outPeak = juce::jmax (outPeak, block.getMagnitude (c, 0, n));
+        outLoudness.add (block, outChannels, n);
+        if (afterBlock)
+            afterBlock (report);
 
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
         {
             error = "cannot write " + outName + ": write failed (disk full?)";
             return false;
         }
+        if (progress)
+            progress ((double) (pos + n) / (double) total);
     }
 
     writer.reset(); // finishes the header and closes the file
 
     // A full disk can go unnoticed until the last buffered bytes are flushed.
-    if (temp.getFile().getSize() < total * outChannels * 3)
+    const juce::int64 minimumBytes = flac ? 0 : total * outChannels * (outBits / 8);
+    if (temp.getFile().getSize() < minimumBytes || ! temp.getFile().existsAsFile())
     {
         error = "cannot write " + outName + ": the file came out short (disk full?)";
         return false;
     }
-
     if (! temp.overwriteTargetFileWithTemporary())
     {
         error = "cannot write " + outName + ": could not move the finished file into place";
         return false;
     }
+
+    report.seconds = (double) total / sampleRate;
+    report.sampleRate = sampleRate;
+    report.inputPeakDb = peakDb (inPeak);
+    report.outputPeakDb = peakDb (outPeak);
+    report.inputLufs = inLoudness.integrated();
+    report.outputLufs = outLoudness.integrated();
     return true;
 }

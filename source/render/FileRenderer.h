@@ -4,12 +4,33 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Runs options.input through `processor` block by block, as a host would, and
-// writes a 24-bit WAV to options.output. The output appears only when it is
-// complete: it is written beside its final name and renamed at the end, so a
-// failure leaves no partial file and leaves an existing file untouched.
+#include <atomic>
+#include <functional>
+
+// What a render measured, for the report line.
+struct RenderReport
+{
+    juce::File input, output;
+    double seconds = 0.0;
+    double sampleRate = 0.0;
+    float inputPeakDb = -100.0f, outputPeakDb = -100.0f;
+    double inputLufs = 0.0, outputLufs = 0.0; // -inf for silence
+    float maxGrDb = 0.0f, maxGateDb = 0.0f;
+    float colourDb = -100.0f, matchDb = 0.0f;
+    int32_t seed = 0;
+};
+
+// Runs `input` through `processor` block by block, as a host would, and
+// writes `output` (WAV or FLAC). The output appears only when complete: it is
+// written beside its final name and renamed at the end, so a failure or an
+// interruption leaves no partial file and an existing file untouched.
 // Returns false with a one-line `error` naming the file on failure.
-bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, juce::String& error);
+// `afterBlock` is called after every block (with the report so far) for
+// what only the caller can read from the processor.
+bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, const juce::File& input,
+                 const juce::File& output, RenderReport& report, juce::String& error,
+                 const std::function<void (RenderReport&)>& afterBlock = {},
+                 const std::function<void (double)>& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
 // True when the two paths name the same file (also through links).
 bool isSameFile (const juce::File& a, const juce::File& b);

@@ -20,7 +20,8 @@ bool isSetting (const juce::String& arg)
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error)
 {
     RenderOptions options;
-    juce::StringArray files;
+    juce::StringArray plain;
+    bool outputGiven = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -37,24 +38,61 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             out = args[++i];
             return true;
         };
+        auto fileValue = [&] (juce::File& out) -> bool
+        {
+            juce::String text;
+            if (! value (text))
+                return false;
+            out = fromCommandLine (text);
+            return true;
+        };
         juce::String text;
 
-        if (arg == "--preset")
+        if (arg == "-o")
         {
-            if (! value (options.preset))
+            if (! fileValue (options.output))
+                return std::nullopt;
+            outputGiven = true;
+        }
+        else if (arg == "--out-dir")
+        {
+            if (! fileValue (options.outDir))
                 return std::nullopt;
         }
-        else if (arg == "--state" || arg == "--save-state")
+        else if (arg == "--preset" || arg == "--desk")
+        {
+            if (! value (arg == "--preset" ? options.preset : options.desk))
+                return std::nullopt;
+        }
+        else if (arg == "--state" || arg == "--save-state" || arg == "--snapshot" || arg == "--plot")
+        {
+            if (! fileValue (arg == "--state" ? options.stateIn
+                             : arg == "--save-state" ? options.stateOut
+                             : arg == "--snapshot"   ? options.snapshot
+                                                     : options.plot))
+                return std::nullopt;
+        }
+        else if (arg == "--format")
         {
             if (! value (text))
                 return std::nullopt;
-            (arg == "--state" ? options.stateIn : options.stateOut) = fromCommandLine (text);
+            options.format = text.toLowerCase();
+            if (options.format != "wav" && options.format != "flac")
+            {
+                error = "--format takes wav or flac, not '" + text + "'";
+                return std::nullopt;
+            }
         }
-        else if (arg == "--snapshot")
+        else if (arg == "--bits")
         {
             if (! value (text))
                 return std::nullopt;
-            options.snapshot = fromCommandLine (text);
+            if (text != "16" && text != "24" && text != "32f")
+            {
+                error = "--bits takes 16, 24 or 32f, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.bits = text;
         }
         else if (arg == "--scale")
         {
@@ -79,24 +117,31 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.seed = (int32_t) n;
         }
+        else if (arg == "--block")
+        {
+            if (! value (text))
+                return std::nullopt;
+            if (! text.containsOnly ("0123456789") || text.length() > 6 || text.getIntValue() < 1)
+            {
+                error = "--block needs a whole number of samples from 1 to 999999";
+                return std::nullopt;
+            }
+            options.blockSize = text.getIntValue();
+        }
         else if (arg == "--list-presets")
             options.listPresets = true;
+        else if (arg == "--list-desks")
+            options.listDesks = true;
+        else if (arg == "--list-params")
+            options.listParams = true;
+        else if (arg == "--json")
+            options.json = true;
         else if (arg == "--help" || arg == "-h")
             options.showHelp = true;
         else if (arg == "--version")
             options.showVersion = true;
         else if (arg == "--mono")
             options.mono = true;
-        else if (arg == "--block")
-        {
-            if (i + 1 >= args.size() || ! args[i + 1].containsOnly ("0123456789") || args[i + 1].length() > 6
-                || args[i + 1].getIntValue() < 1)
-            {
-                error = "--block needs a whole number of samples from 1 to 999999";
-                return std::nullopt;
-            }
-            options.blockSize = args[++i].getIntValue();
-        }
         else if (arg.startsWith ("-") && arg.length() > 1)
         {
             error = "unknown option '" + arg + "' (see --help)";
@@ -107,58 +152,112 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.settings.push_back ({ arg.upToFirstOccurrenceOf ("=", false, false),
                                           arg.fromFirstOccurrenceOf ("=", false, false).trim() });
         }
-        else if (files.size() < 2)
-        {
-            files.add (arg);
-        }
         else
         {
-            error = "unexpected argument '" + arg + "' (expected id=value)";
-            return std::nullopt;
+            plain.add (arg);
         }
     }
 
-    if (options.showHelp || options.showVersion || options.listPresets)
+    if (options.showHelp || options.showVersion || options.listPresets || options.listDesks || options.listParams)
         return options;
 
-    // Saving a state or a picture alone needs no audio.
-    if (files.isEmpty() && (options.stateOut != juce::File() || options.snapshot != juce::File()))
-        return options;
-
-    if (files.size() != 2)
+    if (outputGiven && options.outDir != juce::File())
     {
-        error = "need an input and an output file (see --help)";
+        error = "give either -o or --out-dir, not both";
         return std::nullopt;
     }
 
-    options.render = true;
-    options.input = fromCommandLine (files[0]);
-    options.output = fromCommandLine (files[1]);
+    // The short form "INPUT OUTPUT" stays: two plain arguments and no -o or --out-dir.
+    if (! outputGiven && options.outDir == juce::File() && plain.size() == 2)
+    {
+        options.inputs.push_back (fromCommandLine (plain[0]));
+        options.output = fromCommandLine (plain[1]);
+        return options;
+    }
+
+    for (const auto& p : plain)
+        options.inputs.push_back (fromCommandLine (p));
+
+    if (options.inputs.empty())
+    {
+        if (options.stateOut != juce::File() || options.snapshot != juce::File() || options.plot != juce::File())
+            return options; // pictures and states need no audio
+        error = "no input file given (see --help)";
+        return std::nullopt;
+    }
+    if (! outputGiven && options.outDir == juce::File())
+    {
+        error = options.inputs.size() == 1 ? "where should it go? give -o OUT or --out-dir DIR"
+                                           : "several inputs need --out-dir DIR";
+        return std::nullopt;
+    }
+    if (outputGiven && options.inputs.size() > 1)
+    {
+        error = "-o names one output, but " + juce::String ((int) options.inputs.size())
+                + " inputs were given; use --out-dir DIR";
+        return std::nullopt;
+    }
+    if (outputFormat (options) == "flac" && options.bits == "32f")
+    {
+        error = "--bits 32f is not possible in FLAC; use 16 or 24";
+        return std::nullopt;
+    }
     return options;
+}
+
+juce::String outputFormat (const RenderOptions& options)
+{
+    if (options.format.isNotEmpty())
+        return options.format;
+    return options.output.hasFileExtension ("flac") ? "flac" : "wav";
+}
+
+juce::File outputFor (const RenderOptions& options, const juce::File& input)
+{
+    if (options.outDir == juce::File())
+        return options.output;
+    return options.outDir.getChildFile (input.getFileNameWithoutExtension() + "." + outputFormat (options));
 }
 
 juce::String renderUsage()
 {
-    return "usage: vuvezed-render [options] INPUT OUTPUT [id=value ...]\n"
-           "       vuvezed-render [options] --save-state FILE [id=value ...]\n"
-           "       vuvezed-render [options] --snapshot FILE.png [id=value ...]\n"
+    return "usage: vuvezed-render [options] INPUT -o OUTPUT [id=value ...]\n"
+           "       vuvezed-render [options] INPUT... --out-dir DIR [id=value ...]\n"
+           "       vuvezed-render [options] INPUT OUTPUT [id=value ...]\n"
+           "       vuvezed-render [options] --snapshot FILE.png | --plot FILE.png | --save-state FILE [id=value ...]\n"
            "\n"
-           "Runs an audio file through one TAMSEL Vuvezed channel strip and writes a\n"
-           "24-bit WAV file. INPUT may be WAV, AIFF or FLAC, mono or stereo.\n"
-           "Settings apply in this order: --state, --preset, id=value, --seed.\n"
+           "Runs audio files through one TAMSEL Vuvezed channel strip, exactly as a host\n"
+           "would, and prints a report line per file. Inputs may be WAV, AIFF or FLAC,\n"
+           "mono or stereo; outputs are WAV or FLAC at the input's sample rate.\n"
+           "Settings apply in this order: --state, --preset, --desk, id=value, --seed.\n"
            "\n"
-           "  id=value            set a parameter in its own units, e.g. desk=1 drive=6 lf_gain=3\n"
-           "                      (switches take 0/1, on/off or true/false)\n"
-           "  --preset NAME|N     load a factory preset by name or index (see --list-presets)\n"
-           "  --state FILE        start from a saved state (as the Standalone's \"Save current state\" writes)\n"
-           "  --save-state FILE   save the resulting state to FILE\n"
-           "  --seed N            the channel's Drift seed, 1 to 2147483632 (default: from --state,\n"
-           "                      else a fresh one, printed so the render can be repeated)\n"
-           "  --snapshot FILE.png draw the editor for the resulting settings (1472 x 790)\n"
-           "  --scale 1|2         pixel density of the snapshot (default 1)\n"
+           "Where the sound goes\n"
+           "  -o FILE             the output, for one input\n"
+           "  --out-dir DIR       one output per input, named after it, in DIR (made if missing)\n"
+           "  --format wav|flac   output format (default: from -o's extension, else wav)\n"
+           "  --bits 16|24|32f    sample format (default: the input's; 24 for FLAC)\n"
            "  --mono              process a mono file as mono in, mono out (default: mono in, stereo out)\n"
            "  --block N           samples per processing block (default 512)\n"
+           "\n"
+           "The channel\n"
+           "  id=value            a parameter in its own units, e.g. drive=6 lf_gain=3 comp_on=on\n"
+           "                      (switches take 0/1, on/off, true/false; see --list-params)\n"
+           "  --desk NAME|N       the desk, by name (any case) or index 0-5 (see --list-desks)\n"
+           "  --preset NAME|N     a factory preset by name or index (see --list-presets)\n"
+           "  --state FILE        start from a saved state (as the Standalone's \"Save current state\" writes)\n"
+           "  --seed N            the channel's Drift seed, 1 to 2147483632 (default: from --state,\n"
+           "                      else a fresh one, printed so the render can be repeated)\n"
+           "\n"
+           "Pictures, states and reports\n"
+           "  --plot FILE.png     the response curve of the resulting settings\n"
+           "  --snapshot FILE.png the whole editor for the resulting settings (1472 x 790)\n"
+           "  --scale 1|2         pixel density of the snapshot (default 1)\n"
+           "  --save-state FILE   save the resulting state to FILE\n"
+           "  --json              report each file as one line of JSON\n"
+           "  --list-desks        list the desks\n"
            "  --list-presets      list the factory presets\n"
-           "  --help              show this text\n"
-           "  --version           show the version\n";
+           "  --list-params       list the parameters: ID, name, range, default, value on the chosen desk\n"
+           "  --help, --version\n"
+           "\n"
+           "Exit status: 0 success, 1 a file failed (the others are still processed), 2 usage error.\n";
 }

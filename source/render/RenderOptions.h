@@ -14,25 +14,40 @@ struct RenderOptions
         juce::String value; // as typed; checked against the parameter once it is known
     };
 
-    juce::File input;
-    juce::File output;
-    bool render = false; // input and output were given
-    bool mono = false;   // mono in, mono out instead of mono in, stereo out
+    std::vector<juce::File> inputs;
+    juce::File output; // -o, or the second plain argument after one input
+    juce::File outDir; // --out-dir, for any number of inputs
+    bool mono = false; // mono in, mono out instead of mono in, stereo out
     int blockSize = 512;
-    juce::String preset; // a name or an index; empty for none
+    juce::String format; // "wav" or "flac"; empty: from -o's extension, else wav
+    juce::String bits;   // "16", "24" or "32f"; empty: the input's depth (24 for FLAC)
+    juce::String desk;   // a desk name or index; empty for none
+    juce::String preset; // a preset name or index; empty for none
     juce::File stateIn;  // a saved state block to start from
     juce::File stateOut; // where to save the resulting state
     juce::File snapshot; // where to save a picture of the editor
+    juce::File plot;     // where to save a picture of the response curve
     int scale = 1;       // the snapshot's pixel density, 1 or 2
     std::optional<int32_t> seed;
     std::vector<Setting> settings;
+    bool json = false;
     bool showHelp = false;
     bool showVersion = false;
     bool listPresets = false;
+    bool listDesks = false;
+    bool listParams = false;
+
+    bool renders() const noexcept { return ! inputs.empty(); }
 };
 
 // Parses the arguments after the program name. On a usage error returns
 // nothing and sets `error` to one line saying what is wrong.
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
+
+// Where the output of `input` goes, with the right extension.
+juce::File outputFor (const RenderOptions& options, const juce::File& input);
+
+// "wav" or "flac".
+juce::String outputFormat (const RenderOptions& options);
 
 juce::String renderUsage();

@@ -1,12 +1,17 @@
 // vuvezed-render: runs audio files through the plug-in without a host.
 
+#include "ConsoleEditor.h"
 #include "ConsoleProcessor.h"
+#include "DeskTable.h"
 #include "FileRenderer.h"
 #include "ParameterSettings.h"
 #include "PresetChoice.h"
 #include "RenderOptions.h"
+#include "Report.h"
 
+#include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -17,10 +22,42 @@ constexpr int exitUsage = 2;
 // State blocks are a few kilobytes; anything far larger is not one.
 constexpr juce::int64 maxStateFileBytes = 1 << 20;
 
+std::atomic<bool> interrupted { false };
+
+void onSignal (int)
+{
+    interrupted = true; // the render stops at its next block and removes its partial file
+}
+
 int fail (const juce::String& message, int code)
 {
     std::cerr << "vuvezed-render: " << message << std::endl;
     return code;
+}
+
+int findDesk (const juce::String& nameOrIndex)
+{
+    const auto text = nameOrIndex.trim();
+    if (text.containsOnly ("0123456789") && text.length() == 1)
+        return text.getIntValue() < cs::kNumDesks ? text.getIntValue() : -1;
+    for (int i = 0; i < cs::kNumDesks; ++i)
+        if (text.equalsIgnoreCase (cs::desk (i).name))
+            return i;
+    return -1;
+}
+
+juce::String deskChoices()
+{
+    juce::StringArray names;
+    for (int i = 0; i < cs::kNumDesks; ++i)
+        names.add (juce::String (i) + " \"" + cs::desk (i).name + "\"");
+    return names.joinIntoString (", ");
+}
+
+void listDesks()
+{
+    for (int i = 0; i < cs::kNumDesks; ++i)
+        std::cout << i << "  " << juce::String (cs::desk (i).name).paddedRight (' ', 13) << cs::desk (i).subtitle << "\n";
 }
 
 void listPresets()
@@ -29,6 +66,22 @@ void listPresets()
     for (size_t i = 0; i < list.size(); ++i)
         std::cout << juce::String ((int) i).paddedLeft (' ', 2) << "  " << list[i].category << ": " << list[i].name
                   << "\n";
+}
+
+void listParams (ConsoleProcessor& processor)
+{
+    std::cout << "ID            NAME                 RANGE            DEFAULT   VALUE ON " << cs::desk (processor.currentDesk).name
+              << "\n";
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            const auto rangeText = juce::String (range.start, 0) + " .. " + juce::String (range.end, 0);
+            std::cout << ranged->getParameterID().paddedRight (' ', 14) << ranged->getName (100).paddedRight (' ', 21)
+                      << rangeText.paddedRight (' ', 17)
+                      << juce::String (ranged->convertFrom0to1 (ranged->getDefaultValue()), 0).paddedRight (' ', 10)
+                      << ranged->getCurrentValueAsText() << "\n";
+        }
 }
 
 bool loadState (ConsoleProcessor& processor, const juce::File& file, juce::String& error)
@@ -59,43 +112,93 @@ bool loadState (ConsoleProcessor& processor, const juce::File& file, juce::Strin
     return true;
 }
 
-bool saveSnapshot (ConsoleProcessor& processor, const juce::File& file, int scale, juce::String& error)
+// Writes `data` beside `file` and renames it into place when complete.
+bool writeWhole (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
 {
-    processor.timerCallback(); // the desk in use follows the settings, as it would within 100 ms
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
-    editor.reset();
-
+    if (! file.getParentDirectory().isDirectory())
+        return false;
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    if (file.getParentDirectory().isDirectory())
     {
         juce::FileOutputStream stream (temp.getFile());
-        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+        if (! stream.openedOk() || ! write (stream))
+            return false;
         stream.flush();
-        written = written && stream.getStatus().wasOk();
+        if (! stream.getStatus().wasOk())
+            return false;
     }
-    if (! written || ! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot write snapshot '" + file.getFullPathName() + "'";
-        return false;
-    }
-    return true;
+    return temp.overwriteTargetFileWithTemporary();
 }
 
-bool saveState (ConsoleProcessor& processor, const juce::File& file, juce::String& error)
+bool savePicture (const juce::Image& image, const juce::File& file)
+{
+    return writeWhole (file, [&image] (juce::OutputStream& s) { return juce::PNGImageFormat().writeImageToStream (image, s); });
+}
+
+bool saveState (ConsoleProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    if (! file.getParentDirectory().isDirectory() || ! temp.getFile().replaceWithData (block.getData(), block.getSize())
-        || ! temp.overwriteTargetFileWithTemporary())
+    return writeWhole (file, [&block] (juce::OutputStream& s) { return s.write (block.getData(), block.getSize()); });
+}
+
+// The editor themes the shared skin, so the pictures match what a user sees.
+bool savePictures (ConsoleProcessor& processor, const RenderOptions& options, juce::String& error)
+{
+    processor.timerCallback(); // the desk in use follows the settings, as it would within 100 ms
+    auto editor = std::make_unique<ConsoleEditor> (processor);
+
+    if (options.snapshot != juce::File()
+        && ! savePicture (editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) options.scale),
+                          options.snapshot))
     {
-        error = "cannot write state file '" + file.getFullPathName() + "'";
+        error = "cannot write snapshot '" + options.snapshot.getFullPathName() + "'";
         return false;
+    }
+    if (options.plot != juce::File())
+    {
+        CurveView curve (processor);
+        curve.setSize (1200, 420);
+        if (! savePicture (curve.createComponentSnapshot (curve.getLocalBounds(), true, 1.0f), options.plot))
+        {
+            error = "cannot write plot '" + options.plot.getFullPathName() + "'";
+            return false;
+        }
     }
     return true;
 }
+
+// A one-line progress bar on a terminal, for renders that take a while.
+class Progress
+{
+public:
+    explicit Progress (const juce::String& name) : label (name), start (juce::Time::getMillisecondCounterHiRes()) {}
+    ~Progress()
+    {
+        if (shown)
+            std::cerr << "\r\033[K" << std::flush;
+    }
+
+    void operator() (double fraction)
+    {
+        if (! onTerminal || juce::Time::getMillisecondCounterHiRes() - start < 1000.0)
+            return;
+        const int percent = (int) (fraction * 100.0);
+        if (percent == last)
+            return;
+        last = percent;
+        shown = true;
+        const int filled = percent / 4;
+        std::cerr << "\r[" << juce::String::repeatedString ("#", filled) << juce::String::repeatedString (".", 25 - filled)
+                  << "] " << juce::String (percent).paddedLeft (' ', 3) << "%  " << label << std::flush;
+    }
+
+private:
+    juce::String label;
+    double start;
+    bool onTerminal = isatty (STDERR_FILENO) != 0;
+    bool shown = false;
+    int last = -1;
+};
 } // namespace
 
 int main (int argc, char* argv[])
@@ -126,10 +229,15 @@ int main (int argc, char* argv[])
         listPresets();
         return exitOk;
     }
+    if (options->listDesks)
+    {
+        listDesks();
+        return exitOk;
+    }
 
-    if (options->render && isSameFile (options->input, options->output))
-        return fail ("the output '" + options->output.getFullPathName() + "' is the input; choose another name",
-                     exitUsage);
+    const int desk = options->desk.isNotEmpty() ? findDesk (options->desk) : -2;
+    if (desk == -1)
+        return fail ("unknown desk '" + options->desk + "'; the desks are " + deskChoices(), exitUsage);
 
     ConsoleProcessor processor;
 
@@ -140,9 +248,12 @@ int main (int argc, char* argv[])
     {
         const int index = findPreset (processor.bank.list(), options->preset);
         if (index < 0)
-            return fail ("unknown preset '" + options->preset + "' (see --list-presets)", exitUsage);
+            return fail ("unknown preset '" + options->preset + "' (see --list-presets for the 24 presets)", exitUsage);
         processor.bank.load (index);
     }
+
+    if (desk >= 0 && ! applyParameterSetting (processor, "desk", juce::String (desk), error))
+        return fail (error, exitUsage);
 
     for (const auto& setting : options->settings)
         if (! applyParameterSetting (processor, setting.id, setting.value, error))
@@ -151,20 +262,67 @@ int main (int argc, char* argv[])
     if (options->seed)
         processor.seed = *options->seed;
 
-    if (options->stateOut != juce::File() && ! saveState (processor, options->stateOut, error))
+    if (options->listParams)
+    {
+        processor.timerCallback();
+        listParams (processor);
+        return exitOk;
+    }
+
+    if (options->stateOut != juce::File() && ! saveState (processor, options->stateOut))
+        return fail ("cannot write state file '" + options->stateOut.getFullPathName() + "'", exitFileFailed);
+
+    if ((options->snapshot != juce::File() || options->plot != juce::File()) && ! savePictures (processor, *options, error))
         return fail (error, exitFileFailed);
 
-    if (options->snapshot != juce::File() && ! saveSnapshot (processor, options->snapshot, options->scale, error))
-        return fail (error, exitFileFailed);
-
-    if (! options->render)
+    if (! options->renders())
         return exitOk;
 
-    if (! renderFile (processor, *options, error))
-        return fail (error, exitFileFailed);
+    if (options->outDir != juce::File() && ! options->outDir.isDirectory() && ! options->outDir.createDirectory())
+        return fail ("cannot create the output folder '" + options->outDir.getFullPathName() + "'", exitFileFailed);
 
-    // The seed is printed so that any render can be repeated exactly with --seed.
-    std::cout << "wrote " << options->output.getFullPathName() << " (seed " << processor.seed.load() << ")"
-              << std::endl;
+    std::signal (SIGINT, onSignal);
+    std::signal (SIGTERM, onSignal);
+
+    // Every file starts from the same settings and channel, as a fresh copy of the plug-in would.
+    juce::MemoryBlock settings;
+    processor.getStateInformation (settings);
+
+    int failed = 0;
+    for (const auto& input : options->inputs)
+    {
+        if (interrupted)
+            break;
+        processor.setStateInformation (settings.getData(), (int) settings.getSize());
+        const auto output = outputFor (*options, input);
+        RenderReport report;
+        Progress progress (input.getFileName());
+        auto measure = [&processor] (RenderReport& r)
+        {
+            r.maxGrDb = juce::jmax (r.maxGrDb, processor.grDb.load());
+            r.maxGateDb = juce::jmax (r.maxGateDb, processor.gateDb.load());
+            r.colourDb = processor.colourDb.load();
+            r.matchDb = processor.matchDb.load();
+            r.seed = processor.seed.load();
+        };
+        const bool ok = renderFile (processor, *options, input, output, report, error, measure,
+                                    [&progress] (double f) { progress (f); }, &interrupted);
+        if (! ok)
+        {
+            ++failed;
+            fail (error, exitFileFailed);
+            continue;
+        }
+        std::cout << (options->json ? reportJson (report) : reportLine (report)) << std::endl;
+    }
+
+    if (interrupted)
+        return fail ("interrupted; finished files are kept, the unfinished one was removed", 130);
+    if (failed > 0)
+    {
+        if (options->inputs.size() > 1)
+            fail (juce::String (failed) + " of " + juce::String ((int) options->inputs.size()) + " files failed", exitFileFailed);
+        return exitFileFailed;
+    }
     return exitOk;
 }

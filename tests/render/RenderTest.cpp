@@ -85,10 +85,10 @@ protected:
 };
 } // namespace
 
-TEST_F (Renderer, MonoFileBecomesAStereo24BitWavAtItsOwnRate)
+TEST_F (Renderer, MonoFileBecomesAStereoWavAtItsOwnRate)
 {
     writeTone (wav, file ("in.wav"), 1, 44100.0, 16, 10000);
-    const auto run = runRenderer ({ path ("in.wav"), path ("out.wav"), "mix=0", "output=-6" });
+    const auto run = runRenderer ({ path ("in.wav"), path ("out.wav"), "mix=0", "output=-6", "--bits", "24" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto in = readAudio (file ("in.wav"));
@@ -140,7 +140,7 @@ TEST_F (Renderer, BadInputFailsWithOneClearLineAndTouchesNoFile)
         int exitCode;
         const char* says;
     } cases[] = {
-        { {}, 2, "need an input and an output" },
+        { {}, 2, "no input file given" },
         { { "--frobnicate", path ("in.wav"), path ("keep.wav") }, 2, "unknown option '--frobnicate'" },
         { { path ("missing.wav"), path ("keep.wav") }, 1, "does not exist" },
         { { path ("notes.wav"), path ("keep.wav") }, 1, "not a WAV, AIFF or FLAC" },
@@ -149,9 +149,9 @@ TEST_F (Renderer, BadInputFailsWithOneClearLineAndTouchesNoFile)
         { { path ("in.wav"), path ("keep.wav"), "drive=30" }, 2, "outside its range -12 .. 24" },
         { { path ("in.wav"), path ("keep.wav"), "drive=loud" }, 2, "not a number" },
         { { path ("in.wav"), path ("keep.wav"), "comp_on=maybe" }, 2, "is a switch" },
-        { { path ("in.wav"), path ("keep.wav"), "stray" }, 2, "unexpected argument 'stray' (expected id=value)" },
-        { { path ("in.wav"), path ("in.wav") }, 2, "is the input" },
-        { { path ("in.wav"), path ("link.wav") }, 2, "is the input" },
+        { { path ("in.wav"), path ("keep.wav"), "stray" }, 2, "several inputs need --out-dir" },
+        { { path ("in.wav"), path ("in.wav") }, 1, "is the input" },
+        { { path ("in.wav"), path ("link.wav") }, 1, "is the input" },
         { { "--mono", path ("in.wav"), path ("keep.wav") }, 1, "needs a mono input" },
         { { path ("in.wav"), path ("no-such-folder/out.wav") }, 1, "folder does not exist" },
         { { "--block", "0", path ("in.wav"), path ("keep.wav") }, 2, "--block needs" },
@@ -221,7 +221,7 @@ TEST_F (Renderer, AStateFileRendersExactlyLikeTheSameSettingsAndSeed)
 
     const auto fromState = runRenderer ({ "--state", path ("song.state"), path ("in.wav"), path ("a.wav") });
     ASSERT_EQ (fromState.exitCode, 0) << fromState.output;
-    EXPECT_TRUE (fromState.output.contains ("(seed 12345)")) << fromState.output;
+    EXPECT_TRUE (fromState.output.trimEnd().endsWith ("seed 12345")) << fromState.output;
 
     const auto fromSettings = runRenderer ({ path ("in.wav"), path ("b.wav"), "desk=3", "drive=8", "lf_gain=4",
                                              "comp_on=1", "drift=70", "noise=1", "--seed", "12345" });
@@ -297,5 +297,150 @@ TEST_F (Renderer, BadPresetsStatesAndSeedsAreRefusedClearly)
         EXPECT_TRUE (run.output.contains (c.says)) << run.output;
         EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << "one line: " << run.output;
         EXPECT_EQ (file ("keep.wav").loadFileAsString(), "an earlier render");
+    }
+}
+
+TEST_F (Renderer, ABatchWithOneBadFileRendersTheOthersAndSaysSo)
+{
+    writeTone (wav, file ("a.wav"), 2, 48000.0, 24, 3000);
+    writeTone (wav, file ("b.wav"), 1, 44100.0, 16, 3000);
+    file ("bad.wav").replaceWithText ("not audio");
+    const auto run = runRenderer ({ path ("a.wav"), path ("bad.wav"), path ("b.wav"), "--out-dir", path ("out"), "--seed", "9" });
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("not a WAV, AIFF or FLAC")) << run.output;
+    EXPECT_TRUE (run.output.contains ("1 of 3 files failed")) << run.output;
+    EXPECT_EQ (readAudio (file ("out/a.wav")).samples.getNumSamples(), 3000);
+    EXPECT_EQ (readAudio (file ("out/b.wav")).rate, 44100.0);
+    EXPECT_FALSE (file ("out/bad.wav").exists());
+    EXPECT_EQ (file ("out").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "no partial file";
+}
+
+TEST_F (Renderer, SameSeedAndSettingsGiveTheSameBits)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 20000);
+    for (const char* name : { "one.wav", "two.wav" })
+    {
+        const auto run = runRenderer ({ path ("in.wav"), "-o", path (name), "--desk", "sol 69", "drive=12", "noise=on",
+                                        "--seed", "31337" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+    juce::MemoryBlock one, two;
+    ASSERT_TRUE (file ("one.wav").loadFileAsData (one));
+    ASSERT_TRUE (file ("two.wav").loadFileAsData (two));
+    EXPECT_TRUE (one == two);
+}
+
+TEST_F (Renderer, FormatsAndBitDepthsReadBack)
+{
+    writeTone (wav, file ("in16.wav"), 2, 48000.0, 16, 4000);
+    const struct
+    {
+        juce::StringArray extra;
+        const char* out;
+        int bits;
+        bool isFloat;
+    } cases[] = {
+        { {}, "default.wav", 16, false },                      // the input's depth
+        { { "--bits", "24" }, "b24.wav", 24, false },
+        { { "--bits", "32f" }, "f32.wav", 32, true },
+        { {}, "default.flac", 24, false },                     // FLAC defaults to 24
+        { { "--format", "flac", "--bits", "16" }, "b16.flac", 16, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.out);
+        juce::StringArray args { path ("in16.wav"), "-o", path (c.out) };
+        args.addArray (c.extra);
+        const auto run = runRenderer (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file (c.out)));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ ((int) reader->bitsPerSample, c.bits);
+        EXPECT_EQ (reader->usesFloatingPointData, c.isFloat);
+        EXPECT_EQ (reader->lengthInSamples, 4000);
+        EXPECT_EQ (juce::String (reader->getFormatName()).containsIgnoreCase ("flac"), juce::String (c.out).endsWith ("flac"));
+    }
+    const auto run = runRenderer ({ path ("in16.wav"), "-o", path ("x.flac"), "--bits", "32f" });
+    EXPECT_EQ (run.exitCode, 2);
+    EXPECT_TRUE (run.output.contains ("not possible in FLAC")) << run.output;
+}
+
+TEST_F (Renderer, ReportsLevelsAndLoudnessAsJson)
+{
+    writeTone (wav, file ("in.wav"), 1, 48000.0, 24, 96000); // 2 s of 220 Hz at -6 dBFS peak
+    const auto run = runRenderer ({ path ("in.wav"), "-o", path ("out.wav"), "--json", "mix=0", "output=-6" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto json = juce::JSON::parse (run.output.trim());
+    ASSERT_TRUE (json.isObject()) << run.output;
+    EXPECT_NEAR ((double) json["seconds"], 2.0, 0.01);
+    EXPECT_EQ ((double) json["sample_rate"], 48000.0);
+    EXPECT_NEAR ((double) json["input_peak_dbfs"], -6.02, 0.05);
+    EXPECT_NEAR ((double) json["output_peak_dbfs"], -12.04, 0.05);
+    // Mono in, stereo out: the same signal on two channels is 3 dB louder, then 6 dB quieter.
+    EXPECT_NEAR ((double) json["output_lufs"] - (double) json["input_lufs"], 3.01 - 6.0, 0.1);
+    EXPECT_EQ ((double) json["max_gain_reduction_db"], 0.0);
+
+    writeTone (wav, file ("silence.wav"), 1, 48000.0, 24, 0);
+    const auto quiet = runRenderer ({ path ("silence.wav"), "-o", path ("s.wav"), "--json" });
+    ASSERT_EQ (quiet.exitCode, 0) << quiet.output;
+    EXPECT_TRUE (juce::JSON::parse (quiet.output.trim())["input_lufs"].isVoid()) << quiet.output;
+}
+
+TEST_F (Renderer, ListsAndPicturesNeedNoAudio)
+{
+    auto run = runRenderer ({ "--list-desks" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()).size(), 6);
+    EXPECT_TRUE (run.output.contains ("3  Triton A")) << run.output;
+
+    run = runRenderer ({ "--list-params", "--desk", "autopro 550" });
+    EXPECT_EQ (run.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    EXPECT_EQ (lines.size(), 35) << run.output;
+    EXPECT_TRUE (lines[0].contains ("AutoPro 550"));
+    EXPECT_TRUE (run.output.contains ("lmf_q")) << run.output;
+    EXPECT_TRUE (lines[14].contains ("Auto")) << lines[14]; // the LMF width on that desk
+
+    run = runRenderer ({ "--plot", path ("curve.png"), "--preset", "7" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto plot = juce::ImageFileFormat::loadFrom (file ("curve.png"));
+    EXPECT_EQ (plot.getWidth(), 1200);
+    EXPECT_EQ (plot.getHeight(), 420);
+
+    run = runRenderer ({ "--snapshot", path ("editor.png"), "--scale", "2" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto snapshot = juce::ImageFileFormat::loadFrom (file ("editor.png"));
+    EXPECT_EQ (snapshot.getWidth(), 2944);
+    EXPECT_EQ (snapshot.getHeight(), 1580);
+}
+
+TEST_F (Renderer, MoreUsageErrorsNameWhatIsWrong)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 1000);
+    file ("afile").replaceWithText ("x");
+    const struct
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        { { path ("in.wav"), "-o", path ("o.wav"), "--desk", "Neve" }, 2, "unknown desk 'Neve'; the desks are 0 \"Solid 4E\"" },
+        { { path ("in.wav"), path ("in.wav"), "-o", path ("o.wav") }, 2, "-o names one output, but 2 inputs" },
+        { { path ("in.wav"), "--out-dir", path ("afile/sub") }, 1, "cannot create the output folder" },
+        { { path ("in.wav") }, 2, "give -o OUT or --out-dir DIR" },
+        { { path ("in.wav"), "-o", path ("o.wav"), "--format", "mp3" }, 2, "--format takes wav or flac" },
+        { { path ("in.wav"), "--out-dir", dir.getFullPathName() }, 1, "is the input" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto run = runRenderer (c.args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_FALSE (file ("o.wav").exists());
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "nothing left behind";
     }
 }

@@ -1,0 +1,52 @@
+#include "Report.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String lufsText (double lufs)
+{
+    return std::isfinite (lufs) ? juce::String (lufs, 1) : juce::String ("-inf");
+}
+
+juce::var lufsValue (double lufs)
+{
+    return std::isfinite (lufs) ? juce::var (std::round (lufs * 100.0) / 100.0) : juce::var();
+}
+
+double hundredths (double v)
+{
+    return std::round (v * 100.0) / 100.0;
+}
+} // namespace
+
+juce::String reportLine (const RenderReport& r)
+{
+    juce::String line;
+    line << r.output.getFileName() << ": " << juce::String (r.seconds, 2) << " s, " << juce::String (r.sampleRate, 0)
+         << " Hz, peak " << juce::String (r.inputPeakDb, 1) << " -> " << juce::String (r.outputPeakDb, 1)
+         << " dBFS, loudness " << lufsText (r.inputLufs) << " -> " << lufsText (r.outputLufs) << " LUFS, GR max "
+         << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.maxGateDb, 1) << " dB, colour "
+         << juce::String (r.colourDb, 1) << " dB, match " << (r.matchDb >= 0.0f ? "+" : "")
+         << juce::String (r.matchDb, 1) << " dB, seed " << r.seed;
+    return line;
+}
+
+juce::String reportJson (const RenderReport& r)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("input", r.input.getFullPathName());
+    o->setProperty ("output", r.output.getFullPathName());
+    o->setProperty ("seconds", hundredths (r.seconds));
+    o->setProperty ("sample_rate", r.sampleRate);
+    o->setProperty ("input_peak_dbfs", hundredths (r.inputPeakDb));
+    o->setProperty ("output_peak_dbfs", hundredths (r.outputPeakDb));
+    o->setProperty ("input_lufs", lufsValue (r.inputLufs));
+    o->setProperty ("output_lufs", lufsValue (r.outputLufs));
+    o->setProperty ("max_gain_reduction_db", hundredths (r.maxGrDb));
+    o->setProperty ("max_gate_db", hundredths (r.maxGateDb));
+    o->setProperty ("colour_db", hundredths (r.colourDb));
+    o->setProperty ("match_db", hundredths (r.matchDb));
+    o->setProperty ("seed", (int) r.seed);
+    return juce::JSON::toString (juce::var (o), true);
+}
