@@ -37,7 +37,7 @@ install: build
 
 demo: setup
 	$(MAKE) install
-	scripts/render-demo "$(BIN_DIR)/vuvezed-render" "$(BUILD_DIR)/demo"
+	scripts/render-demo "$(BIN_DIR)/vuvezed-render" "$(BUILD_DIR)/source/render/vuvezed-demo-mix" demo
 
 # Medians of repeated runs; the machine should be otherwise idle.
 bench: configure
