@@ -248,7 +248,14 @@ int main (int argc, char* argv[])
     {
         const int index = findPreset (processor.bank.list(), options->preset);
         if (index < 0)
-            return fail ("unknown preset '" + options->preset + "' (see --list-presets for the 24 presets)", exitUsage);
+        {
+            juce::StringArray names;
+            for (const auto& p : processor.bank.list())
+                names.add ("\"" + p.name + "\"");
+            return fail ("unknown preset '" + options->preset + "'; give an index 0-" + juce::String (processor.bank.size() - 1)
+                             + " or one of " + names.joinIntoString (", "),
+                         exitUsage);
+        }
         processor.bank.load (index);
     }
 

@@ -280,7 +280,7 @@ TEST_F (Renderer, BadPresetsStatesAndSeedsAreRefusedClearly)
         int exitCode;
         const char* says;
     } cases[] = {
-        { { "--preset", "Nope", path ("in.wav"), path ("keep.wav") }, 2, "unknown preset 'Nope'" },
+        { { "--preset", "Nope", path ("in.wav"), path ("keep.wav") }, 2, "unknown preset 'Nope'; give an index 0-23 or one of \"Default (Solid 4E, clean)\"" },
         { { "--preset", "24", path ("in.wav"), path ("keep.wav") }, 2, "unknown preset '24'" },
         { { "--state", path ("bogus.state"), path ("in.wav"), path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
         { { "--state", path ("none.state"), path ("in.wav"), path ("keep.wav") }, 1, "does not exist" },

@@ -213,7 +213,9 @@ TEST_F (UiKit, DeskZeroCapsOnlySaturatedCapKnobs)
         look.drawRotarySlider (g, 0, 0, 80, 80, 0.3f, ui::Knob::startAngle, ui::Knob::endAngle, slider);
         EXPECT_EQ (slider.getProperties().contains ("cap"), c.capped) << std::hex << c.accent;
         if (c.capped)
+        {
             EXPECT_EQ ((juce::int64) slider.getProperties()["cap"], (juce::int64) c.accent);
+        }
     }
 }
 
