@@ -60,6 +60,30 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksUpToTheAnnouncedSize)
     EXPECT_EQ (counts.locks, 0);
 }
 
+TEST (RealtimeSafety, EveryFactoryPresetRunsWithoutAllocatingOrLocking)
+{
+    ConsoleProcessor processor;
+    processor.prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    for (int preset = 0; preset < processor.getNumPrograms(); ++preset)
+    {
+        processor.setCurrentProgram (preset); // outside the callback, as a host would
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+            realtime::start();
+            processor.processBlock (buffer, midi);
+            const auto counts = realtime::stop();
+            EXPECT_EQ (counts.allocations, 0) << "preset " << preset;
+            EXPECT_EQ (counts.locks, 0) << "preset " << preset;
+        }
+    }
+}
+
 TEST (RealtimeSafety, TheGuardSeesLocks)
 {
     juce::CriticalSection section;
