@@ -2,6 +2,7 @@
 #   make demo    set up, build, install the plug-ins for this user, render the demo
 #   make test    set up, build everything, run every test
 #   make bench   build and run the benchmarks
+#   make test-asan  the tests again under AddressSanitizer and UBSan
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -9,7 +10,7 @@ ARTEFACTS = $(BUILD_DIR)/source/plugin/Vuvezed_artefacts/Release
 RENDERER = $(BUILD_DIR)/source/render/vuvezed-render
 BIN_DIR = $(HOME)/.local/bin
 
-.PHONY: all setup configure build test install demo bench clean
+.PHONY: all setup configure build test test-asan install demo bench clean
 
 all: build
 
@@ -25,6 +26,15 @@ build: configure
 test: setup
 	$(MAKE) build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+# The engine, plug-in, preset and editor tests under AddressSanitizer with
+# UndefinedBehaviorSanitizer; any report fails the run.
+SANITIZED_TESTS = engine_tests plugin_tests presets_tests editor_tests
+test-asan: setup
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUVEZED_SANITIZE=address
+	cmake --build build-asan -j$(JOBS) --target $(SANITIZED_TESTS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest -R '^(engine|plugin|presets|editor)\.' --output-on-failure -j$(JOBS)
 
 install: build
 	mkdir -p "$(HOME)/.vst3" "$(HOME)/.lv2" "$(BIN_DIR)"

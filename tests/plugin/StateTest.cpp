@@ -144,10 +144,14 @@ TEST (State, RejectedBlocksChangeNothing)
     blocks.emplace_back (goodBytes, good.getSize() / 2);           // cut short inside the XML
     blocks.push_back (blockFromXml ("<OtherPlugin seed=\"5\"><PARAM id=\"drive\" value=\"1\"/></OtherPlugin>"));
     {
+        // A well-formed header around text that is not XML.
+        const std::string text = "<TAMSELConsoleState seed=\"5\"><PARAM id=";
         juce::MemoryBlock garbled;
-        garbled.append (goodBytes, 8);
-        garbled.append ("<TAMSELConsoleState seed=\"5\"><PARAM id=", 41); // unparsable
-        garbled.append ("\0", 1);
+        garbled.append (goodBytes, 4);
+        const auto le = juce::ByteOrder::swapIfBigEndian ((uint32_t) text.size());
+        garbled.append (&le, 4);
+        garbled.append (text.data(), text.size());
+        garbled.append ("", 1);
         blocks.push_back (garbled);
     }
     juce::Random random (2024);
