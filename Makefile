@@ -1,8 +1,10 @@
 # Thin wrappers around CMake and CTest.
 #   make demo    set up, build, install the plug-ins for this user, render the demo
-#   make test    set up, build everything, run every test
+#   make check   every test: make test, then test-asan and test-tsan (what CI runs)
+#   make test    set up, build everything, run every test once, unsanitized
 #   make bench   build and run the benchmarks
 #   make test-asan  the tests again under AddressSanitizer and UBSan
+#   make test-tsan  the tests again under ThreadSanitizer
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -10,7 +12,7 @@ ARTEFACTS = $(BUILD_DIR)/source/plugin/Vuvezed_artefacts/Release
 RENDERER = $(BUILD_DIR)/source/render/vuvezed-render
 BIN_DIR = $(HOME)/.local/bin
 
-.PHONY: all setup configure build test test-asan install demo bench clean
+.PHONY: all setup configure build check test test-asan test-tsan install demo bench clean
 
 all: build
 
@@ -23,6 +25,8 @@ configure:
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
+check: test test-asan test-tsan
+
 test: setup
 	$(MAKE) build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
@@ -34,6 +38,13 @@ test-asan: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUVEZED_SANITIZE=address
 	cmake --build build-asan -j$(JOBS) --target $(SANITIZED_TESTS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest -R '^(engine|plugin|presets|editor)\.' --output-on-failure -j$(JOBS)
+
+# The same tests under ThreadSanitizer, the three-thread stress test among them.
+test-tsan: setup
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUVEZED_SANITIZE=thread
+	cmake --build build-tsan -j$(JOBS) --target $(SANITIZED_TESTS)
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 		ctest -R '^(engine|plugin|presets|editor)\.' --output-on-failure -j$(JOBS)
 
 install: build
@@ -55,4 +66,4 @@ bench: configure
 	$(BUILD_DIR)/bench/vuvezed_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-tsan

@@ -2,7 +2,7 @@
 
 #include "DeskTheme.h"
 
-ConsoleEditor::ConsoleEditor (ConsoleProcessor& processor) : juce::AudioProcessorEditor (processor), proc (processor)
+ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEditor (owner), proc (owner)
 {
     setLookAndFeel (&look);
 
@@ -90,9 +90,7 @@ void ConsoleEditor::setAllCopies()
 
 void ConsoleEditor::newChannel()
 {
-    const int32_t seed = ConsoleProcessor::drawSeed();
-    proc.seed = seed;
-    proc.apvts.state.setProperty ("seed", (int) seed, nullptr);
+    proc.seed = ConsoleProcessor::drawSeed(); // saved with the song from now on
     curve.repaint();
 }
 

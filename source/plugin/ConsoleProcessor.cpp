@@ -163,10 +163,15 @@ const juce::String ConsoleProcessor::getProgramName (int index)
     return preset.category + ": " + preset.name;
 }
 
+// Hosts save and restore on threads of their own while the editor and the
+// tree's timer run, so the live tree is only ever touched through the
+// state's own locked copy and replace; seed and preset travel beside it.
 void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    apvts.state.setProperty (seedProperty, static_cast<int> (seed.load()), nullptr);
-    if (auto xml = apvts.copyState().createXml())
+    auto state = apvts.copyState();
+    state.setProperty (seedProperty, static_cast<int> (seed.load()), nullptr);
+    bank.storeInto (state);
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -197,9 +202,13 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    auto state = juce::ValueTree::fromXml (*xml);
+    const int storedSeed = state.getProperty (seedProperty, 0);
+    bank.restoreFrom (state);
+    state.removeProperty (seedProperty, nullptr);
+    state.removeProperty (presets::Bank::presetProperty, nullptr);
+    apvts.replaceState (state);
 
-    const int storedSeed = apvts.state.getProperty (seedProperty, 0);
     if (storedSeed > 0)
         seed = storedSeed;
 

@@ -5,10 +5,10 @@
 namespace presets
 {
 
+const juce::Identifier Bank::presetProperty { "preset" };
+
 namespace
 {
-const juce::Identifier presetProperty { "preset" };
-
 // A program-made change, announced to the host like a user's gesture.
 void setAsGesture (juce::RangedAudioParameter& p, float normalised)
 {
@@ -40,8 +40,12 @@ void Bank::load (int index)
         if (auto* p = tree.getParameter (v.id))
             setAsGesture (*p, p->convertTo0to1 (v.value));
 
-    tree.state.setProperty (presetProperty, index, nullptr);
-    loadedValues = values();
+    auto now = values();
+    {
+        const juce::ScopedLock lock (loadedLock);
+        loadedValues.swap (now);
+    }
+    stored = index;
 }
 
 std::vector<float> Bank::values() const
@@ -56,18 +60,33 @@ std::vector<float> Bank::values() const
 
 int Bank::current() const
 {
-    const auto stored = tree.state.getProperty (presetProperty);
-    if (stored.isVoid())
-        return -1;
-    const int index = (int) stored;
+    const int index = stored.load();
     return index >= 0 && index < size() ? index : -1;
+}
+
+void Bank::restoreFrom (const juce::ValueTree& state)
+{
+    const auto property = state.getProperty (presetProperty);
+    stored = property.isVoid() ? noPreset : (int) property;
+}
+
+void Bank::storeInto (juce::ValueTree& state) const
+{
+    const int index = stored.load();
+    if (index == noPreset)
+        state.removeProperty (presetProperty, nullptr);
+    else
+        state.setProperty (presetProperty, index, nullptr);
 }
 
 bool Bank::isEdited() const
 {
-    if (current() < 0 || loadedValues.empty())
+    if (current() < 0)
         return false;
     const auto now = values();
+    const juce::ScopedLock lock (loadedLock);
+    if (loadedValues.empty())
+        return false;
     const size_t n = std::min (now.size(), loadedValues.size());
     for (size_t k = 0; k < n; ++k)
         if (std::fabs (now[k] - loadedValues[k]) > 0.0001f)

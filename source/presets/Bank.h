@@ -4,14 +4,18 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <climits>
 #include <vector>
 
 namespace presets
 {
 
 // The list of presets and the means to apply one to a parameter tree. The
-// index of the preset loaded last lives in the tree (property "preset"), so it
-// is saved with the song.
+// index of the preset loaded last is saved with the song as the state's
+// "preset" property. A host may load programs and state on a thread of its
+// own while the editor reads them, so the index is an atomic and the live
+// tree is never written here (only the parameters move).
 class Bank
 {
 public:
@@ -31,17 +35,26 @@ public:
     // True when settings moved since the last load in this instance.
     bool isEdited() const;
 
+    // The "preset" property: read from a state being restored, written into a
+    // copy being saved. An index from elsewhere is kept as it was.
+    void restoreFrom (const juce::ValueTree& state);
+    void storeInto (juce::ValueTree& state) const;
+    static const juce::Identifier presetProperty;
+
     const std::vector<Preset>& list() const noexcept { return presetList; }
     int size() const noexcept { return (int) presetList.size(); }
 
     // Parameters that a load never resets and the edited test never looks at.
     juce::StringArray ignored;
 
-    // values() right after the last load; empty until then.
-    std::vector<float> loadedValues;
-
 private:
     bool isIgnored (const juce::RangedAudioParameter& p) const;
+
+    static constexpr int noPreset = INT_MIN;
+    std::atomic<int> stored { noPreset }; // as the song has it, maybe out of range
+
+    juce::CriticalSection loadedLock; // never taken on the audio thread
+    std::vector<float> loadedValues;  // values() right after the last load; empty until then
 
     juce::AudioProcessorValueTreeState& tree;
     std::vector<Preset> presetList;

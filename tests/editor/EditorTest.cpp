@@ -24,7 +24,7 @@ struct Editor : ::testing::Test
     }
 };
 
-std::map<juce::String, juce::Rectangle<int>> expectedBounds (ConsoleEditor& e)
+std::map<juce::String, juce::Rectangle<int>> expectedBounds()
 {
     return {
         { "presetBar", { 752, 19, 300, 38 } },        { "compare", { 1068, 23, 160, 30 } },
@@ -78,7 +78,7 @@ TEST_F (Editor, EveryControlSitsInItsPlace)
     EXPECT_EQ (editor->getWidth(), 1472);
     EXPECT_EQ (editor->getHeight(), 790);
 
-    const auto expected = expectedBounds (*editor);
+    const auto expected = expectedBounds();
     const auto actual = children (*editor);
     for (const auto& [name, bounds] : expected)
         EXPECT_EQ (actual.at (name)->getBounds(), bounds) << name;
@@ -87,7 +87,9 @@ TEST_F (Editor, EveryControlSitsInItsPlace)
     for (const auto& [a, ca] : actual)
         for (const auto& [b, cb] : actual)
             if (a < b)
+            {
                 EXPECT_FALSE (ca->getBounds().intersects (cb->getBounds())) << a << " and " << b;
+            }
 
     EXPECT_EQ (editor->deskStrip, juce::Rectangle<int> (58, 68, 1356, 72));
     EXPECT_EQ (editor->curvePanel, juce::Rectangle<int> (58, 146, 1044, 196));
@@ -237,7 +239,11 @@ TEST_F (Editor, NewChannelDrawsASeedTheSongKeeps)
     editor->newChannelButton.onClick(); // what a click runs
     const auto after = processor.seed.load();
     EXPECT_NE (after, before);
-    EXPECT_EQ ((int) processor.apvts.state.getProperty ("seed"), after);
+    juce::MemoryBlock song;
+    processor.getStateInformation (song);
+    ConsoleProcessor reopened;
+    reopened.setStateInformation (song.getData(), (int) song.getSize());
+    EXPECT_EQ (reopened.seed.load(), after);
     editor->timerCallback();
     EXPECT_EQ (editor->newChannelButton.getButtonText(), ConsoleEditor::channelCaption (after));
 }
