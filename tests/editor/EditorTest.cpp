@@ -1,4 +1,5 @@
 #include "../plugin/GestureCounter.h"
+#include "../plugin/MessageLoop.h"
 #include "../plugin/ProcessorFixture.h"
 #include "ConsoleEditor.h"
 #include "DeskTheme.h"
@@ -248,14 +249,53 @@ TEST_F (Editor, NewChannelDrawsASeedTheSongKeeps)
     EXPECT_EQ (editor->newChannelButton.getButtonText(), ConsoleEditor::channelCaption (after));
 }
 
-TEST_F (Editor, SetAllCopiesMovesTheOtherInstances)
+// The button a user sees with this caption, wherever it sits in the editor.
+juce::Button* findButton (juce::Component& parent, const juce::String& caption)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == caption)
+            return button;
+        if (auto* found = findButton (*child, caption))
+            return found;
+    }
+    return nullptr;
+}
+
+// A press and release in the middle of the component, through its mouse handlers.
+void click (juce::Component& c)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    auto event = [&] (juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (source, centre, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, centre, now, 1, false);
+    };
+    c.mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+    c.mouseUp (event (juce::ModifierKeys()));
+}
+
+TEST_F (Editor, SetAllCopiesMovesTheOtherInstanceWithinTwoHundredMilliseconds)
 {
     ConsoleProcessor other;
     open();
     switchDesk (4);
-    editor->setAllButton.onClick();
-    other.timerCallback();
+    EXPECT_EQ (processor.network->instances.load(), 2);
+    EXPECT_EQ (ConsoleEditor::copiesText (processor.network->instances.load()), "2 COPIES IN THIS SONG");
+
+    auto* button = findButton (*editor, "SET ALL COPIES TO THIS DESK");
+    ASSERT_NE (button, nullptr);
+    click (*button);
+
+    // Only the real timers run from here: both processors' and the editor's.
+    const auto start = juce::Time::getMillisecondCounter();
+    while (other.currentDesk.load() != 4 && juce::Time::getMillisecondCounter() - start < 1000)
+        runMessageLoopFor (1);
+    const auto took = juce::Time::getMillisecondCounter() - start;
     EXPECT_EQ (other.currentDesk.load(), 4);
+    EXPECT_LE (took, 200u);
+    EXPECT_EQ (processor.currentDesk.load(), 4);
 }
 
 TEST_F (Editor, AHostDeskChangeRestylesWithinOneTick)

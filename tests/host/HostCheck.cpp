@@ -1,6 +1,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "VirtualDisplay.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include <cmath>
 #include <memory>
@@ -246,6 +253,194 @@ TEST_P (Hosted, ProcessesCleanlyAtEveryRateAndBlockSize)
         }
         p->releaseResources();
     }
+}
+
+// Runs the host's message loop, with the plug-in's own events, timers and
+// async updates, until `done` holds or `limitMs` passes; returns the
+// milliseconds it took, or -1. `between` runs after every step of `stepMs`.
+int runUntil (const std::function<bool()>& done, int limitMs, const std::function<void()>& between = {}, int stepMs = 2)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (;;)
+    {
+        const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        if (done())
+            return (int) elapsed;
+        if (elapsed > limitMs)
+            return -1;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (stepMs);
+        if (between)
+            between();
+    }
+}
+
+void runFor (int ms)
+{
+    runUntil ([] { return false; }, ms);
+}
+
+// Whether the plug-in drew a faceplate there: a blank or single-colour window
+// has a handful of distinct pixels, the plate and its controls hundreds.
+// Reading the screen is heavy for the X server, so callers poll it gently.
+int distinctColours (int x, int y, int w, int h)
+{
+    auto pixels = testDisplay->sample (x, y, w, h, 7);
+    std::sort (pixels.begin(), pixels.end());
+    return (int) (std::unique (pixels.begin(), pixels.end()) - pixels.begin());
+}
+
+// The whole screen at half size, for looking at after a failure.
+juce::File saveScreen (const juce::String& name)
+{
+    const auto pixels = testDisplay->sample (0, 0, 1920, 1080, 2);
+    juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (name + ".png");
+    if (pixels.size() != 960u * 540u)
+        return file;
+    juce::Image image (juce::Image::RGB, 960, 540, false);
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | pixels[(size_t) (y * 960 + x)])));
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return file;
+}
+
+TEST_P (Hosted, EditorOpensAndClosesTwentyTimesWhileAudioRuns)
+{
+    ASSERT_TRUE (testDisplay != nullptr && testDisplay->ok()) << (testDisplay ? testDisplay->error() : "no display");
+    auto p = load (GetParam());
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 512);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 }, badSamples { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (11);
+        while (running.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+            p->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    if (! std::isfinite (buffer.getSample (c, i)))
+                        badSamples.fetch_add (1);
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << round;
+        editor->setTopLeftPosition (30, 20);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        EXPECT_EQ (editor->getWidth(), 1472) << round;
+        EXPECT_EQ (editor->getHeight(), 790) << round;
+
+        // The plug-in's own window, inside the host's, mapped at its size.
+        const auto host = (unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+        const std::pair<int, int> faceplate { 1472, 790 };
+        auto shown = [&]
+        {
+            const auto sizes = testDisplay->foreignWindowSizes (host);
+            return std::find (sizes.begin(), sizes.end(), faceplate) != sizes.end();
+        };
+        EXPECT_GE (runUntil (shown, 3000, {}, 10), 0) << "no plug-in window at 1472 x 790 in round " << round;
+        EXPECT_TRUE (editor->isShowing()) << round;
+
+        // And drawn. JUCE's LV2 host embeds the plug-in's window through a
+        // frame whose size it sometimes never learns when the machine is
+        // busy (the frame stays 1 x 1), which hides a drawn faceplate; so on
+        // screen only the VST3 one is checked.
+        if (GetParam() == Format::vst3 && (round == 0 || round == 19)
+            && runUntil ([] { return distinctColours (30, 20, 1472, 790) > 200; }, 5000, {}, 100) < 0)
+            ADD_FAILURE() << "nothing drawn in round " << round << "; the screen is in "
+                          << saveScreen (juce::String ("editor-not-drawn-") + formatName (GetParam())).getFullPathName();
+        // JUCE's X11 embedding (the LV2 host's) answers a window move with a
+        // posted call that holds a raw pointer to itself; closing before that
+        // call has run crashes the host, so let it run first, as any user's
+        // pause would.
+        runFor (150);
+        editor.reset();
+        runFor (20);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 20);
+    EXPECT_EQ (badSamples.load(), 0);
+    p->releaseResources();
+}
+
+// A user clicks "SET ALL COPIES TO THIS DESK" in one instance's window; the
+// other instance in the same process follows within 200 ms.
+TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
+{
+    ASSERT_TRUE (testDisplay != nullptr && testDisplay->ok()) << (testDisplay ? testDisplay->error() : "no display");
+    auto a = load (GetParam());
+    auto b = load (GetParam());
+    ASSERT_NE (a, nullptr);
+    ASSERT_NE (b, nullptr);
+    a->prepareToPlay (48000.0, 512);
+    b->prepareToPlay (48000.0, 512);
+    auto* deskA = byName (*a, "Desk");
+    auto* deskB = byName (*b, "Desk");
+    deskA->setValueNotifyingHost (3.0f / 5.0f); // Triton A
+    settle (*a);
+    settle (*b);
+    ASSERT_NEAR (deskB->getValue(), 0.0f, 1e-4f);
+
+    // A user clicks what is on screen, so wait for the faceplate. Through
+    // JUCE's LV2 host it sometimes never appears (the embedding race noted in
+    // the test above); a user would close the window and open it again.
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    for (int attempt = 0; attempt < 3 && editor == nullptr; ++attempt)
+    {
+        editor.reset (a->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        runFor (300); // the desk shown
+        const bool drawn = runUntil ([] { return distinctColours (0, 0, 1472, 790) > 200; }, 3000, {}, 100) >= 0;
+        runFor (150); // see the closing note in the test above
+        if (! drawn)
+        {
+            ASSERT_EQ (GetParam(), Format::lv2)
+                << "nothing drawn; the screen is in "
+                << saveScreen (juce::String ("set-all-not-drawn-") + formatName (GetParam())).getFullPathName();
+            editor.reset();
+            runFor (20);
+        }
+    }
+    ASSERT_NE (editor, nullptr) << "the LV2 editor never appeared in three tries";
+
+    // Where the button sits on the faceplate (its layout is checked by the editor tests).
+    ASSERT_TRUE (testDisplay->click (1174 + 120, 74 + 16));
+
+    // An LV2 host hears of the plug-in's own parameter changes through its audio callback.
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    const int took = runUntil ([&] { return std::abs (deskB->getValue() - 0.6f) < 1e-3f; }, 2000,
+                               [&]
+                               {
+                                   buffer.clear();
+                                   b->processBlock (buffer, midi);
+                                   a->processBlock (buffer, midi);
+                               });
+    EXPECT_GE (took, 0) << "the other instance never moved";
+    EXPECT_LE (took, 200);
+    EXPECT_NEAR (deskA->getValue(), 0.6f, 1e-3f);
+    editor.reset();
+    runFor (20);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, Hosted, ::testing::Values (Format::vst3, Format::lv2),

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Starts a private Xvfb for the life of this object, on a display number it
+// chooses itself, and points DISPLAY at it. Also creates the window-manager atoms a bare server lacks; JUCE
+// looks some of them up without creating them and then sets properties with
+// atom 0, which the server refuses.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+
+    bool ok() const noexcept { return display != nullptr; }
+
+    // A left click at a screen position, through the X server's test
+    // extension: the server routes it to whichever window is there, as it
+    // would a user's.
+    bool click (int x, int y) const;
+
+    // Width and height of every viewable window below `window` that another
+    // X client (the plug-in, in a host) created.
+    std::vector<std::pair<int, int>> foreignWindowSizes (unsigned long window) const;
+
+    // Screen pixels (0xRRGGBB) of a rectangle, every `step`-th in each
+    // direction; empty when the rectangle cannot be read.
+    std::vector<uint32_t> sample (int x, int y, int w, int h, int step) const;
+    const std::string& error() const noexcept { return problem; }
+
+    VirtualDisplay (const VirtualDisplay&) = delete;
+    VirtualDisplay& operator= (const VirtualDisplay&) = delete;
+
+private:
+    int server = -1;          // pid of our Xvfb, or -1
+    void* display = nullptr;  // our own connection, held so the atoms stay
+    std::string problem;
+};
+
+// The display of this test run, made in main() before JUCE starts.
+extern VirtualDisplay* testDisplay;
