@@ -3,6 +3,7 @@
 #   make check   every test: make test, then test-asan and test-tsan (what CI runs)
 #   make test    set up, build everything, run every test once, unsanitized
 #   make bench   build and run the benchmarks
+#   make fuzz    build the state fuzzer with clang and run it (FUZZ_SECONDS, default 300)
 #   make test-asan  the tests again under AddressSanitizer and UBSan
 #   make test-tsan  the tests again under ThreadSanitizer
 
@@ -12,7 +13,7 @@ ARTEFACTS = $(BUILD_DIR)/source/plugin/Vuvezed_artefacts/Release
 RENDERER = $(BUILD_DIR)/source/render/vuvezed-render
 BIN_DIR = $(HOME)/.local/bin
 
-.PHONY: all setup configure build check test test-asan test-tsan install demo bench clean
+.PHONY: all setup configure build check test test-asan test-tsan install demo bench fuzz clean
 
 all: build
 
@@ -65,5 +66,16 @@ bench: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target vuvezed_bench
 	$(BUILD_DIR)/bench/vuvezed_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+# libFuzzer on setStateInformation. New inputs collect in build-fuzz/corpus;
+# fuzz/corpus holds the committed seeds. A crash leaves its input in build-fuzz/.
+FUZZ_SECONDS ?= 300
+fuzz:
+	scripts/setup-debian clang
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUVEZED_FUZZ=ON -DVUVEZED_TESTS=OFF
+	cmake --build build-fuzz -j$(JOBS) --target state_fuzzer
+	mkdir -p build-fuzz/corpus
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./fuzz/state_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+		-timeout=10 corpus ../fuzz/corpus
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-tsan
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz

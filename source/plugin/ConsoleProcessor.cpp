@@ -4,10 +4,13 @@
 
 #include "ParameterIds.h"
 
+#include <cmath>
+
 namespace
 {
 const juce::Identifier stateType { "TAMSELConsoleState" };
 const juce::Identifier seedProperty { "seed" };
+const juce::Identifier valueProperty { "value" };
 } // namespace
 
 ConsoleProcessor::ConsoleProcessor()
@@ -207,6 +210,10 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     bank.restoreFrom (state);
     state.removeProperty (seedProperty, nullptr);
     state.removeProperty (presets::Bank::presetProperty, nullptr);
+    // A damaged song may say "nan" or "inf"; without a value a parameter takes its default.
+    for (auto child : state)
+        if (child.hasProperty (valueProperty) && ! std::isfinite ((double) child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
     apvts.replaceState (state);
 
     if (storedSeed > 0)

@@ -75,6 +75,22 @@ void settle (juce::AudioPluginInstance& p)
     }
 }
 
+// The plug-in's own state block inside what JUCE's VST3 host saves (its
+// component state, base64 in an XML wrapper), as XML.
+std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    auto wrapper = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return nullptr;
+    juce::MemoryBlock block;
+    if (! block.fromBase64Encoding (component->getAllSubText()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
 juce::AudioProcessorParameter* byName (juce::AudioPluginInstance& p, const juce::String& name)
 {
     for (auto* param : p.getParameters())
@@ -174,17 +190,28 @@ TEST_P (Hosted, OffersTheFactoryPresetsAsPrograms)
     for (const char* name : { "Start: Default (Solid 4E, clean)", "Drums: AutoPro Drum Smash", "Synth: Solid Synth Bite" })
         EXPECT_TRUE (names.contains (name)) << name;
 
-    // Loading a program through the host moves the parameters. Checked through
-    // the LV2 host: through JUCE 7's VST3 host the program index changes but the
-    // plug-in's preset is not loaded (seen here; still to be explained).
+    // Loading a program through the host loads the preset in the plug-in.
+    p->prepareToPlay (48000.0, 512);
+    const int smash = names.indexOf ("Drums: AutoPro Drum Smash"); // mix 50 %, makeup +12 dB
+    p->setCurrentProgram (smash);
+    settle (*p);
     if (GetParam() == Format::lv2)
     {
-        p->prepareToPlay (48000.0, 512);
-        auto* mix = byName (*p, "Mix");
-        p->setCurrentProgram (names.indexOf ("Drums: AutoPro Drum Smash")); // mix 50 %
-        settle (*p);
-        EXPECT_NEAR (mix->getValue(), 0.5f, 0.01f);
+        EXPECT_NEAR (byName (*p, "Mix")->getValue(), 0.5f, 0.01f);
         EXPECT_NEAR (byName (*p, "Comp Makeup")->getValue(), 12.0f / 20.0f, 0.01f);
+    }
+    else
+    {
+        // JUCE 7's VST3 host passes the plug-in's own parameter changes on to
+        // the plug-in's controller but not to its own parameter list, so ask
+        // the plug-in what it holds: its saved state.
+        auto state = pluginState (*p);
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getIntAttribute ("preset", -1), smash);
+        auto* mix = state->getChildByAttribute ("id", "mix");
+        ASSERT_NE (mix, nullptr);
+        EXPECT_EQ (mix->getDoubleAttribute ("value"), 50.0);
+        EXPECT_EQ (state->getChildByAttribute ("id", "comp_makeup")->getDoubleAttribute ("value"), 12.0);
     }
 }
 

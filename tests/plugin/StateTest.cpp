@@ -199,3 +199,33 @@ TEST (State, AStoredPresetIndexOutsideTheListIsNoPresetButIsKept)
                          .contains ("preset=\"" + juce::String (index) + "\""));
     }
 }
+
+// A damaged song may carry "nan" or "inf" where a number was; such a value
+// restores the parameter's default instead of reaching the sound.
+TEST (State, ANonFiniteStoredValueRestoresTheDefault)
+{
+    for (const char* text : { "nan", "-nan", "inf", "-inf", "NaN" })
+    {
+        ConsoleProcessor processor;
+        load (processor, blockFromXml ("<TAMSELConsoleState seed=\"5\"><PARAM id=\"drive\" value=\"" + juce::String (text)
+                                       + "\"/><PARAM id=\"comp_thresh\" value=\"" + juce::String (text)
+                                       + "\"/><PARAM id=\"desk\" value=\"2\"/></TAMSELConsoleState>"));
+        EXPECT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), 0.0f) << text;
+        EXPECT_EQ (processor.apvts.getRawParameterValue ("comp_thresh")->load(),
+                   processor.apvts.getParameter ("comp_thresh")->convertFrom0to1 (
+                       processor.apvts.getParameter ("comp_thresh")->getDefaultValue()))
+            << text;
+        EXPECT_EQ (processor.currentDesk.load(), 2) << "the rest of the song still loads";
+
+        processor.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (0, i, 0.1f), buffer.setSample (1, i, 0.1f);
+            processor.processBlock (buffer, midi);
+        }
+        EXPECT_TRUE (std::isfinite (buffer.getSample (0, 100)) && std::isfinite (buffer.getSample (1, 100))) << text;
+    }
+}
