@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 // Feeds arbitrary bytes to setStateInformation, as a damaged or hostile song
 // would. Besides crashes and sanitizer reports, it fails when a state that
 // loads leaves a parameter outside its range or not finite, when the sound
-// after it is not finite, or when saving and loading it again is not stable.
+// after it is not finite, or when what is saved then does not bring a fresh
+// instance to the same values, seed and preset.
 namespace
 {
 [[noreturn]] void fail (const char* what)
@@ -22,6 +24,24 @@ juce::MemoryBlock saved (ConsoleProcessor& p)
     juce::MemoryBlock block;
     p.getStateInformation (block);
     return block;
+}
+
+juce::String text (const juce::MemoryBlock& block)
+{
+    return block.getSize() > 9 ? juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9)
+                               : juce::String();
+}
+
+// Every value the sound depends on, plus seed and preset.
+std::vector<double> snapshot (ConsoleProcessor& p)
+{
+    std::vector<double> values;
+    for (auto* param : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            values.push_back (p.apvts.getRawParameterValue (ranged->getParameterID())->load());
+    values.push_back ((double) p.seed.load());
+    values.push_back ((double) p.bank.current());
+    return values;
 }
 
 void checkParameters (ConsoleProcessor& p)
@@ -58,7 +78,10 @@ void checkSound (ConsoleProcessor& p)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juce; // processors start timers
+    // Processors start timers. Never shut down: at exit JUCE's own statics
+    // may already be gone.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    (void) juce;
     if (size > (1u << 20))
         return 0;
 
@@ -75,12 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     checkParameters (first);
 
-    // What this instance saves now must load into a fresh one and save the same again.
+    // What this instance saves now must bring a fresh one to the same place.
     const auto once = saved (first);
     ConsoleProcessor second;
     second.setStateInformation (once.getData(), (int) once.getSize());
-    if (saved (second) != once)
-        fail ("saving a loaded state and loading it again is not stable");
+    if (const auto a = snapshot (first), b = snapshot (second); a != b)
+    {
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k] != b[k])
+                std::fprintf (stderr, "value %d: %.9g, then %.9g\n", (int) k, a[k], b[k]);
+        std::fprintf (stderr, "saved: %s\n", text (once).toRawUTF8());
+        fail ("a saved state loads into a fresh instance differently");
+    }
 
     checkSound (first);
     return 0;

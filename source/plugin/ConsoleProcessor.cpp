@@ -11,6 +11,22 @@ namespace
 const juce::Identifier stateType { "TAMSELConsoleState" };
 const juce::Identifier seedProperty { "seed" };
 const juce::Identifier valueProperty { "value" };
+
+// A damaged song may name an attribute twice. The tree would keep both, the
+// parameter read the first and a later save write the last; keep the first.
+juce::ValueTree withEachNameOnce (const juce::ValueTree& tree)
+{
+    juce::ValueTree clean (tree.getType());
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        if (! clean.hasProperty (name))
+            clean.setProperty (name, tree.getProperty (name), nullptr);
+    }
+    for (const auto& child : tree)
+        clean.appendChild (withEachNameOnce (child), nullptr);
+    return clean;
+}
 } // namespace
 
 ConsoleProcessor::ConsoleProcessor()
@@ -188,6 +204,11 @@ std::unique_ptr<juce::XmlElement> ConsoleProcessor::readStateBlock (const void* 
     if (declared > sizeInBytes - 8)
         return nullptr;
 
+    // JUCE's XML reader runs past the end of text that is not UTF-8 (a byte
+    // 0xff, say); every block this plug-in writes is UTF-8.
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, (int) declared))
+        return nullptr;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return nullptr;
@@ -205,7 +226,7 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    auto state = juce::ValueTree::fromXml (*xml);
+    auto state = withEachNameOnce (juce::ValueTree::fromXml (*xml));
     const int storedSeed = state.getProperty (seedProperty, 0);
     bank.restoreFrom (state);
     state.removeProperty (seedProperty, nullptr);

@@ -154,6 +154,18 @@ TEST (State, RejectedBlocksChangeNothing)
         garbled.append ("", 1);
         blocks.push_back (garbled);
     }
+    {
+        // Found by the state fuzzer: bytes 0xff inside an attribute made the
+        // XML reader read past the end of its text.
+        juce::MemoryOutputStream notUtf8;
+        EXPECT_TRUE (juce::Base64::convertFromBase64 (
+            notUtf8, "VkMyIZ8AAAA8VEFNU0VMQ29uc29sZVN0YXRlIHNlZWQ9IjUiIHByZXNldD0iMyI+PFBBUkFNINFkPSJkcml2ZSIgdmFsdWU9Im5h"
+                     "biIvPjxQQVJBTSBpZD0iY29tcF90aHJlc2giIHZhbHVlPSItaW5mIi8+PFBBUkFNIGlkPSJkZXNrIiB2YWx1ZT3/////////////"
+                     "/////////////////////////////////////////////////////////////////////////////yIxIi8+PC9UQU1TRUxDb25z"
+                     "b2xlU3RhdGU+AA=="));
+        EXPECT_EQ (notUtf8.getDataSize(), 235u);
+        blocks.push_back (notUtf8.getMemoryBlock());
+    }
     juce::Random random (2024);
     for (int i = 0; i < 300; ++i)
     {
@@ -228,4 +240,22 @@ TEST (State, ANonFiniteStoredValueRestoresTheDefault)
         }
         EXPECT_TRUE (std::isfinite (buffer.getSample (0, 100)) && std::isfinite (buffer.getSample (1, 100))) << text;
     }
+}
+
+// Found by the state fuzzer: an element that names an attribute twice. The
+// first one counts, and the song saved again says the same.
+TEST (State, AnAttributeGivenTwiceCountsOnceAndSavesTheSame)
+{
+    ConsoleProcessor first;
+    load (first, blockFromXml ("<TAMSELConsoleState seed=\"9\"><PARAM id=\"hmf_q\" value=\"0.6\" value=\"0.3\"/>"
+                               "<PARAM id=\"drive\" value=\"6\" id=\"mix\"/></TAMSELConsoleState>"));
+    const float q = first.apvts.getRawParameterValue ("hmf_q")->load();
+    EXPECT_NEAR (q, 0.6f, 1e-6f);
+    EXPECT_EQ (first.apvts.getRawParameterValue ("drive")->load(), 6.0f);
+
+    ConsoleProcessor second;
+    load (second, saved (first));
+    EXPECT_EQ (second.apvts.getRawParameterValue ("hmf_q")->load(), q);
+    EXPECT_EQ (second.apvts.getRawParameterValue ("drive")->load(), 6.0f);
+    EXPECT_EQ (second.apvts.getRawParameterValue ("mix")->load(), first.apvts.getRawParameterValue ("mix")->load());
 }
