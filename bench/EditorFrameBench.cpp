@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 namespace
 {
 void editorFrame (benchmark::State& state)
@@ -28,7 +30,8 @@ void editorFrame (benchmark::State& state)
         benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
     }
 }
-// What a tick repaints in steady state: the curve and the three meters.
+// What a tick repaints while music plays: the three meters move every tick;
+// the curve (kept as a picture) is painted too, as it would be under a meter.
 void editorTickRepaints (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -36,8 +39,13 @@ void editorTickRepaints (benchmark::State& state)
     processor.timerCallback();
     ConsoleEditor editor (processor);
     juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    float phase = 0.0f;
     for (auto _ : state)
     {
+        phase += 0.7f;
+        processor.inputDb = -18.0f + 9.0f * std::sin (phase);
+        processor.outputDb = -16.0f + 9.0f * std::sin (phase + 1.0f);
+        processor.grDb = 4.0f + 3.0f * std::sin (phase * 0.5f);
         editor.timerCallback();
         juce::Graphics g (frame);
         for (juce::Component* c : { (juce::Component*) &editor.curve, (juce::Component*) &editor.grMeter,

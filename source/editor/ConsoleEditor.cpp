@@ -115,7 +115,7 @@ void ConsoleEditor::timerCallback()
     if (proc.currentDesk.load() != themedDesk)
         applyTheme();
 
-    curve.repaint();
+    curve.refresh();
 
     const float colour = proc.colourDb.load();
     if (std::abs (colour - colourMeter.value) > 0.05f)
@@ -124,28 +124,42 @@ void ConsoleEditor::timerCallback()
         colourMeter.repaint();
     }
 
-    // Fast rise, slower fall, as a needle has weight.
+    // Fast rise, slower fall, as a needle has weight. Meters at rest are not
+    // repainted: a still frame costs only this tick.
     const float gr = juce::jlimit (0.0f, 30.0f, proc.grDb.load());
-    grMeter.gr += (gr - grMeter.gr) * (gr > grMeter.gr ? 0.45f : 0.16f);
-    grMeter.repaint();
+    const float needle = grMeter.gr + (gr - grMeter.gr) * (gr > grMeter.gr ? 0.45f : 0.16f);
+    if (std::abs (needle - grMeter.gr) > 0.005f)
+    {
+        grMeter.gr = needle;
+        grMeter.repaint();
+    }
 
     for (auto [meter, level] : { std::pair<ui::LevelMeter*, float> { &inMeter, proc.inputDb.load() },
                                  std::pair<ui::LevelMeter*, float> { &outMeter, proc.outputDb.load() } })
     {
-        const float x = juce::jlimit (-60.0f, 6.0f, level);
-        if (meter->db < x)
-            meter->db = x;
-        else
-            meter->db -= 1.2f;
-        meter->repaint();
+        // Rises at once, falls 1.2 dB a tick, rests at the bottom of the scale.
+        const float shown = juce::jmax (juce::jlimit (-60.0f, 6.0f, level), meter->db - 1.2f);
+        if (shown != meter->db)
+        {
+            meter->db = shown;
+            meter->repaint();
+        }
     }
 
     compareButton.setButtonText (compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");
     gainMatchButton.setButtonText (gainMatchButton.getToggleState() ? matchCaption (proc.matchDb.load()) : "GAIN MATCH");
     newChannelButton.setButtonText (channelCaption (proc.seed.load()));
 
-    // Shared by every editor in the process: the copy count refreshes about twice a second.
-    static int tick = 0;
-    if (++tick % 15 == 0)
+    if (auto gate = gateStatusText(); gate != shownGateStatus)
+    {
+        shownGateStatus = gate;
+        repaint (gateStatusArea().getSmallestIntegerContainer().expanded (2));
+    }
+
+    // The copy count changes when another instance comes or goes.
+    if (const int copies = proc.network->instances.load(); copies != shownCopies)
+    {
+        shownCopies = copies;
         repaint (deskStrip.getIntersection (getLocalBounds()));
+    }
 }

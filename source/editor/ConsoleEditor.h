@@ -27,6 +27,9 @@ public:
     static constexpr int editorWidth = 1472;
     static constexpr int editorHeight = 790;
 
+    // How many times the plate, panels and engravings were drawn afresh (for tests).
+    int faceplateRenderCount() const noexcept { return faceplateRenders; }
+
     // "CH 07   NEW CHANNEL" for a seed; "MATCH +1.5 dB" for a correction.
     static juce::String channelCaption (int32_t seed);
     static juce::String matchCaption (float matchDb);
@@ -42,6 +45,10 @@ private:
     void paintDeskStrip (juce::Graphics& g);
     void paintEqHeaders (juce::Graphics& g);
     void paintStatus (juce::Graphics& g);
+    void paintFaceplate (juce::Graphics& g);
+    void paintGateStatus (juce::Graphics& g);
+    juce::String gateStatusText() const;
+    juce::Rectangle<float> gateStatusArea() const;
     void newChannel();
     void setAllCopies();
 
@@ -49,6 +56,15 @@ private:
     ConsoleLook look;
     juce::TooltipWindow tooltips { this, 600 };
     int themedDesk = -1;
+    int shownCopies = 0; // the copy count painted last
+    juce::String shownGateStatus;
+
+    // Plate, panels and engravings change only with the desk, the copy count,
+    // the size and the pixel density, so they are drawn once into a picture.
+    juce::Image faceplate;
+    int faceplateDesk = -1, faceplateCopies = -1;
+    float faceplateScale = 0.0f;
+    int faceplateRenders = 0;
 
 public:
     // Children, in construction order; attachments follow what they bind.

@@ -36,7 +36,37 @@ juce::String CurveView::statusText (bool eqOn, float drift, uint32_t seed)
     return s;
 }
 
+void CurveView::refresh()
+{
+    if (shownScale == 0.0f || ! (proc.currentParams() == shown))
+        repaint();
+}
+
 void CurveView::paint (juce::Graphics& g)
+{
+    const cs::Params p = proc.currentParams();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (scale != shownScale || ! (p == shown) || picture.getWidth() != w || picture.getHeight() != h)
+    {
+        if (picture.getWidth() != w || picture.getHeight() != h)
+            picture = juce::Image (juce::Image::ARGB, w, h, true);
+        else
+            picture.clear (picture.getBounds());
+        juce::Graphics pg (picture);
+        pg.addTransform (juce::AffineTransform::scale (scale));
+        render (pg, p);
+        ++renders;
+        shown = p;
+        shownScale = scale;
+    }
+    g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void CurveView::render (juce::Graphics& g, const cs::Params& p)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> window (3.0f, 3.0f, w - 6.0f, h - 6.0f);
@@ -54,7 +84,6 @@ void CurveView::paint (juce::Graphics& g)
     auto xOf = [&] (double f) { return x0 + width * (float) (std::log (f / 20.0) / std::log (1000.0)); };
     auto yOf = [&] (double dB) { return bottom - plotHeight * (float) ((juce::jlimit (-20.0, 20.0, dB) + 20.0) / 40.0); };
 
-    const cs::Params p = proc.currentParams();
     const auto& d = cs::desk (p.desk);
     const auto& theme = deskTheme (p.desk);
     const auto accent = theme.accent;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Params.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ConsoleProcessor;
 
 // The EQ and filter response of the desk shown, as a lit curve in an LED
 // window: the ideal desk, and (with Drift) this channel as it really
-// measures. Recomputed from the parameters on every paint.
+// measures. Drawn once into a picture and redrawn only when the parameters,
+// the size or the pixel density change.
 class CurveView : public juce::Component
 {
 public:
@@ -15,9 +18,21 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // Asks for a repaint only when what the curve shows has moved.
+    void refresh();
+
+    // How many times the picture was drawn afresh (for tests).
+    int renderCount() const noexcept { return renders; }
+
     // "DASHED: CH n AS IT REALLY MEASURES" etc., for the header's right side.
     static juce::String statusText (bool eqOn, float drift, uint32_t seed);
 
 private:
+    void render (juce::Graphics& g, const cs::Params& p);
+
     ConsoleProcessor& proc;
+    juce::Image picture;
+    cs::Params shown;
+    float shownScale = 0.0f; // 0 until the first paint
+    int renders = 0;
 };

@@ -49,6 +49,31 @@ void engravedLines (juce::Graphics& g, const juce::String& text, juce::Rectangle
 
 void ConsoleEditor::paint (juce::Graphics& g)
 {
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
+    if (w <= 0 || h <= 0)
+        return;
+    if (faceplate.getWidth() != w || faceplate.getHeight() != h || faceplateScale != scale
+        || faceplateDesk != themedDesk || faceplateCopies != shownCopies)
+    {
+        if (faceplate.getWidth() != w || faceplate.getHeight() != h)
+            faceplate = juce::Image (juce::Image::ARGB, w, h, true);
+        else
+            faceplate.clear (faceplate.getBounds());
+        juce::Graphics fg (faceplate);
+        fg.addTransform (juce::AffineTransform::scale (scale));
+        paintFaceplate (fg);
+        ++faceplateRenders;
+        faceplateScale = scale;
+        faceplateDesk = themedDesk;
+        faceplateCopies = shownCopies;
+    }
+    g.drawImageTransformed (faceplate, juce::AffineTransform::scale (1.0f / scale));
+    paintGateStatus (g);
+}
+
+void ConsoleEditor::paintFaceplate (juce::Graphics& g)
+{
     const auto& skin = ui::rackSkin();
     const bool light = skin.light;
 
@@ -220,7 +245,6 @@ void ConsoleEditor::paintEqHeaders (juce::Graphics& g)
 
 void ConsoleEditor::paintStatus (juce::Graphics& g)
 {
-    const auto& t = deskTheme (themedDesk);
     const auto& d = cs::desk (juce::jlimit (0, 5, themedDesk));
     const auto dyn = dynamicsPanel.toFloat();
 
@@ -242,13 +266,28 @@ void ConsoleEditor::paintStatus (juce::Graphics& g)
     g.setFont (ui::engraved (9.0f, true, 0.2f));
     engravedText (g, "PREAMP COLOR", { meters.getX() + 14.0f, meters.getY() + 46.0f, meters.getWidth() - 28.0f, 12.0f },
                   juce::Justification::centredLeft, ui::plateInkDim());
+}
 
+juce::String ConsoleEditor::gateStatusText() const
+{
     const float v = proc.gateDb.load();
-    const bool closed = v > 1.0f;
-    const auto text = closed ? "GATE CLOSED -" + juce::String ((double) v, 0) + " dB" : juce::String ("GATE OPEN");
+    return v > 1.0f ? "GATE CLOSED -" + juce::String ((double) v, 0) + " dB" : juce::String ("GATE OPEN");
+}
+
+juce::Rectangle<float> ConsoleEditor::gateStatusArea() const
+{
+    const auto meters = metersPanel.toFloat();
     const float y = meters.getY() + 46.0f + juce::jmax (meters.getHeight() - 24.0f, 34.0f) - 48.0f;
-    engravedText (g, text, { meters.getX() + 14.0f, y, meters.getWidth() - 28.0f, 14.0f }, juce::Justification::centredRight,
-                  closed ? t.accent : ui::plateInkDim());
+    return { meters.getX() + 14.0f, y, meters.getWidth() - 28.0f, 14.0f };
+}
+
+// Live, so drawn over the cached faceplate rather than into it.
+void ConsoleEditor::paintGateStatus (juce::Graphics& g)
+{
+    const auto text = gateStatusText();
+    g.setFont (ui::engraved (9.0f, true, 0.2f));
+    engravedText (g, text, gateStatusArea(), juce::Justification::centredRight,
+                  text.startsWith ("GATE CLOSED") ? deskTheme (themedDesk).accent : ui::plateInkDim());
 }
 
 void ConsoleEditor::paintPanel (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,

@@ -196,16 +196,16 @@ TEST_F (Editor, MetersRiseFastAndFallSlowly)
     editor->timerCallback();
     EXPECT_EQ (editor->inMeter.db, 6.0f);
     processor.inputDb = -100.0f;
-    float seen[4];
+    editor->timerCallback();
+    EXPECT_NEAR (editor->inMeter.db, 4.8f, 1e-4f) << "falls 1.2 dB a tick";
     for (int i = 0; i < 60; ++i)
         editor->timerCallback();
-    for (auto& s : seen)
+    // At rest at the bottom of the scale, so a silent track repaints nothing.
+    for (int i = 0; i < 4; ++i)
     {
         editor->timerCallback();
-        s = editor->inMeter.db;
+        EXPECT_EQ (editor->inMeter.db, -60.0f);
     }
-    EXPECT_NEAR (std::min (seen[0], seen[1]), -61.2f, 1e-4f);
-    EXPECT_NEAR (std::max (seen[0], seen[1]), -60.0f, 1e-4f);
 }
 
 TEST_F (Editor, CaptionsFollowTheProcessor)
@@ -441,4 +441,53 @@ TEST_F (Editor, OpenedAndClosedAHundredTimes)
         editor.reset();
     }
     SUCCEED() << "no crash; leaks are checked by running this under valgrind";
+}
+
+// What does not change between frames is drawn once and kept; every change
+// that shows draws it afresh.
+TEST_F (Editor, StillPicturesAreKeptAndRedrawnOnlyWhenTheyChange)
+{
+    open();
+    auto frame = [&] { return editor->createComponentSnapshot (editor->getLocalBounds()); };
+    frame();
+    const int plate = editor->faceplateRenderCount(), curve = editor->curve.renderCount();
+    EXPECT_GE (plate, 1);
+    EXPECT_GE (curve, 1);
+    editor->timerCallback();
+    frame();
+    EXPECT_EQ (editor->faceplateRenderCount(), plate);
+    EXPECT_EQ (editor->curve.renderCount(), curve);
+
+    // A knob the curve shows: the curve again, not the plate.
+    const auto before = editor->curve.createComponentSnapshot (editor->curve.getLocalBounds());
+    setParam (processor, "lf_gain", 9.0f);
+    editor->timerCallback();
+    frame();
+    EXPECT_EQ (editor->curve.renderCount(), curve + 1);
+    EXPECT_EQ (editor->faceplateRenderCount(), plate);
+    const auto after = editor->curve.createComponentSnapshot (editor->curve.getLocalBounds());
+    int changed = 0;
+    for (int y = 0; y < after.getHeight(); y += 2)
+        for (int x = 0; x < after.getWidth(); x += 2)
+            changed += before.getPixelAt (x, y) != after.getPixelAt (x, y);
+    EXPECT_GT (changed, 50) << "the kept curve picture still showed the old setting";
+
+    // Another desk: both again.
+    switchDesk (3);
+    frame();
+    EXPECT_GT (editor->faceplateRenderCount(), plate);
+
+    // Another copy in the song: the plate (it prints the count).
+    const int platesNow = editor->faceplateRenderCount();
+    {
+        ConsoleProcessor second;
+        editor->timerCallback();
+        frame();
+        EXPECT_EQ (editor->faceplateRenderCount(), platesNow + 1);
+    }
+
+    // A double-density snapshot draws them at that density.
+    const int curvesNow = editor->curve.renderCount();
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
+    EXPECT_EQ (editor->curve.renderCount(), curvesNow + 1);
 }
