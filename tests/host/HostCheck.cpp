@@ -143,6 +143,30 @@ TEST_P (Hosted, IdentifiesItselfLikeAnEffect)
     EXPECT_EQ (p->getTotalNumInputChannels(), 2);
     EXPECT_EQ (p->getTotalNumOutputChannels(), 2);
     p->releaseResources();
+
+    // Stereo, mono, and mono in with stereo out; nothing else. (An LV2
+    // plug-in's ports are fixed, so only the VST3 host can ask.)
+    if (GetParam() == Format::vst3)
+    {
+        using Set = juce::AudioChannelSet;
+        const struct
+        {
+            Set in, out;
+            bool accepted;
+        } layouts[] = {
+            { Set::stereo(), Set::stereo(), true },   { Set::mono(), Set::mono(), true },
+            { Set::mono(), Set::stereo(), true },     { Set::stereo(), Set::mono(), false },
+            { Set::create5point1(), Set::create5point1(), false }, { Set::stereo(), Set::quadraphonic(), false },
+        };
+        for (const auto& l : layouts)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (l.in);
+            layout.outputBuses.add (l.out);
+            EXPECT_EQ (p->checkBusesLayoutSupported (layout), l.accepted)
+                << l.in.getDescription() << " to " << l.out.getDescription();
+        }
+    }
 }
 
 TEST_P (Hosted, ShowsTheThirtyFourParametersInOrder)
@@ -169,6 +193,37 @@ TEST_P (Hosted, ShowsTheThirtyFourParametersInOrder)
     EXPECT_NEAR (byName (*p, "Mix")->getDefaultValue(), 1.0f, 1e-4f);
     EXPECT_NEAR (byName (*p, "Drift")->getDefaultValue(), 0.5f, 1e-4f);
     EXPECT_NEAR (byName (*p, "EQ In")->getDefaultValue(), 1.0f, 1e-4f);
+}
+
+// The texts a host shows follow the desk in use. (JUCE's LV2 host shows the
+// bare numbers of an LV2 control, never a plug-in's texts, so VST3 only.)
+TEST (HostedVst3, ValueTextsFollowTheDesk)
+{
+    auto p = load (Format::vst3);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 512);
+    const struct
+    {
+        const char* name;
+        float value;
+        const char* onSolid;
+        const char* onAutoPro;
+    } cases[] = {
+        { "LMF Freq", 0.5f, "707 Hz", "1.5 kHz" },
+        { "LMF Width", 0.5f, "Q 1.1", "Auto" },
+        { "High-Pass", 0.5f, "73 Hz", "-" },
+        { "Drive", 12.0f / 36.0f, "0.0 dB", "0.0 dB" },
+    };
+    for (int desk : { 0, 2 })
+    {
+        byName (*p, "Desk")->setValueNotifyingHost ((float) desk / 5.0f);
+        settle (*p);
+        for (const auto& c : cases)
+        {
+            const auto text = byName (*p, c.name)->getText (c.value, 100);
+            EXPECT_EQ (text, desk == 0 ? c.onSolid : c.onAutoPro) << c.name << " on desk " << desk;
+        }
+    }
 }
 
 TEST_P (Hosted, OffersTheFactoryPresetsAsPrograms)
