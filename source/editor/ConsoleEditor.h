@@ -5,6 +5,7 @@
 #include "ConsoleProcessor.h"
 #include "CurveView.h"
 #include "DeskMenu.h"
+#include "KeptPicture.h"
 #include "Knob.h"
 #include "Meters.h"
 #include "PresetBar.h"
@@ -28,7 +29,7 @@ public:
     static constexpr int editorHeight = 790;
 
     // How many times the plate, panels and engravings were drawn afresh (for tests).
-    int faceplateRenderCount() const noexcept { return faceplateRenders; }
+    int faceplateRenderCount() const noexcept { return faceplate.drawCount(); }
 
     // "CH 07   NEW CHANNEL" for a seed; "MATCH +1.5 dB" for a correction.
     static juce::String channelCaption (int32_t seed);
@@ -61,10 +62,8 @@ private:
 
     // Plate, panels and engravings change only with the desk, the copy count,
     // the size and the pixel density, so they are drawn once into a picture.
-    juce::Image faceplate;
-    int faceplateDesk = -1, faceplateCopies = -1;
-    float faceplateScale = 0.0f;
-    int faceplateRenders = 0;
+    ui::KeptPicture faceplate;
+    int faceplateDesk = -1, faceplateCopies = -1; // what the picture shows
 
 public:
     // Children, in construction order; attachments follow what they bind.

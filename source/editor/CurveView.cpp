@@ -38,32 +38,15 @@ juce::String CurveView::statusText (bool eqOn, float drift, uint32_t seed)
 
 void CurveView::refresh()
 {
-    if (shownScale == 0.0f || ! (proc.currentParams() == shown))
+    if (! picture.isDrawn() || ! (proc.currentParams() == shown))
         repaint();
 }
 
 void CurveView::paint (juce::Graphics& g)
 {
     const cs::Params p = proc.currentParams();
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
-    if (w <= 0 || h <= 0)
-        return;
-
-    if (scale != shownScale || ! (p == shown) || picture.getWidth() != w || picture.getHeight() != h)
-    {
-        if (picture.getWidth() != w || picture.getHeight() != h)
-            picture = juce::Image (juce::Image::ARGB, w, h, true);
-        else
-            picture.clear (picture.getBounds());
-        juce::Graphics pg (picture);
-        pg.addTransform (juce::AffineTransform::scale (scale));
-        render (pg, p);
-        ++renders;
-        shown = p;
-        shownScale = scale;
-    }
-    g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+    picture.paint (g, getWidth(), getHeight(), ! (p == shown), [&] (juce::Graphics& pg) { render (pg, p); });
+    shown = p;
 }
 
 void CurveView::render (juce::Graphics& g, const cs::Params& p)

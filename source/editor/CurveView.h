@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptPicture.h"
 #include "Params.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,7 +23,7 @@ public:
     void refresh();
 
     // How many times the picture was drawn afresh (for tests).
-    int renderCount() const noexcept { return renders; }
+    int renderCount() const noexcept { return picture.drawCount(); }
 
     // "DASHED: CH n AS IT REALLY MEASURES" etc., for the header's right side.
     static juce::String statusText (bool eqOn, float drift, uint32_t seed);
@@ -31,8 +32,6 @@ private:
     void render (juce::Graphics& g, const cs::Params& p);
 
     ConsoleProcessor& proc;
-    juce::Image picture;
-    cs::Params shown;
-    float shownScale = 0.0f; // 0 until the first paint
-    int renders = 0;
+    ui::KeptPicture picture;
+    cs::Params shown; // what the picture shows
 };

@@ -49,26 +49,10 @@ void engravedLines (juce::Graphics& g, const juce::String& text, juce::Rectangle
 
 void ConsoleEditor::paint (juce::Graphics& g)
 {
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
-    if (w <= 0 || h <= 0)
-        return;
-    if (faceplate.getWidth() != w || faceplate.getHeight() != h || faceplateScale != scale
-        || faceplateDesk != themedDesk || faceplateCopies != shownCopies)
-    {
-        if (faceplate.getWidth() != w || faceplate.getHeight() != h)
-            faceplate = juce::Image (juce::Image::ARGB, w, h, true);
-        else
-            faceplate.clear (faceplate.getBounds());
-        juce::Graphics fg (faceplate);
-        fg.addTransform (juce::AffineTransform::scale (scale));
-        paintFaceplate (fg);
-        ++faceplateRenders;
-        faceplateScale = scale;
-        faceplateDesk = themedDesk;
-        faceplateCopies = shownCopies;
-    }
-    g.drawImageTransformed (faceplate, juce::AffineTransform::scale (1.0f / scale));
+    faceplate.paint (g, getWidth(), getHeight(), faceplateDesk != themedDesk || faceplateCopies != shownCopies,
+                     [this] (juce::Graphics& fg) { paintFaceplate (fg); });
+    faceplateDesk = themedDesk;
+    faceplateCopies = shownCopies;
     paintGateStatus (g);
 }
 
