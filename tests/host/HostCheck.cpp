@@ -304,8 +304,14 @@ TEST_P (Hosted, StateTravelsToAFreshInstanceAndDamagedStateChangesNothing)
                 static_cast<char*> (junk.getData())[random.nextInt ((int) junk.getSize())] = (char) random.nextInt (256);
         b->setStateInformation (junk.getData(), (int) junk.getSize());
     }
-    // Still alive and still answering.
+    // Still alive, still answering, and still where the good state put it.
     EXPECT_EQ (b->getParameters().size(), a->getParameters().size());
+    if (GetParam() == Format::vst3)
+    {
+        settle (*b);
+        for (const char* name : parameterNames)
+            EXPECT_NEAR (byName (*b, name)->getValue(), byName (*a, name)->getValue(), 1e-4f) << name << " after damaged blocks";
+    }
     b->setStateInformation (state.getData(), (int) state.getSize());
     settle (*b);
     EXPECT_NEAR (byName (*b, "Drive")->getValue(), 0.75f, 1e-3f);
