@@ -7,7 +7,7 @@
 namespace cs
 {
 
-void Channel::reset (double newSampleRate) noexcept
+void Channel::reset (double newSampleRate)
 {
     sampleRate = newSampleRate;
     dynamics.reset (newSampleRate);
@@ -74,29 +74,91 @@ void Channel::toneStage (float* samples, int numSamples, int side, bool bandwidt
     }
 }
 
+void Channel::toneStage (float* left, float* right, int numSamples, bool bandwidth, Pair trim) noexcept
+{
+    CascadePair cascade (tone[0], tone[1]);
+    PolePair lp = PolePair::load (bandwidthLp[0], bandwidthLp[1]);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Pair x = cascade.tick (pairOf (left[i], right[i]));
+        if (bandwidth)
+            x = lp.lowPass (x);
+        x *= trim;
+        left[i] = static_cast<float> (x[0]);
+        right[i] = static_cast<float> (x[1]);
+    }
+    lp.store (bandwidthLp[0], bandwidthLp[1]);
+}
+
 void Channel::crosstalk (float* left, float* right, int numSamples, float amount) noexcept
 {
     // -66 dB just above 0 %, -40 dB at 100 %, mostly in the highs.
     const double k = std::pow (10.0, (26.0 * amount - 66.0) / 20.0);
+    PolePair lp = PolePair::load (crosstalkLp[0], crosstalkLp[1]);
     for (int i = 0; i < numSamples; ++i)
     {
-        const double l = left[i], r = right[i];
-        const double highL = l - crosstalkLp[0].lowPass (l);
-        const double highR = r - crosstalkLp[1].lowPass (r);
-        left[i] = static_cast<float> (l + k * highR);
-        right[i] = static_cast<float> (r + k * highL);
+        const Pair x = pairOf (left[i], right[i]);
+        const Pair high = x - lp.lowPass (x);
+        left[i] = static_cast<float> (x[0] + k * high[1]);
+        right[i] = static_cast<float> (x[1] + k * high[0]);
     }
+    lp.store (crosstalkLp[0], crosstalkLp[1]);
 }
+
+namespace
+{
+// The hiss generator's linear congruential step, and the same step taken n times at once.
+constexpr uint32_t hissMul = 1664525u, hissAdd = 1013904223u;
+
+uint32_t hissAfter (uint32_t state, int n) noexcept
+{
+    uint32_t mul = 1, add = 0, stepMul = hissMul, stepAdd = hissAdd;
+    for (uint32_t k = (uint32_t) n; k != 0; k >>= 1)
+    {
+        if (k & 1u)
+        {
+            mul *= stepMul;
+            add = add * stepMul + stepAdd;
+        }
+        stepAdd = (stepMul + 1u) * stepAdd;
+        stepMul *= stepMul;
+    }
+    return mul * state + add;
+}
+
+inline double hissSample (uint32_t state) noexcept
+{
+    return static_cast<double> (state >> 8) / 16777215.0 * 2.0 - 1.0;
+}
+} // namespace
 
 void Channel::hiss (float* samples, int numSamples, int side, double level) noexcept
 {
     OnePole& lp = hissLp[side];
     for (int i = 0; i < numSamples; ++i)
     {
-        hissState = hissState * 1664525u + 1013904223u;
-        const double white = static_cast<double> (hissState >> 8) / 16777215.0 * 2.0 - 1.0;
-        samples[i] = static_cast<float> (samples[i] + level * lp.lowPass (white) * 2.2);
+        hissState = hissState * hissMul + hissAdd;
+        samples[i] = static_cast<float> (samples[i] + level * lp.lowPass (hissSample (hissState)) * 2.2);
     }
+}
+
+void Channel::hiss (float* left, float* right, int numSamples, double level) noexcept
+{
+    // One sequence: the left side takes its first numSamples values, the right the next.
+    uint32_t stateLeft = hissState;
+    uint32_t stateRight = hissAfter (hissState, numSamples);
+    PolePair lp = PolePair::load (hissLp[0], hissLp[1]);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        stateLeft = stateLeft * hissMul + hissAdd;
+        stateRight = stateRight * hissMul + hissAdd;
+        const Pair white = pairOf ((double) (stateLeft >> 8), (double) (stateRight >> 8)) / 16777215.0 * 2.0 - 1.0;
+        const Pair y = pairOf (left[i], right[i]) + level * lp.lowPass (white) * 2.2;
+        left[i] = static_cast<float> (y[0]);
+        right[i] = static_cast<float> (y[1]);
+    }
+    lp.store (hissLp[0], hissLp[1]);
+    hissState = stateRight;
 }
 
 void Channel::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
@@ -107,12 +169,26 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     const DeskDef& d = desk (p.desk);
     const bool bandwidth = d.pre.bandwidthHz > 0.0f;
 
-    toneStage (left, numSamples, 0, bandwidth, std::pow (10.0, tol.trimDb[0] / 20.0));
-    if (right != nullptr)
-        toneStage (right, numSamples, 1, bandwidth, std::pow (10.0, tol.trimDb[1] / 20.0));
+    const double trimLeft = std::pow (10.0, tol.trimDb[0] / 20.0);
+    const double trimRight = std::pow (10.0, tol.trimDb[1] / 20.0);
+    if (right != nullptr && CascadePair::sameShape (tone[0], tone[1]))
+    {
+        toneStage (left, right, numSamples, bandwidth, pairOf (trimLeft, trimRight));
+    }
+    else
+    {
+        toneStage (left, numSamples, 0, bandwidth, trimLeft);
+        if (right != nullptr)
+            toneStage (right, numSamples, 1, bandwidth, trimRight);
+    }
 
     auto runEq = [&]
     {
+        if (right != nullptr && CascadePair::sameShape (eq[0], eq[1]))
+        {
+            CascadePair (eq[0], eq[1]).process (left, right, numSamples);
+            return;
+        }
         eq[0].process (left, numSamples);
         if (right != nullptr)
             eq[1].process (right, numSamples);
@@ -135,9 +211,10 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     if (p.noise)
     {
         const double level = std::pow (10.0, (d.noiseFloorDb + tol.noiseDb) / 20.0) * 1.7;
-        hiss (left, numSamples, 0, level);
         if (right != nullptr)
-            hiss (right, numSamples, 1, level);
+            hiss (left, right, numSamples, level);
+        else
+            hiss (left, numSamples, 0, level);
     }
 }
 

@@ -20,7 +20,7 @@ class Channel
 public:
     // Empties every cascade and filter and forces a redesign on the next
     // block. The hiss generator carries on where it was.
-    void reset (double sampleRate) noexcept;
+    void reset (double sampleRate);
 
     // In place. With right == nullptr only the left side is processed and
     // there is no crosstalk.
@@ -40,8 +40,10 @@ private:
     bool designChanged (const Params& p) const noexcept;
     void rebuild (const Params& p, const Tolerances& tol) noexcept;
     void toneStage (float* samples, int numSamples, int side, bool bandwidth, double trim) noexcept;
+    void toneStage (float* left, float* right, int numSamples, bool bandwidth, Pair trim) noexcept;
     void crosstalk (float* left, float* right, int numSamples, float amount) noexcept;
     void hiss (float* samples, int numSamples, int side, double level) noexcept;
+    void hiss (float* left, float* right, int numSamples, double level) noexcept;
 
     double sampleRate = 48000.0;
     Cascade eq[2];

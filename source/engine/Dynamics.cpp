@@ -2,24 +2,38 @@
 
 #include "ControlMapping.h"
 #include "DeskTable.h"
+#include "ExactInTests.h"
+#include "FastExp2.h"
+#include "SaturationCurve.h"
 
 #include <cmath>
 
 namespace cs
 {
-
-void Dynamics::reset (double newSampleRate) noexcept
+namespace
 {
+constexpr double log2e = 1.4426950408889634;
+
+// std::fmax and std::fmin are library calls at the x86-64 baseline; nothing
+// here is ever NaN, so plain comparisons give the same results inline.
+inline double larger (double a, double b) noexcept
+{
+    return a < b ? b : a;
+}
+
+inline double smaller (double a, double b) noexcept
+{
+    return b < a ? b : a;
+}
+} // namespace
+
+void Dynamics::reset (double newSampleRate)
+{
+    SaturationCurve::tanh();
     sampleRate = newSampleRate;
     grMaxDb = 0.0f;
     gateMaxDb = 0.0f;
-    grState = 0.0;
-    meanSquare = 0.0;
-    gateEnv = 0.0;
-    gateGain = 1.0;
-    grAverage = 0.0;
-    feedbackLevel = 0.0;
-    gateHold = 0;
+    envelopes = {};
     sidechainLp[0].clear();
     sidechainLp[1].clear();
 }
@@ -49,9 +63,11 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     const double threshold = p.compThresh + tol.thresholdDb;
     const double makeup = std::pow (10.0, p.compMakeup / 20.0);
     const double slope = 1.0 - 1.0 / ratio;
-    const double feedbackFactor = 1.0 / (1.0 - 0.7 * slope);
+    // A feedback design needs more reduction for the same result.
+    const double grScale = d.feedback ? slope / (1.0 - 0.7 * slope) : slope;
     const double knee = d.kneeDb;
     const double halfKnee = knee / 2.0;
+    const double kneeScale = knee > 0.0 ? grScale / (2.0 * knee) : 0.0;
 
     const bool sidechainHpf = d.sidechainHpfHz > 0.0f;
     if (sidechainHpf)
@@ -64,27 +80,45 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     const double gateOpen = std::pow (10.0, p.gateThresh / 20.0);
     const double gateFloor = std::pow (10.0, -p.gateRange / 20.0);
 
-    double grMax = 0.0, gateMax = 0.0;
+    // The library functions or their fast stand-ins, chosen once a block.
+    const bool exact = exactFunctionsInTests.load (std::memory_order_relaxed);
+    const SaturationCurve& tanhCurve = SaturationCurve::tanh();
+    auto overThreshold = [exact, threshold] (double v)
+    { return exact ? 20.0 * std::log10 (v) - threshold : fast::decibels (v, threshold); };
+    auto gainOfDb = [exact] (double db, double factor)
+    { return exact ? std::pow (10.0, db / 20.0) * factor : fast::gainOfDb (db, factor); };
+    auto expOf = [exact] (double x) { return exact ? std::exp (x) : fast::exp2 (x * log2e); };
+
+    // The feedback detector hears the output with the make-up taken out.
+    const double feedbackScale = 0.5 / larger (makeup, 1e-9);
+
+    double grMax = 0.0;
+    double gateLowest = 1.0; // the block's lowest gate gain, for the meter
+
+    const bool gateOn = p.gateOn, compOn = p.compOn, feedback = d.feedback, rms = d.rmsDetector;
+    const double saturation = d.saturation;
+    Envelopes e = envelopes;
+    OnePole sidechainLeft = sidechainLp[0], sidechainRight = sidechainLp[1];
 
     for (int i = 0; i < numSamples; ++i)
     {
         double l = left[i];
         double r = right != nullptr ? right[i] : l;
 
-        if (p.gateOn)
+        if (gateOn)
         {
-            const double peak = std::fmax (std::fabs (l), std::fabs (r));
-            gateEnv = peak > gateEnv ? peak : peak + (gateEnv - peak) * cEnv;
+            const double peak = larger (std::fabs (l), std::fabs (r));
+            e.gateEnv = peak > e.gateEnv ? peak : peak + (e.gateEnv - peak) * cEnv;
 
             double target;
-            if (gateEnv >= gateOpen)
+            if (e.gateEnv >= gateOpen)
             {
-                gateHold = holdLength;
+                e.gateHold = holdLength;
                 target = 1.0;
             }
-            else if (gateHold > 0)
+            else if (e.gateHold > 0)
             {
-                --gateHold;
+                --e.gateHold;
                 target = 1.0;
             }
             else
@@ -92,75 +126,81 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
                 target = gateFloor;
             }
 
-            gateGain = target + (gateGain - target) * (target > gateGain ? cOpen : cClose);
-            l *= gateGain;
-            r *= gateGain;
-            gateMax = std::fmax (gateMax, -20.0 * std::log10 (gateGain + 1e-9));
+            e.gateGain = target + (e.gateGain - target) * (target > e.gateGain ? cOpen : cClose);
+            l *= e.gateGain;
+            r *= e.gateGain;
+            gateLowest = smaller (gateLowest, e.gateGain);
         }
         else
         {
-            gateGain = 1.0;
+            e.gateGain = 1.0;
         }
 
-        if (p.compOn)
+        if (compOn)
         {
             double level;
-            if (d.feedback)
-                level = std::fabs (feedbackLevel);
+            if (feedback)
+                level = std::fabs (e.feedbackLevel);
             else if (sidechainHpf)
-                level = std::fmax (std::fabs (l - sidechainLp[0].lowPass (l)), std::fabs (r - sidechainLp[1].lowPass (r)));
+                level = larger (std::fabs (l - sidechainLeft.lowPass (l)), std::fabs (r - sidechainRight.lowPass (r)));
             else
-                level = std::fmax (std::fabs (l), std::fabs (r));
+                level = larger (std::fabs (l), std::fabs (r));
 
-            if (d.rmsDetector)
+            double x;
+            if (rms)
             {
                 const double sq = level * level;
-                meanSquare = sq + (meanSquare - sq) * cRms;
-                level = std::sqrt (2.0 * meanSquare); // a sine reads its peak
+                e.meanSquare = sq + (e.meanSquare - sq) * cRms;
+                // Twice the mean square, so that a sine reads its peak. The fast
+                // form takes the decibels of the power instead of its root: what
+                // the 1e-9 floor then changes is far below the float output.
+                x = exact ? 20.0 * std::log10 (std::sqrt (2.0 * e.meanSquare) + 1e-9) - threshold
+                          : 0.5 * fast::decibels (2.0 * e.meanSquare + 1e-18, 2.0 * threshold);
+            }
+            else
+            {
+                x = overThreshold (level + 1e-9);
             }
 
-            const double x = 20.0 * std::log10 (level + 1e-9) - threshold;
             double gr;
             if (2.0 * x < -knee)
                 gr = 0.0;
             else if (knee > 0.0 && 2.0 * std::fabs (x) <= knee)
-                gr = slope * (x + halfKnee) * (x + halfKnee) / (2.0 * knee);
+                gr = (x + halfKnee) * (x + halfKnee) * kneeScale;
             else
-                gr = x * slope;
-
-            if (d.feedback)
-                gr *= feedbackFactor;
+                gr = x * grScale;
 
             double cR = cRelease;
             if (autoRelease)
             {
                 // Light compression lets go quickly; a long stretch of heavy reduction slows it.
-                const double avg = grAverage / 8.0;
+                const double avg = e.grAverage / 8.0;
                 const double t = 0.08 + 1.4 * (avg < 0.0 ? 0.0 : (avg > 1.0 ? 1.0 : avg));
-                cR = std::exp (-1.0 / (t * fs));
+                cR = expOf (-1.0 / (t * fs));
             }
 
-            grState = gr + (grState - gr) * (gr > grState ? cA : cR);
-            grAverage = grState + (grAverage - grState) * cAvg;
+            e.grState = gr + (e.grState - gr) * (gr > e.grState ? cA : cR);
+            e.grAverage = e.grState + (e.grAverage - e.grState) * cAvg;
 
-            const double gain = std::pow (10.0, -grState / 20.0) * makeup;
+            const double gain = gainOfDb (-e.grState, makeup);
             l *= gain;
             r *= gain;
 
-            if (d.saturation > 0.0f && grState > 0.1)
+            if (saturation > 0.0 && e.grState > 0.1)
             {
-                const double m = 1.0 + std::fmin (grState, 20.0) * d.saturation * 0.08;
-                l = std::tanh (l * m) / m;
-                r = std::tanh (r * m) / m;
+                const double m = 1.0 + smaller (e.grState, 20.0) * saturation * 0.08;
+                const double inverseM = 1.0 / m; // found while the curve is evaluated
+                l = tanhCurve (l * m) * inverseM;
+                r = tanhCurve (r * m) * inverseM;
             }
 
-            feedbackLevel = (std::fabs (l) + std::fabs (r)) / 2.0 / std::fmax (makeup, 1e-9);
-            grMax = std::fmax (grMax, grState);
+            e.feedbackLevel = (std::fabs (l) + std::fabs (r)) * feedbackScale;
+            grMax = larger (grMax, e.grState);
         }
         else
         {
-            grState = 0.0;
-            feedbackLevel = 0.0;
+            e.grState = 0.0;
+            e.feedbackLevel = 0.0;
         }
 
         left[i] = static_cast<float> (l);
@@ -168,8 +208,12 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
             right[i] = static_cast<float> (r);
     }
 
+    envelopes = e;
+    sidechainLp[0] = sidechainLeft;
+    sidechainLp[1] = sidechainRight;
     grMaxDb = static_cast<float> (grMax);
-    gateMaxDb = static_cast<float> (gateMax);
+    // The attenuation falls as the gain rises, so the block's most is at its lowest gain.
+    gateMaxDb = p.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (gateLowest + 1e-9))) : 0.0f;
 }
 
 } // namespace cs

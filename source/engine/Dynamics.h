@@ -14,8 +14,9 @@ namespace cs
 class Dynamics
 {
 public:
-    // Clears every envelope; the gate starts open.
-    void reset (double sampleRate) noexcept;
+    // Clears every envelope; the gate starts open. Builds the saturation
+    // curve the first time (it allocates, so not on the audio thread).
+    void reset (double sampleRate);
 
     // In place. With right == nullptr the left side feeds both detector inputs
     // and only left is written. Afterwards grMaxDb and gateMaxDb hold the
@@ -27,13 +28,20 @@ public:
 
 private:
     double sampleRate = 48000.0;
-    double grState = 0.0;
-    double meanSquare = 0.0;
-    double gateEnv = 0.0;
-    double gateGain = 1.0;
-    double grAverage = 0.0;
-    double feedbackLevel = 0.0;
-    int32_t gateHold = 0;
+    // What carries from one sample to the next. process() works on a local
+    // copy, so that it stays in registers instead of going through memory on
+    // every sample.
+    struct Envelopes
+    {
+        double grState = 0.0;
+        double meanSquare = 0.0;
+        double gateEnv = 0.0;
+        double gateGain = 1.0;
+        double grAverage = 0.0;
+        double feedbackLevel = 0.0;
+        int32_t gateHold = 0;
+    };
+    Envelopes envelopes;
     OnePole sidechainLp[2];
 };
 

@@ -1,5 +1,7 @@
 #include "Preamp.h"
 
+#include "DeskTable.h"
+
 #include <cmath>
 
 namespace cs
@@ -12,68 +14,123 @@ float ColourSums::db() const noexcept
     return static_cast<float> (10.0 * std::log10 (distortion / signal + 1e-12));
 }
 
-void Preamp::reset (double oversampledRate) noexcept
+void Preamp::reset (double oversampledRate)
 {
-    for (auto& s : sides)
+    SaturationCurve::prepareDeskCurves();
+    for (int d = 0; d < 6; ++d)
     {
-        s.lowPre = {};
-        s.lowPost = {};
-        s.highPre = {};
-        s.highPost = {};
-        s.lowPre.setCorner (180.0, oversampledRate);
-        s.lowPost.setCorner (180.0, oversampledRate);
-        s.highPre.setCorner (2500.0, oversampledRate);
-        s.highPost.setCorner (2500.0, oversampledRate);
+        const float k = desk (d).pre.curveKnee;
+        knees[d] = { k, k > 1.01f ? &SaturationCurve::forKnee (k) : nullptr };
+    }
+
+    for (int side = 0; side < 2; ++side)
+    {
+        for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
+            *f = {};
+        lowPre[side].setCorner (180.0, oversampledRate);
+        lowPost[side].setCorner (180.0, oversampledRate);
+        highPre[side].setCorner (2500.0, oversampledRate);
+        highPost[side].setCorner (2500.0, oversampledRate);
     }
 }
 
-void Preamp::process (float* samples, int numSamples, int side, const DeskDef& desk, const Params& p,
-                      const Tolerances& tol, ColourSums& colour) noexcept
+const SaturationCurve* Preamp::kneeCurve (float knee) const noexcept
 {
-    SideFilters& f = sides[side];
-    const PreampSpec& pre = desk.pre;
+    for (const auto& entry : knees)
+        if (entry.curve != nullptr && entry.knee == knee)
+            return entry.curve;
+    return nullptr;
+}
 
-    const double gain = std::pow (10.0, (p.drive + tol.driveDb[side]) / 20.0) / pre.driveScale;
-    const double bias = pre.bias + tol.biasOffset[side];
-    const double t0 = std::tanh (bias);
-    const double slope = 1.0 - t0 * t0;
-    const double low = pre.lowEmphasis;
-    const double high = pre.highEmphasis;
-    const double knee = pre.curveKnee;
-    const double twoK = 2.0 * knee;
-    const double lowUndo = low / (low + 1.0);
-    const double highUndo = high / (high + 1.0);
+// What stays the same through a block, per side.
+struct Preamp::Setting
+{
+    Pair gain, bias, t0, slope;
+    Pair inverseGain, inverseSlope; // multiplying is several times quicker than dividing
+    double low, high, lowUndo, highUndo;
+};
 
-    double distortion = 0.0, signal = 0.0;
+template <bool low, bool high>
+void Preamp::run (float* frames, int numFrames, const Setting& s, const SaturationCurve& curve,
+                  ColourSums& colour) noexcept
+{
+    PolePair lowIn = PolePair::load (lowPre[0], lowPre[1]);
+    PolePair lowOut = PolePair::load (lowPost[0], lowPost[1]);
+    PolePair highIn = PolePair::load (highPre[0], highPre[1]);
+    PolePair highOut = PolePair::load (highPost[0], highPost[1]);
+    Pair distortion = pairOf (0.0), signal = pairOf (0.0);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numFrames; ++i)
     {
-        const double x = samples[i] * gain;
-        double y = x;
+        const Pair x = pairOf (frames[2 * i], frames[2 * i + 1]) * s.gain;
+        Pair y = x;
         // Emphasis makes the lows or highs saturate first.
-        if (low > 0.0)
-            y = x + low * f.lowPre.lowPass (x);
-        if (high > 0.0)
-            y = y + high * (x - f.highPre.lowPass (x));
+        if (low)
+            y = x + s.low * lowIn.lowPass (x);
+        if (high)
+            y = y + s.high * (x - highIn.lowPass (x));
 
-        const double u = y + bias;
-        double z = knee <= 1.01 ? std::tanh (u) : u / std::pow (1.0 + std::pow (std::fabs (u), twoK), 1.0 / twoK);
+        const Pair u = y + s.bias;
+        Pair z = curve (u);
         // Take out the bias's offset and restore unit small-signal gain.
-        z = (z - t0) / slope;
+        z = (z - s.t0) * s.inverseSlope;
 
         distortion += (z - y) * (z - y);
         signal += y * y;
 
-        if (low > 0.0)
-            z = z - lowUndo * f.lowPost.lowPass (z);
-        if (high > 0.0)
-            z = z - highUndo * (z - f.highPost.lowPass (z));
+        if (low)
+            z = z - s.lowUndo * lowOut.lowPass (z);
+        if (high)
+            z = z - s.highUndo * (z - highOut.lowPass (z));
 
-        samples[i] = static_cast<float> (z / gain);
+        z *= s.inverseGain;
+        frames[2 * i] = static_cast<float> (z[0]);
+        frames[2 * i + 1] = static_cast<float> (z[1]);
     }
 
-    colour.distortion += distortion;
-    colour.signal += signal;
+    lowIn.store (lowPre[0], lowPre[1]);
+    lowOut.store (lowPost[0], lowPost[1]);
+    highIn.store (highPre[0], highPre[1]);
+    highOut.store (highPost[0], highPost[1]);
+    for (int side = 0; side < 2; ++side)
+    {
+        colour.distortion += distortion[side];
+        colour.signal += signal[side];
+    }
+}
+
+void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const Params& p, const Tolerances& tol,
+                      ColourSums& colour) noexcept
+{
+    const PreampSpec& pre = desk.pre;
+    Setting s;
+    for (int side = 0; side < 2; ++side)
+    {
+        const double bias = pre.bias + tol.biasOffset[side];
+        const double t0 = std::tanh (bias);
+        s.gain[side] = std::pow (10.0, (p.drive + tol.driveDb[side]) / 20.0) / pre.driveScale;
+        s.bias[side] = bias;
+        s.t0[side] = t0;
+        s.slope[side] = 1.0 - t0 * t0;
+        s.inverseGain[side] = 1.0 / s.gain[side];
+        s.inverseSlope[side] = 1.0 / s.slope[side];
+    }
+    s.low = pre.lowEmphasis;
+    s.high = pre.highEmphasis;
+    s.lowUndo = s.low / (s.low + 1.0);
+    s.highUndo = s.high / (s.high + 1.0);
+
+    const SaturationCurve* knee = pre.curveKnee > 1.01f ? kneeCurve (pre.curveKnee) : nullptr;
+    const SaturationCurve& curve = knee != nullptr ? *knee : SaturationCurve::tanh();
+
+    if (s.low > 0.0 && s.high > 0.0)
+        run<true, true> (frames, numFrames, s, curve, colour);
+    else if (s.low > 0.0)
+        run<true, false> (frames, numFrames, s, curve, colour);
+    else if (s.high > 0.0)
+        run<false, true> (frames, numFrames, s, curve, colour);
+    else
+        run<false, false> (frames, numFrames, s, curve, colour);
 }
 
 } // namespace cs

@@ -2,7 +2,9 @@
 
 #include "DeskTypes.h"
 #include "OnePole.h"
+#include "Pair.h"
 #include "Params.h"
+#include "SaturationCurve.h"
 #include "Tolerances.h"
 
 namespace cs
@@ -25,19 +27,30 @@ struct ColourSums
 class Preamp
 {
 public:
-    // Corners at 180 Hz and 2.5 kHz for the oversampled rate; memories cleared.
-    void reset (double oversampledRate) noexcept;
+    // Corners at 180 Hz and 2.5 kHz for the oversampled rate; memories
+    // cleared; the desks' saturation curves built (not on the audio thread).
+    void reset (double oversampledRate);
 
-    // Processes one side in place and adds to the block's colour sums.
-    void process (float* samples, int numSamples, int side, const DeskDef& desk, const Params& p,
-                  const Tolerances& tol, ColourSums& colour) noexcept;
+    // Processes both sides in place, interleaved (frame k is frames[2k] left
+    // and frames[2k + 1] right), and adds to the block's colour sums.
+    void process (float* frames, int numFrames, const DeskDef& desk, const Params& p, const Tolerances& tol,
+                  ColourSums& colour) noexcept;
 
 private:
-    struct SideFilters
+    struct Setting;
+    template <bool low, bool high>
+    void run (float* frames, int numFrames, const Setting& s, const SaturationCurve& curve, ColourSums& colour) noexcept;
+
+    OnePole lowPre[2], lowPost[2], highPre[2], highPost[2];
+
+    // Every desk's knee curve by its knee setting, found without a lock.
+    struct KneeEntry
     {
-        OnePole lowPre, lowPost, highPre, highPost;
+        float knee = 0.0f;
+        const SaturationCurve* curve = nullptr;
     };
-    SideFilters sides[2];
+    KneeEntry knees[6];
+    const SaturationCurve* kneeCurve (float knee) const noexcept;
 };
 
 } // namespace cs

@@ -1,6 +1,7 @@
 #include "ConsoleProcessor.h"
 
 #include "DeskTable.h"
+#include "OversamplerDesign.h"
 
 #include <cmath>
 
@@ -22,8 +23,9 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     sampleRate = newSampleRate;
     const int maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
-    oversampler.reset();
-    oversampler.initProcessing ((size_t) maxBlock);
+    designOversampler (oversampler);
+    if (twiceBuffer.size() < (size_t) (4 * maxBlock))
+        twiceBuffer.resize ((size_t) (4 * maxBlock));
     oversampledRate = 2.0 * sampleRate;
     preamp.reset (oversampledRate);
     channel.reset (sampleRate);
@@ -61,7 +63,7 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         dryBuffer.setSize (2, n, false, false, true);
         workBuffer.setSize (2, n, false, false, true);
-        oversampler.initProcessing ((size_t) n);
+        twiceBuffer.resize ((size_t) (4 * n));
     }
 
     const bool silentInput = buffer.hasBeenCleared();
@@ -100,15 +102,11 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1) };
 
     {
-        juce::dsp::AudioBlock<float> block (work, 2, (size_t) n);
-        auto up = oversampler.processSamplesUp (block);
-        const auto& deskDef = cs::desk (p.desk);
+        oversampler.up (work[0], work[1], n, twiceBuffer.data());
         cs::ColourSums colour;
-        for (int c = 0; c < 2; ++c)
-            preamp.process (up.getChannelPointer ((size_t) c), (int) up.getNumSamples(), c, deskDef, p, tolerances,
-                            colour);
+        preamp.process (twiceBuffer.data(), 2 * n, cs::desk (p.desk), p, tolerances, colour);
         colourBlockDb = colour.db();
-        oversampler.processSamplesDown (block);
+        oversampler.down (twiceBuffer.data(), n, work[0], work[1]);
     }
 
     channel.process (work[0], work[1], n, p, tolerances);

@@ -3,6 +3,7 @@
 #include "Bank.h"
 #include "Channel.h"
 #include "GainMatch.h"
+#include "HalfBandOversampler.h"
 #include "Network.h"
 #include "Params.h"
 #include "Preamp.h"
@@ -125,8 +126,8 @@ private:
     // Audio callback state.
     double sampleRate = 48000.0;
     // The preamp runs at twice the host rate to keep its harmonics from folding back.
-    juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                                 true, false };
+    cs::HalfBandOversampler oversampler;
+    std::vector<float> twiceBuffer; // the preamp's stereo frames at twice the rate, interleaved
     double oversampledRate = 96000.0;
     cs::Preamp preamp;
     cs::Channel channel;

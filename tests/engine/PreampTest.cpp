@@ -18,12 +18,18 @@ std::vector<float> runPreamp (int desk, float drive, const std::vector<float>& i
     p.desk = desk;
     p.drive = drive;
     const cs::Tolerances neutral;
-    auto out = input;
-    for (size_t pos = 0; pos < out.size(); pos += 1024)
+    // Both sides get the input; the left one is returned.
+    std::vector<float> frames (2 * input.size());
+    for (size_t i = 0; i < input.size(); ++i)
+        frames[2 * i] = frames[2 * i + 1] = input[i];
+    for (size_t pos = 0; pos < input.size(); pos += 1024)
     {
-        const int n = (int) std::min<size_t> (1024, out.size() - pos);
-        preamp.process (out.data() + pos, n, 0, cs::desk (desk), p, neutral, colour);
+        const int n = (int) std::min<size_t> (1024, input.size() - pos);
+        preamp.process (frames.data() + 2 * pos, n, cs::desk (desk), p, neutral, colour);
     }
+    std::vector<float> out (input.size());
+    for (size_t i = 0; i < input.size(); ++i)
+        out[i] = frames[2 * i];
     return out;
 }
 } // namespace

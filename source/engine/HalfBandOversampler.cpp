@@ -1,0 +1,101 @@
+#include "HalfBandOversampler.h"
+
+#include <cstring>
+
+namespace cs
+{
+
+void HalfBandOversampler::Filter::design (const float* coefficients, int count) noexcept
+{
+    if (count > maxStages)
+        count = maxStages;
+    const int odd = count / 2;
+    const int even = count - odd;
+    shared = odd;
+    extra = even > odd;
+    for (int k = 0; k < even; ++k)
+    {
+        const float a = coefficients[k];
+        const float b = k < odd ? coefficients[even + k] : 0.0f;
+        alpha[k] = Quad { a, a, b, b };
+    }
+    for (auto& m : memory)
+        m = Quad {};
+}
+
+// Lanes: left even, right even, left odd, right odd.
+inline HalfBandOversampler::Quad HalfBandOversampler::Filter::run (Quad x) noexcept
+{
+    for (int k = 0; k < shared; ++k)
+    {
+        const Quad y = alpha[k] * x + memory[k];
+        memory[k] = x - alpha[k] * y;
+        x = y;
+    }
+    if (extra)
+    {
+        // Only the even lanes take this stage; the odd ones pass through.
+        const Quad y = alpha[shared] * x + memory[shared];
+        memory[shared] = x - alpha[shared] * y;
+        x = __builtin_shufflevector (y, x, 0, 1, 6, 7);
+    }
+    return x;
+}
+
+// Memories that decay below 1e-8 are set to zero, so a silent input ends in
+// exact silence instead of a long tail of tiny numbers.
+void HalfBandOversampler::Filter::snapToZero() noexcept
+{
+    const int used = shared + (extra ? 1 : 0);
+    for (int k = 0; k < used; ++k)
+        for (int lane = 0; lane < 4; ++lane)
+            if (! (memory[k][lane] < -1.0e-8f || memory[k][lane] > 1.0e-8f))
+                memory[k][lane] = 0.0f;
+}
+
+void HalfBandOversampler::setCoefficients (const float* upCoefficients, int numUp, const float* downCoefficients,
+                                           int numDown) noexcept
+{
+    upFilter.design (upCoefficients, numUp);
+    downFilter.design (downCoefficients, numDown);
+    reset();
+}
+
+void HalfBandOversampler::reset() noexcept
+{
+    for (auto& m : upFilter.memory)
+        m = Quad {};
+    for (auto& m : downFilter.memory)
+        m = Quad {};
+    delayed[0] = delayed[1] = 0.0f;
+}
+
+void HalfBandOversampler::up (const float* left, const float* right, int n, float* twice) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const Quad y = upFilter.run (Quad { left[i], right[i], left[i], right[i] });
+        std::memcpy (twice + 4 * i, &y, sizeof y);
+    }
+    upFilter.snapToZero();
+}
+
+void HalfBandOversampler::down (const float* twice, int n, float* left, float* right) noexcept
+{
+    float dl = delayed[0], dr = delayed[1];
+    for (int i = 0; i < n; ++i)
+    {
+        Quad x;
+        std::memcpy (&x, twice + 4 * i, sizeof x);
+        const Quad y = downFilter.run (x);
+        left[i] = (dl + y[0]) * 0.5f;
+        right[i] = (dr + y[1]) * 0.5f;
+        dl = y[2];
+        dr = y[3];
+    }
+    delayed[0] = dl;
+    delayed[1] = dr;
+    downFilter.snapToZero();
+}
+
+} // namespace cs

@@ -1,0 +1,52 @@
+#pragma once
+
+namespace cs
+{
+
+// Doubles the rate of a stereo signal and halves it again with a pair of
+// half-band low-passes, each built from two chains of first-order all-passes
+// (the polyphase form: one chain makes the even samples, the other the odd
+// ones). Both sides and both chains run in one four-lane float vector, so a
+// sample costs one pass through the longer chain.
+//
+// The signal at twice the rate is kept interleaved: frame k of it is
+// twice[2k] (left) and twice[2k + 1] (right).
+class HalfBandOversampler
+{
+public:
+    static constexpr int maxStages = 16;
+
+    // All-pass coefficients of the up and down filters, the even chain's
+    // first, then the odd chain's; the even chain has the extra one when the
+    // count is odd. Counts above maxStages are cut. Clears the memories.
+    void setCoefficients (const float* upCoefficients, int numUp, const float* downCoefficients, int numDown) noexcept;
+
+    // Clears the memories.
+    void reset() noexcept;
+
+    // 2 n frames into `twice` (4 n floats) from n samples of each side.
+    void up (const float* left, const float* right, int n, float* twice) noexcept;
+
+    // n samples of each side from 2 n frames of `twice`.
+    void down (const float* twice, int n, float* left, float* right) noexcept;
+
+private:
+    typedef float Quad __attribute__ ((vector_size (16)));
+
+    struct Filter
+    {
+        Quad alpha[maxStages / 2 + 1] = {};
+        Quad memory[maxStages / 2 + 1] = {};
+        int shared = 0;       // stages both chains have
+        bool extra = false;   // the even chain's last, unpaired stage
+
+        void design (const float* coefficients, int count) noexcept;
+        Quad run (Quad x) noexcept;
+        void snapToZero() noexcept;
+    };
+
+    Filter upFilter, downFilter;
+    float delayed[2] = {};
+};
+
+} // namespace cs
