@@ -152,10 +152,10 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
                 const double sq = level * level;
                 e.meanSquare = sq + (e.meanSquare - sq) * cRms;
                 // Twice the mean square, so that a sine reads its peak. The fast
-                // form takes the decibels of the power instead of its root: what
-                // the 1e-9 floor then changes is far below the float output.
+                // form takes the decibels of the power instead of its root (with
+                // the floor squared): what that changes is far below the float output.
                 x = exact ? 20.0 * std::log10 (std::sqrt (2.0 * e.meanSquare) + 1e-9) - threshold
-                          : 0.5 * fast::decibels (2.0 * e.meanSquare + 1e-18, 2.0 * threshold);
+                          : fast::powerDecibels (e.meanSquare + 5e-19, threshold - 3.0102999566398120); // + 10 log10 (2)
             }
             else
             {
@@ -182,19 +182,26 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
             e.grState = gr + (e.grState - gr) * (gr > e.grState ? cA : cR);
             e.grAverage = e.grState + (e.grAverage - e.grState) * cAvg;
 
-            const double gain = gainOfDb (-e.grState, makeup);
+            // Past 0.1 dB of reduction some desks saturate, the harder the more
+            // they reduce; the drive into the curve joins the gain.
+            const bool saturating = saturation > 0.0 && e.grState > 0.1;
+            const double m = saturating ? 1.0 + smaller (e.grState, 20.0) * saturation * 0.08 : 1.0;
+            const double inverseM = 1.0 / m; // found while the gain is
+            const double gain = gainOfDb (-e.grState, makeup * m);
             l *= gain;
             r *= gain;
 
-            if (saturation > 0.0 && e.grState > 0.1)
+            if (saturating)
             {
-                const double m = 1.0 + smaller (e.grState, 20.0) * saturation * 0.08;
-                const double inverseM = 1.0 / m; // found while the curve is evaluated
-                l = tanhCurve (l * m) * inverseM;
-                r = tanhCurve (r * m) * inverseM;
+                const double curvedLeft = tanhCurve (l), curvedRight = tanhCurve (r);
+                l = curvedLeft * inverseM;
+                r = curvedRight * inverseM;
+                e.feedbackLevel = (std::fabs (curvedLeft) + std::fabs (curvedRight)) * (inverseM * feedbackScale);
             }
-
-            e.feedbackLevel = (std::fabs (l) + std::fabs (r)) * feedbackScale;
+            else
+            {
+                e.feedbackLevel = (std::fabs (l) + std::fabs (r)) * feedbackScale;
+            }
             grMax = larger (grMax, e.grState);
         }
         else

@@ -1,28 +1,27 @@
 #include "FastExp2.h"
 
-
 #include <cmath>
 
 namespace cs::fast
 {
 
-Exp2Log2Tables::Exp2Log2Tables() noexcept
+Exp2Tables::Exp2Tables() noexcept
 {
-    constexpr int pieces = piecesPerOctave;
-    for (int j = 0; j < pieces; ++j)
+    constexpr int n = tablePieces;
+    for (int j = 0; j < n; ++j)
     {
-        fitCubic ([j] (double x) { return std::exp2 ((j + x) / pieces); }, exp2[j]);
-        fitCubic ([j] (double x) { return std::log2 (1.0 + (j + x) / pieces); }, log2[j]);
-        fitCubic ([j] (double x) { return 20.0 * std::log10 (1.0 + (j + x) / pieces); }, decibels[j]);
-        takeRawPlace (log2[j]);
-        takeRawPlace (decibels[j]);
+        fitPolynomial ([j] (double x) { return std::exp2 ((j + x) / n); }, exp2[j]);
+        fitPolynomial ([j] (double x) { return 20.0 * std::log10 (1.0 + (j + x) / n); }, decibels[j]);
+        fitPolynomial ([j] (double x) { return 10.0 * std::log10 (1.0 + (j + x) / n); }, powerDecibels[j]);
+        takeRawPlace (decibels[j], tablePlaceBits);
+        takeRawPlace (powerDecibels[j], tablePlaceBits);
     }
-    // The ends of the octave exactly: 2^0 = 1 and log2 (1) = 0.
+    // The ends of the octave exactly: 2^0 = 1 and 0 dB at 1.
     exp2[0][0] = 1.0;
-    log2[0][0] = 0.0;
     decibels[0][0] = 0.0;
+    powerDecibels[0][0] = 0.0;
 }
 
-const Exp2Log2Tables tables;
+const Exp2Tables tables;
 
 } // namespace cs::fast

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 namespace cs
 {
@@ -11,14 +12,14 @@ constexpr int piecesPerOctave = 64;
 constexpr int pieceBits = 6;      // the top mantissa bits that pick the piece
 constexpr int placeBits = 52 - pieceBits; // the rest: the place in the piece
 
-// The cubic through f at the four Chebyshev nodes of [0, 1], as coefficients
-// of powers of x: c[0] + c[1] x + c[2] x^2 + c[3] x^3. On a 64th of an octave
-// of the curves here it is within a few parts in 1e10 of f.
-template <typename F>
-void fitCubic (F f, double (&c)[4]) noexcept
+// The polynomial of degree n - 1 through f at the n Chebyshev nodes of
+// [0, 1], as coefficients of powers of x: c[0] + c[1] x + ... On a 64th of an
+// octave of the curves here a cubic is within a few parts in 1e10 of f.
+template <typename F, std::size_t size>
+void fitPolynomial (F f, double (&c)[size]) noexcept
 {
-    constexpr int n = 4;
-    double xs[n], d[n];
+    constexpr int n = (int) size;
+    double xs[size], d[size];
     for (int k = 0; k < n; ++k)
     {
         xs[k] = 0.5 - 0.5 * std::cos (M_PI * (2 * k + 1) / (2.0 * n));
@@ -37,13 +38,15 @@ void fitCubic (F f, double (&c)[4]) noexcept
     }
 }
 
-// Rescales c so that it takes the place's raw mantissa bits (x 2^placeBits)
-// instead of x: the same values to the last bit (only powers of two change),
+// Rescales c so that it takes x 2^bits instead of x (the raw mantissa bits of
+// the place): the same values to the last bit (only powers of two change),
 // and one multiplication less per use.
-inline void takeRawPlace (double (&c)[4]) noexcept
+template <std::size_t size>
+void takeRawPlace (double (&c)[size], int bits = placeBits) noexcept
 {
-    for (int k = 1; k < 4; ++k)
-        c[k] = std::ldexp (c[k], -placeBits * k);
+    constexpr int n = (int) size;
+    for (int k = 1; k < n; ++k)
+        c[k] = std::ldexp (c[k], -bits * k);
 }
 
 // In two halves rather than one chain, so a result that is waited for comes sooner.
@@ -51,6 +54,11 @@ inline double evalCubic (const double* c, double x) noexcept
 {
     const double x2 = x * x;
     return (c[0] + c[1] * x) + x2 * (c[2] + c[3] * x);
+}
+
+inline double evalQuadratic (const double* c, double x) noexcept
+{
+    return (c[0] + c[1] * x) + (x * x) * c[2];
 }
 
 } // namespace cs

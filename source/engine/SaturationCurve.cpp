@@ -24,7 +24,7 @@ SaturationCurve::SaturationCurve (double k2, int low, int high)
                 return exact (v) / v;
             };
             double c[4];
-            fitCubic (g, c);
+            fitPolynomial (g, c);
             takeRawPlace (c);
             std::memcpy (&coefficients[(std::size_t) (((e - lowOctave) * piecesPerOctave + j) * 4)], c, sizeof c);
         }

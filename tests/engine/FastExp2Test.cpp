@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-// Against the library on dense grids (hundreds of points in each of the 64
+// Against the library on dense grids (scores of points in each of the 256
 // pieces of an octave) over the whole range the compressor feeds them, with
 // their ends. The float output resolves a relative 6e-8.
 
@@ -13,7 +13,7 @@ TEST (FastExp2, PowersOfTwoAgreeWithTheLibrary)
     double worst = 0.0;
     for (double x = -200.0; x < 200.0; x += 1.0 / 8192.0 + 1e-9)
         worst = std::max (worst, std::abs (cs::fast::exp2 (x) - std::exp2 (x)) / std::exp2 (x));
-    EXPECT_LT (worst, 1e-11);
+    EXPECT_LT (worst, 1e-9);
 
     EXPECT_EQ (cs::fast::exp2 (0.0), 1.0);
     EXPECT_EQ (cs::fast::exp2 (-3.0), 0.125);
@@ -32,25 +32,25 @@ TEST (FastExp2, DecibelsToGainAgreeWithTheLibrary)
         const double exact = std::pow (10.0, db / 20.0) * 1.7;
         worst = std::max (worst, std::abs (cs::fast::gainOfDb (db, 1.7) - exact) / exact);
     }
-    EXPECT_LT (worst, 1e-11);
+    EXPECT_LT (worst, 1e-9);
     EXPECT_EQ (cs::fast::gainOfDb (0.0), 1.0);
     EXPECT_EQ (cs::fast::gainOfDb (-0.0, 2.0), 2.0);
 }
 
-TEST (FastExp2, LogarithmsAgreeWithTheLibrary)
+TEST (FastExp2, DecibelsAgreeWithTheLibrary)
 {
-    // From the detector's floor (1e-9, and 1e-18 for a power) to far above full scale.
-    double worstLog2 = 0.0, worstDb = 0.0;
-    for (double x = 1e-19; x < 1e6; x *= 1.00002)
+    // From the detector's floor (1e-9, and 5e-19 for a power) to far above full scale.
+    double worstDb = 0.0, worstPowerDb = 0.0;
+    for (double x = 1e-19; x < 1e6; x *= 1.000002)
     {
-        worstLog2 = std::max (worstLog2, std::abs (cs::fast::log2 (x) - std::log2 (x)));
         worstDb = std::max (worstDb, std::abs (cs::fast::decibels (x, -3.0) - (20.0 * std::log10 (x) + 3.0)));
+        worstPowerDb = std::max (worstPowerDb, std::abs (cs::fast::powerDecibels (x, 1.5) - (10.0 * std::log10 (x) - 1.5)));
     }
-    // In decibels 1e-8 is a gain error of 1.2e-9.
-    EXPECT_LT (worstLog2, 1e-9);
-    EXPECT_LT (worstDb, 1e-8);
+    // 2e-8 dB is a gain error of 2.3e-9.
+    EXPECT_LT (worstDb, 2e-8);
+    EXPECT_LT (worstPowerDb, 2e-8);
 
-    EXPECT_EQ (cs::fast::log2 (1.0), 0.0);
-    EXPECT_EQ (cs::fast::log2 (0.25), -2.0);
     EXPECT_EQ (cs::fast::decibels (1.0, 6.0), -6.0);
+    EXPECT_EQ (cs::fast::decibels (0.25), -2.0 * 6.0205999132796239);
+    EXPECT_EQ (cs::fast::powerDecibels (1.0), 0.0);
 }
