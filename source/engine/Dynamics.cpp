@@ -40,6 +40,20 @@ void Dynamics::reset (double newSampleRate)
 
 void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
 {
+    // Both off: the samples pass untouched, so only what a sample would reset is reset.
+    if (! p.gateOn && ! p.compOn)
+    {
+        if (numSamples > 0)
+        {
+            envelopes.gateGain = 1.0;
+            envelopes.grState = 0.0;
+            envelopes.feedbackLevel = 0.0;
+        }
+        grMaxDb = 0.0f;
+        gateMaxDb = 0.0f;
+        return;
+    }
+
     const CompSpec& d = desk (p.desk).comp;
     const double fs = sampleRate;
 
