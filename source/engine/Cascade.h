@@ -3,6 +3,8 @@
 #include "EqDesign.h"
 #include "Pair.h"
 
+#include <cstring>
+
 namespace cs
 {
 
@@ -13,12 +15,36 @@ struct Cascade
     EqDesign design;
     double state[EqDesign::capacity][2] = {};
 
-    // Takes a new design. The memory carries on when only coefficients change,
-    // so a moving knob does not click; it is cleared when sections come or go.
-    void install (const EqDesign& next) noexcept
+    // Takes a new design. Each section's memory goes with the filter or band
+    // it belongs to, so a moving knob does not click and a band that comes or
+    // goes leaves the others undisturbed; a section that newly enters starts
+    // from silence. When sections come or go, the cascade as it was plays on
+    // and fades out over `fadeSamples`, so the change itself makes no step.
+    void install (const EqDesign& next, int fadeSamples = 0) noexcept
     {
-        if (next.count != design.count)
+        if (! sameOwners (next))
+        {
+            if (fadeSamples > 0 && (design.count > 0 || next.count > 0))
+            {
+                previous.design = design;
+                std::memcpy (previous.state, state, sizeof state);
+                fadeLeft = fadeSamples;
+                fadeStep = 1.0 / fadeSamples;
+            }
+            double kept[EqDesign::capacity][2];
+            for (int k = 0; k < next.count; ++k)
+            {
+                const int from = next.owners[k] == owner::none ? -1 : find (next.owners[k]);
+                kept[k][0] = from >= 0 ? state[from][0] : 0.0;
+                kept[k][1] = from >= 0 ? state[from][1] : 0.0;
+            }
             clearState();
+            for (int k = 0; k < next.count; ++k)
+            {
+                state[k][0] = kept[k][0];
+                state[k][1] = kept[k][1];
+            }
+        }
         design = next;
     }
 
@@ -27,6 +53,7 @@ struct Cascade
     {
         design = EqDesign();
         clearState();
+        fadeLeft = 0;
     }
 
     void clearState() noexcept
@@ -35,12 +62,53 @@ struct Cascade
             s[0] = s[1] = 0.0;
     }
 
-    double tick (double x) noexcept
+    bool sameOwners (const EqDesign& next) const noexcept
+    {
+        if (next.count != design.count)
+            return false;
+        for (int k = 0; k < next.count; ++k)
+            if (next.owners[k] != design.owners[k])
+                return false;
+        return true;
+    }
+
+    int find (uint8_t by) const noexcept
     {
         for (int k = 0; k < design.count; ++k)
+            if (design.owners[k] == by)
+                return k;
+        return -1;
+    }
+
+    // True while the cascade as it was before sections came or went fades out.
+    bool fading() const noexcept { return fadeLeft > 0; }
+
+    double tick (double x) noexcept
+    {
+        const double y = run (design, state, x);
+        if (fadeLeft <= 0)
+            return y;
+        const double before = run (previous.design, previous.state, x);
+        const double w = 1.0 - fadeLeft * fadeStep;
+        --fadeLeft;
+        return before + (y - before) * w;
+    }
+
+    void process (float* samples, int numSamples) noexcept
+    {
+        if (design.count == 0 && fadeLeft <= 0)
+            return;
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = static_cast<float> (tick (samples[i]));
+    }
+
+private:
+    static double run (const EqDesign& d, double (&memory)[EqDesign::capacity][2], double x) noexcept
+    {
+        for (int k = 0; k < d.count; ++k)
         {
-            const Biquad& c = design.sections[k];
-            double* s = state[k];
+            const Biquad& c = d.sections[k];
+            double* s = memory[k];
             const double y = c.b0 * x + s[0];
             s[0] = c.b1 * x - c.a1 * y + s[1];
             s[1] = c.b2 * x - c.a2 * y;
@@ -49,13 +117,13 @@ struct Cascade
         return x;
     }
 
-    void process (float* samples, int numSamples) noexcept
+    struct
     {
-        if (design.count == 0)
-            return;
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = static_cast<float> (tick (samples[i]));
-    }
+        EqDesign design;
+        double state[EqDesign::capacity][2] = {};
+    } previous;
+    int fadeLeft = 0;
+    double fadeStep = 0.0;
 };
 
 // Two cascades with the same number of sections run side by side: their
@@ -96,7 +164,11 @@ public:
     CascadePair (const CascadePair&) = delete;
     CascadePair& operator= (const CascadePair&) = delete;
 
-    static bool sameShape (const Cascade& a, const Cascade& b) noexcept { return a.design.count == b.design.count; }
+    // Side by side needs the same section count and neither side fading.
+    static bool sameShape (const Cascade& a, const Cascade& b) noexcept
+    {
+        return a.design.count == b.design.count && ! a.fading() && ! b.fading();
+    }
 
     Pair tick (Pair x) noexcept
     {

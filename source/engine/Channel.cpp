@@ -7,9 +7,42 @@
 namespace cs
 {
 
+namespace
+{
+// Power of unit white noise through the one-pole low-pass of coefficient c,
+// between two frequencies given as fractions of the rate, from the closed form
+// of the integral of (1 - c)^2 / (1 - 2 c cos w + c^2).
+double onePoleBandPower (double c, double low, double high) noexcept
+{
+    const double pi = 3.14159265358979323846;
+    auto integral = [c, pi] (double fraction)
+    {
+        const double w = 2.0 * pi * fraction;
+        const double a = fraction >= 0.5 ? pi / 2.0 : std::atan ((1.0 + c) / (1.0 - c) * std::tan (w / 2.0));
+        return 2.0 / (1.0 - c * c) * a;
+    };
+    return (1.0 - c) * (1.0 - c) / pi * (integral (high) - integral (low));
+}
+
+double hissBandPower (double sampleRate, double top) noexcept
+{
+    const double c = OnePole::coefFor (12000.0, sampleRate);
+    return onePoleBandPower (c, 20.0 / sampleRate, std::fmin (top, 0.5 * sampleRate) / sampleRate);
+}
+} // namespace
+
+double Channel::hissScaleFor (double rate) noexcept
+{
+    if (rate == 48000.0 || ! (rate > 40.0))
+        return 1.0;
+    const double top = std::fmin (20000.0, 0.5 * rate);
+    return std::sqrt (hissBandPower (48000.0, top) / hissBandPower (rate, top));
+}
+
 void Channel::reset (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    hissScale = hissScaleFor (newSampleRate);
     dynamics.reset (newSampleRate);
     for (int s = 0; s < 2; ++s)
     {
@@ -41,13 +74,15 @@ void Channel::rebuild (const Params& p, const Tolerances& tol) noexcept
     const DeskDef& d = desk (p.desk);
     for (int s = 0; s < 2; ++s)
     {
+        // A change of sections crossfades over 5 ms.
+        const int fade = static_cast<int> (0.005 * sampleRate);
         EqDesign next;
         next.build (p, sampleRate, &tol, s);
-        eq[s].install (next);
+        eq[s].install (next, fade);
 
         EqDesign toneNext;
         toneNext.buildTone (d, sampleRate);
-        tone[s].install (toneNext);
+        tone[s].install (toneNext, fade);
 
         if (d.pre.bandwidthHz > 0.0f)
             bandwidthLp[s].setCorner (d.pre.bandwidthHz * tol.bandwidthMul[s], sampleRate);
@@ -210,7 +245,7 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
 
     if (p.noise)
     {
-        const double level = std::pow (10.0, (d.noiseFloorDb + tol.noiseDb) / 20.0) * 1.7;
+        const double level = std::pow (10.0, (d.noiseFloorDb + tol.noiseDb) / 20.0) * 1.7 * hissScale;
         if (right != nullptr)
             hiss (left, right, numSamples, level);
         else

@@ -33,6 +33,11 @@ public:
     const EqDesign& toneDesign (int side) const noexcept { return tone[side].design; }
     const double (&eqState (int side) const noexcept)[EqDesign::capacity][2] { return eq[side].state; }
 
+    // The factor that gives white noise through the hiss's 12 kHz low-pass at
+    // `sampleRate` the power it has at 48 kHz between 20 Hz and 20 kHz (or
+    // the rate's half, if lower). Exactly 1 at 48 kHz.
+    static double hissScaleFor (double sampleRate) noexcept;
+
     // How many times the designs were rebuilt since construction.
     uint32_t rebuildCount() const noexcept { return rebuilds; }
 
@@ -56,6 +61,7 @@ private:
     float lastDrift = 0.0f;
     bool designValid = false;
     uint32_t hissState = 22222;
+    double hissScale = 1.0; // keeps the hiss's audible level that of 48 kHz
     uint32_t rebuilds = 0;
 };
 

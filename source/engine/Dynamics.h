@@ -43,6 +43,13 @@ private:
     };
     Envelopes envelopes;
     OnePole sidechainLp[2];
+
+    // The make-up gain glides to a new setting over 30 ms instead of stepping.
+    double makeupNow = -1.0; // below zero: take the next setting at once
+    double makeupTarget = 0.0;
+    double makeupStep = 0.0;
+    int32_t makeupLeft = 0;
+    void aimMakeup (double target) noexcept;
 };
 
 } // namespace cs

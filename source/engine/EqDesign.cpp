@@ -28,10 +28,13 @@ Biquad normalised (double b0, double b1, double b2, double a0, double a1, double
 }
 } // namespace
 
-void EqDesign::append (const Biquad& section) noexcept
+void EqDesign::append (const Biquad& section, uint8_t by) noexcept
 {
     if (count < capacity)
+    {
+        owners[count] = by;
         sections[count++] = section;
+    }
 }
 
 void EqDesign::cut (double frequency, int order, double sampleRate, bool highPass) noexcept
@@ -46,17 +49,19 @@ void EqDesign::cut (double frequency, int order, double sampleRate, bool highPas
         s.a1 = (k - 1.0) / (k + 1.0);
         s.b0 = highPass ? 1.0 / (1.0 + k) : k / (1.0 + k);
         s.b1 = highPass ? -1.0 / (1.0 + k) : k / (1.0 + k);
-        append (s);
+        append (s, highPass ? owner::highPassFirst : owner::lowPassFirst);
     };
 
     auto secondOrder = [&] (double alpha)
     {
         if (highPass)
             append (normalised ((1.0 + cosw) / 2.0, -(1.0 + cosw), (1.0 + cosw) / 2.0, 1.0 + alpha, -2.0 * cosw,
-                                1.0 - alpha));
+                                1.0 - alpha),
+                    owner::highPassSecond);
         else
             append (normalised ((1.0 - cosw) / 2.0, 1.0 - cosw, (1.0 - cosw) / 2.0, 1.0 + alpha, -2.0 * cosw,
-                                1.0 - alpha));
+                                1.0 - alpha),
+                    owner::lowPassSecond);
     };
 
     if (order == 1)
@@ -71,16 +76,18 @@ void EqDesign::cut (double frequency, int order, double sampleRate, bool highPas
     }
 }
 
-void EqDesign::peak (double frequency, double gainDb, double q, double sampleRate) noexcept
+void EqDesign::peak (double frequency, double gainDb, double q, double sampleRate, uint8_t by) noexcept
 {
     const double w0 = omega (frequency, sampleRate);
     const double a = std::pow (10.0, gainDb / 40.0);
     const double alpha = std::sin (w0) / (2.0 * q);
     const double cosw = std::cos (w0);
-    append (normalised (1.0 + alpha * a, -2.0 * cosw, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosw, 1.0 - alpha / a));
+    append (normalised (1.0 + alpha * a, -2.0 * cosw, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosw, 1.0 - alpha / a),
+            by);
 }
 
-void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, double sampleRate) noexcept
+void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, double sampleRate,
+                      uint8_t by) noexcept
 {
     const double w0 = omega (frequency, sampleRate);
     const double a = std::pow (10.0, gainDb / 40.0);
@@ -94,14 +101,16 @@ void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, 
                             a * ((a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha),
                             (a + 1.0) - (a - 1.0) * cosw + twoSqrtAAlpha,
                             2.0 * ((a - 1.0) - (a + 1.0) * cosw),
-                            (a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha));
+                            (a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha),
+                by);
     else
         append (normalised (a * ((a + 1.0) - (a - 1.0) * cosw + twoSqrtAAlpha),
                             2.0 * a * ((a - 1.0) - (a + 1.0) * cosw),
                             a * ((a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha),
                             (a + 1.0) + (a - 1.0) * cosw + twoSqrtAAlpha,
                             -2.0 * ((a - 1.0) + (a + 1.0) * cosw),
-                            (a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha));
+                            (a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha),
+                by);
 }
 
 void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol, int channel) noexcept
@@ -147,32 +156,46 @@ void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol,
             double q = band.qKnob ? widthQ (band, p.q[i]) : band.fixedQ;
             if (band.proportionalQ)
                 q = 0.35 + 0.11 * std::fabs (g); // narrows as it boosts or cuts
-            peak (f, g, q, sampleRate);
+            peak (f, g, q, sampleRate, owner::band (i));
             continue;
         }
 
         const bool high = i == 3;
         const int before = count;
-        shelf (f, g, band.shelfSlope, high, sampleRate);
+        shelf (f, g, band.shelfSlope, high, sampleRate, owner::band (i));
 
         // A gentle opposite bump just beyond the shelf's corner.
         if (count > before && band.shelfDip > 0.0f)
-            peak (high ? f * 0.45 : f * 2.6, -g * band.shelfDip, 1.1, sampleRate);
+            peak (high ? f * 0.45 : f * 2.6, -g * band.shelfDip, 1.1, sampleRate, owner::companion (i));
     }
 }
 
 void EqDesign::buildTone (const DeskDef& d, double sampleRate) noexcept
 {
     count = 0;
-    for (const ToneFilter& t : d.toneFilters)
+    for (int i = 0; i < 3; ++i)
     {
+        const ToneFilter& t = d.toneFilters[i];
         if (! (std::fabs (t.gainDb) > 0.01f))
             continue;
         if (t.type == 0)
-            peak (t.freqHz, t.gainDb, t.q, sampleRate);
+            peak (t.freqHz, t.gainDb, t.q, sampleRate, owner::tone (i));
         else
-            shelf (t.freqHz, t.gainDb, 0.8, t.type == 2, sampleRate);
+            shelf (t.freqHz, t.gainDb, 0.8, t.type == 2, sampleRate, owner::tone (i));
     }
+}
+
+std::complex<double> EqDesign::response (double frequency, double sampleRate) const noexcept
+{
+    const std::complex<double> z1 = std::polar (1.0, -twoPi * frequency / sampleRate);
+    const std::complex<double> z2 = z1 * z1;
+    std::complex<double> h = 1.0;
+    for (int k = 0; k < count; ++k)
+    {
+        const Biquad& s = sections[k];
+        h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
+    }
+    return h;
 }
 
 double EqDesign::magDb (double frequency, double sampleRate) const noexcept

@@ -4,6 +4,7 @@
 #include "Params.h"
 #include "Tolerances.h"
 
+#include <complex>
 #include <cstdint>
 
 namespace cs
@@ -16,6 +17,17 @@ struct Biquad
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
+// Which filter or band a section belongs to, so that a redesign can hand each
+// section's memory on to the same section of the next design.
+namespace owner
+{
+constexpr uint8_t none = 0; // never matched: starts from silence
+constexpr uint8_t highPassFirst = 1, highPassSecond = 2, lowPassFirst = 3, lowPassSecond = 4;
+constexpr uint8_t band (int i) noexcept { return (uint8_t) (8 + 2 * i); }      // the band's shelf or bell
+constexpr uint8_t companion (int i) noexcept { return (uint8_t) (9 + 2 * i); } // the bump beside a shelf
+constexpr uint8_t tone (int i) noexcept { return (uint8_t) (16 + i); }
+} // namespace owner
+
 // A cascade of at most 14 sections: a desk's high-pass and low-pass filters
 // followed by its EQ bands, for one side of one channel. Owns no memory, so it
 // is built on the stack and copied into place on the audio thread.
@@ -24,6 +36,7 @@ struct EqDesign
     static constexpr int capacity = 14;
 
     Biquad sections[capacity];
+    uint8_t owners[capacity] = {};
     int32_t count = 0;
 
     // Designs the desk of p with its filters and bands. With tol, side
@@ -34,19 +47,23 @@ struct EqDesign
     void cut (double frequency, int order, double sampleRate, bool highPass) noexcept;
 
     // Appends a peaking (bell) section of quality q.
-    void peak (double frequency, double gainDb, double q, double sampleRate) noexcept;
+    void peak (double frequency, double gainDb, double q, double sampleRate, uint8_t by = owner::none) noexcept;
 
     // Appends a low or high shelf of slope S.
-    void shelf (double frequency, double gainDb, double slope, bool high, double sampleRate) noexcept;
+    void shelf (double frequency, double gainDb, double slope, bool high, double sampleRate,
+                uint8_t by = owner::none) noexcept;
 
     // The desk's fixed tone filters (no tolerances), at `sampleRate`.
     void buildTone (const DeskDef& desk, double sampleRate) noexcept;
+
+    // Complex response of the whole cascade at `frequency`; 1 when empty.
+    std::complex<double> response (double frequency, double sampleRate) const noexcept;
 
     // Magnitude of the whole cascade at `frequency`, in dB; exactly 0 when empty.
     double magDb (double frequency, double sampleRate) const noexcept;
 
 private:
-    void append (const Biquad& section) noexcept;
+    void append (const Biquad& section, uint8_t by) noexcept;
 };
 
 } // namespace cs

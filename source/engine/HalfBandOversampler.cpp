@@ -1,5 +1,7 @@
 #include "HalfBandOversampler.h"
 
+#include <cmath>
+#include <complex>
 #include <cstring>
 
 namespace cs
@@ -96,6 +98,59 @@ void HalfBandOversampler::down (const float* twice, int n, float* left, float* r
     delayed[0] = dl;
     delayed[1] = dr;
     downFilter.snapToZero();
+}
+
+void HalfBandOversampler::upDown (float* left, float* right, int n) noexcept
+{
+    float dl = delayed[0], dr = delayed[1];
+    for (int i = 0; i < n; ++i)
+    {
+        const Quad y = downFilter.run (upFilter.run (Quad { left[i], right[i], left[i], right[i] }));
+        left[i] = (dl + y[0]) * 0.5f;
+        right[i] = (dr + y[1]) * 0.5f;
+        dl = y[2];
+        dr = y[3];
+    }
+    delayed[0] = dl;
+    delayed[1] = dr;
+    upFilter.snapToZero();
+    downFilter.snapToZero();
+}
+
+void HalfBandOversampler::Filter::chainResponse (int lane, double w, double& re, double& im) const noexcept
+{
+    // Each stage is the all-pass (a + z^-1) / (1 + a z^-1) at the base rate.
+    const std::complex<double> z1 = std::polar (1.0, -w);
+    std::complex<double> h = 1.0;
+    const int stages = shared + (lane == 0 && extra ? 1 : 0);
+    for (int k = 0; k < stages; ++k)
+    {
+        const double a = alpha[k][lane];
+        h *= (a + z1) / (1.0 + a * z1);
+    }
+    re = h.real();
+    im = h.imag();
+}
+
+double HalfBandOversampler::delayAt (double frequency) const noexcept
+{
+    // Output = (B0 A0 + z^-1 B1 A1) / 2: the even chains in series, and the
+    // odd ones with the one-sample hold between the halves.
+    const double w = 2.0 * 3.14159265358979323846 * frequency;
+    double re, im;
+    upFilter.chainResponse (0, w, re, im);
+    std::complex<double> upEven (re, im);
+    upFilter.chainResponse (2, w, re, im);
+    std::complex<double> upOdd (re, im);
+    downFilter.chainResponse (0, w, re, im);
+    std::complex<double> downEven (re, im);
+    downFilter.chainResponse (2, w, re, im);
+    std::complex<double> downOdd (re, im);
+    const std::complex<double> h = 0.5 * (downEven * upEven + std::polar (1.0, -w) * downOdd * upOdd);
+    double phase = std::arg (h);
+    if (phase > 0.0)
+        phase -= 2.0 * 3.14159265358979323846; // a delay, never an advance
+    return -phase / w;
 }
 
 } // namespace cs

@@ -30,6 +30,16 @@ public:
     // n samples of each side from 2 n frames of `twice`.
     void down (const float* twice, int n, float* left, float* right) noexcept;
 
+    // Up and straight down again with nothing between, in place: the same
+    // samples as up() then down(), without the frames in memory. A signal
+    // meant to line up with one that went through up, work, down takes this.
+    void upDown (float* left, float* right, int n) noexcept;
+
+    // Phase delay, in samples of the base rate, of up then down at `frequency`
+    // (a fraction of the base rate, below one half). Without anything between
+    // them the pair is time-invariant at the base rate, so this is exact.
+    double delayAt (double frequency) const noexcept;
+
 private:
     typedef float Quad __attribute__ ((vector_size (16)));
 
@@ -43,6 +53,8 @@ private:
         void design (const float* coefficients, int count) noexcept;
         Quad run (Quad x) noexcept;
         void snapToZero() noexcept;
+        // The even (lane 0) or odd (lane 2) chain's response at e^{i w}.
+        void chainResponse (int lane, double w, double& re, double& im) const noexcept;
     };
 
     Filter upFilter, downFilter;

@@ -14,8 +14,11 @@ float ColourSums::db() const noexcept
     return static_cast<float> (10.0 * std::log10 (distortion / signal + 1e-12));
 }
 
-void Preamp::reset (double oversampledRate)
+void Preamp::reset (double newOversampledRate)
 {
+    oversampledRate = newOversampledRate;
+    gainNow[0] = gainNow[1] = -1.0;
+    glideLeft = 0;
     SaturationCurve::prepareDeskCurves();
     for (int d = 0; d < 6; ++d)
     {
@@ -47,11 +50,12 @@ struct Preamp::Setting
 {
     Pair gain, bias, t0, slope;
     Pair inverseGain, inverseSlope; // multiplying is several times quicker than dividing
+    Pair glideStep, inverseGlideStep;   // what the gain and its inverse change by per frame while gliding
     double low, high, lowUndo, highUndo;
 };
 
-template <bool low, bool high>
-void Preamp::run (float* frames, int numFrames, const Setting& s, const SaturationCurve& curve,
+template <bool low, bool high, bool glide>
+void Preamp::run (float* frames, int numFrames, Setting& s, const SaturationCurve& curve,
                   ColourSums& colour) noexcept
 {
     PolePair lowIn = PolePair::load (lowPre[0], lowPre[1]);
@@ -62,6 +66,11 @@ void Preamp::run (float* frames, int numFrames, const Setting& s, const Saturati
 
     for (int i = 0; i < numFrames; ++i)
     {
+        if (glide)
+        {
+            s.gain *= s.glideStep;
+            s.inverseGain *= s.inverseGlideStep;
+        }
         const Pair x = pairOf (frames[2 * i], frames[2 * i + 1]) * s.gain;
         Pair y = x;
         // Emphasis makes the lows or highs saturate first.
@@ -103,34 +112,76 @@ void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const P
                       ColourSums& colour) noexcept
 {
     const PreampSpec& pre = desk.pre;
+    const SaturationCurve* knee = pre.curveKnee > 1.01f ? kneeCurve (pre.curveKnee) : nullptr;
+    const SaturationCurve& curve = knee != nullptr ? *knee : SaturationCurve::tanh();
+
     Setting s;
     for (int side = 0; side < 2; ++side)
     {
+        // The offset and the small-signal slope come from the curve in use, the
+        // same evaluation the samples get, so silence stays exactly silent.
         const double bias = pre.bias + tol.biasOffset[side];
-        const double t0 = std::tanh (bias);
-        s.gain[side] = std::pow (10.0, (p.drive + tol.driveDb[side]) / 20.0) / pre.driveScale;
         s.bias[side] = bias;
-        s.t0[side] = t0;
-        s.slope[side] = 1.0 - t0 * t0;
-        s.inverseGain[side] = 1.0 / s.gain[side];
+        s.t0[side] = curve (bias);
+        s.slope[side] = curve.slopeAt (bias);
         s.inverseSlope[side] = 1.0 / s.slope[side];
+
+        const double target = std::pow (10.0, (p.drive + tol.driveDb[side]) / 20.0) / pre.driveScale;
+        if (gainNow[side] < 0.0)
+        {
+            gainNow[side] = gainTarget[side] = target;
+        }
+        else if (target != gainTarget[side])
+        {
+            gainTarget[side] = target;
+            glideLeft = static_cast<int> (0.03 * oversampledRate);
+        }
     }
     s.low = pre.lowEmphasis;
     s.high = pre.highEmphasis;
     s.lowUndo = s.low / (s.low + 1.0);
     s.highUndo = s.high / (s.high + 1.0);
 
-    const SaturationCurve* knee = pre.curveKnee > 1.01f ? kneeCurve (pre.curveKnee) : nullptr;
-    const SaturationCurve& curve = knee != nullptr ? *knee : SaturationCurve::tanh();
+    int done = 0;
+    if (glideLeft > 0)
+    {
+        done = glideLeft < numFrames ? glideLeft : numFrames;
+        for (int side = 0; side < 2; ++side)
+        {
+            const double step = std::pow (gainTarget[side] / gainNow[side], 1.0 / glideLeft);
+            s.gain[side] = gainNow[side];
+            s.inverseGain[side] = 1.0 / gainNow[side];
+            s.glideStep[side] = step;
+            s.inverseGlideStep[side] = 1.0 / step;
+        }
+        runWith<true> (frames, done, s, curve, colour);
+        glideLeft -= done;
+        for (int side = 0; side < 2; ++side)
+            gainNow[side] = glideLeft > 0 ? s.gain[side] : gainTarget[side];
+    }
+    if (done < numFrames)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            s.gain[side] = gainNow[side];
+            s.inverseGain[side] = 1.0 / gainNow[side];
+        }
+        runWith<false> (frames + 2 * done, numFrames - done, s, curve, colour);
+    }
+}
 
+template <bool glide>
+void Preamp::runWith (float* frames, int numFrames, Setting& s, const SaturationCurve& curve,
+                      ColourSums& colour) noexcept
+{
     if (s.low > 0.0 && s.high > 0.0)
-        run<true, true> (frames, numFrames, s, curve, colour);
+        run<true, true, glide> (frames, numFrames, s, curve, colour);
     else if (s.low > 0.0)
-        run<true, false> (frames, numFrames, s, curve, colour);
+        run<true, false, glide> (frames, numFrames, s, curve, colour);
     else if (s.high > 0.0)
-        run<false, true> (frames, numFrames, s, curve, colour);
+        run<false, true, glide> (frames, numFrames, s, curve, colour);
     else
-        run<false, false> (frames, numFrames, s, curve, colour);
+        run<false, false, glide> (frames, numFrames, s, curve, colour);
 }
 
 } // namespace cs

@@ -38,8 +38,17 @@ public:
 
 private:
     struct Setting;
-    template <bool low, bool high>
-    void run (float* frames, int numFrames, const Setting& s, const SaturationCurve& curve, ColourSums& colour) noexcept;
+    template <bool low, bool high, bool glide>
+    void run (float* frames, int numFrames, Setting& s, const SaturationCurve& curve, ColourSums& colour) noexcept;
+    template <bool glide>
+    void runWith (float* frames, int numFrames, Setting& s, const SaturationCurve& curve, ColourSums& colour) noexcept;
+
+    // The drive glides to a new setting over 30 ms in equal steps of dB
+    // instead of stepping once a block.
+    double oversampledRate = 96000.0;
+    double gainNow[2] = { -1.0, -1.0 }; // below zero: take the next setting at once
+    double gainTarget[2] = {};
+    int glideLeft = 0;
 
     OnePole lowPre[2], lowPost[2], highPre[2], highPost[2];
 

@@ -37,6 +37,16 @@ double SaturationCurve::exact (double u) const noexcept
     return u / std::pow (1.0 + std::pow (std::fabs (u), twoK), 1.0 / twoK);
 }
 
+double SaturationCurve::slopeAt (double u) const noexcept
+{
+    if (twoK == 0.0)
+    {
+        const double t = std::tanh (u);
+        return 1.0 - t * t;
+    }
+    return std::pow (1.0 + std::pow (std::fabs (u), twoK), -1.0 / twoK - 1.0);
+}
+
 const SaturationCurve& SaturationCurve::tanh()
 {
     // tanh (u) / u is 1 - u^2/3 near zero (3e-13 off at 2^-20) and tanh is 1 in

@@ -77,6 +77,9 @@ public:
     // The library form, for tests and outside the kept octaves.
     double exact (double u) const noexcept;
 
+    // The curve's slope df/du at u (library form).
+    double slopeAt (double u) const noexcept;
+
 private:
     SaturationCurve (double twoK, int lowOctave, int highOctave);
 

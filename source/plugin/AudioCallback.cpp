@@ -1,5 +1,6 @@
 #include "ConsoleProcessor.h"
 
+#include "DeskDelay.h"
 #include "DeskTable.h"
 #include "OversamplerDesign.h"
 
@@ -16,6 +17,31 @@ float outputGainFor (float outputDb) noexcept
 {
     return outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
 }
+
+// Far above any real signal (+100 dBFS), low enough that no stage can overflow.
+constexpr float largestInput = 1.0e5f;
+
+// A NaN or infinite sample becomes silence and an absurd one is limited, so
+// that one bad sample from upstream cannot poison every filter's memory.
+float peakOfSafeCopy (float* samples, int n) noexcept
+{
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        float x = samples[i];
+        if (! (std::fabs (x) <= largestInput))
+            samples[i] = x = std::isfinite (x) ? std::copysign (largestInput, x) : 0.0f;
+        peak = juce::jmax (peak, std::fabs (x));
+    }
+    return peak;
+}
+
+// The colour meter falls by 15 % of the way every 512 samples at 48 kHz,
+// whatever the host's block size and rate.
+float colourFall (int numSamples, double sampleRate) noexcept
+{
+    return 1.0f - (float) std::pow (0.85, numSamples * (48000.0 / 512.0) / sampleRate);
+}
 } // namespace
 
 void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -24,6 +50,7 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     const int maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
     designOversampler (oversampler);
+    designOversampler (dryOversampler);
     if (twiceBuffer.size() < (size_t) (4 * maxBlock))
         twiceBuffer.resize ((size_t) (4 * maxBlock));
     oversampledRate = 2.0 * sampleRate;
@@ -45,7 +72,25 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
 
     gainMatch.reset (sampleRate);
 
-    setLatencySamples (0);
+    measureLatencies (sampleRate);
+    reportLatency();
+}
+
+void ConsoleProcessor::measureLatencies (double rate) noexcept
+{
+    // What the oversampling filters and the desk's fixed filters delay a 1 kHz
+    // tone by, so a host can line this track up with the others.
+    const double tone = juce::jmin (1000.0, 0.25 * rate);
+    const double filters = oversampler.delayAt (tone / rate);
+    for (int d = 0; d < 6; ++d)
+        deskLatency[d] = juce::jmax (0, (int) std::lround (filters + cs::deskDelay (cs::desk (d), tone, rate)));
+}
+
+void ConsoleProcessor::reportLatency()
+{
+    const int latency = deskLatency[cs::deskIndexFromValue (raw.desk->load())].load();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -67,25 +112,20 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     const bool silentInput = buffer.hasBeenCleared();
+    float inputPeak = 0.0f;
     for (int c = 0; c < 2; ++c)
     {
-        const int source = juce::jmin (c, nIn - 1);
         if (silentInput)
         {
             dryBuffer.clear (c, 0, n);
-            workBuffer.clear (c, 0, n);
         }
         else
         {
-            dryBuffer.copyFrom (c, 0, buffer, source, 0, n);
-            workBuffer.copyFrom (c, 0, buffer, source, 0, n);
+            dryBuffer.copyFrom (c, 0, buffer, juce::jmin (c, nIn - 1), 0, n);
+            inputPeak = juce::jmax (inputPeak, peakOfSafeCopy (dryBuffer.getWritePointer (c), n));
         }
+        workBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
     }
-
-    float inputPeak = 0.0f;
-    if (! silentInput)
-        for (int c = 0; c < nIn; ++c)
-            inputPeak = juce::jmax (inputPeak, buffer.getMagnitude (c, 0, n));
     inputDb = levelDb (inputPeak);
 
     const cs::Params p = currentParams();
@@ -99,7 +139,8 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     float* work[2] = { workBuffer.getWritePointer (0), workBuffer.getWritePointer (1) };
-    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1) };
+    float* dry[2] = { dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1) };
+    dryOversampler.upDown (dry[0], dry[1], n);
 
     {
         oversampler.up (work[0], work[1], n, twiceBuffer.data());
@@ -114,7 +155,7 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (colourBlockDb > colourSmoothDb)
         colourSmoothDb = colourBlockDb;
     else
-        colourSmoothDb += (colourBlockDb - colourSmoothDb) * 0.15f;
+        colourSmoothDb += (colourBlockDb - colourSmoothDb) * colourFall (n, sampleRate);
     colourDb = colourSmoothDb;
     grDb = channel.dynamics.grMaxDb;
     gateDb = channel.dynamics.gateMaxDb;

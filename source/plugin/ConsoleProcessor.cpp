@@ -1,4 +1,5 @@
 #include "ConsoleProcessor.h"
+#include "OversamplerDesign.h"
 
 #include "ConsoleEditor.h"
 
@@ -45,6 +46,9 @@ ConsoleProcessor::ConsoleProcessor()
 
     seed = drawSeed();
     refreshCurrentDesk();
+    designOversampler (oversampler);
+    measureLatencies (sampleRate);
+    reportLatency();
     startTimer (100);
 }
 
@@ -247,6 +251,7 @@ void ConsoleProcessor::timerCallback()
 {
     followBroadcast();
     refreshCurrentDesk();
+    reportLatency();
 }
 
 void ConsoleProcessor::followBroadcast()

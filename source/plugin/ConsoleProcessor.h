@@ -123,10 +123,20 @@ private:
     static RawValues findRawValues (juce::AudioProcessorValueTreeState& tree);
     void refreshCurrentDesk();
 
+    // Each desk's delay of a 1 kHz tone in whole samples at the prepared rate:
+    // the latency the host is told, followed on the message thread when the
+    // desk changes.
+    std::atomic<int> deskLatency[6] {};
+    void measureLatencies (double rate) noexcept;
+    void reportLatency();
+
     // Audio callback state.
     double sampleRate = 48000.0;
     // The preamp runs at twice the host rate to keep its harmonics from folding back.
     cs::HalfBandOversampler oversampler;
+    // The dry signal takes the same pair of filters without the preamp, so Mix
+    // and Compare sum and switch in phase with the processed signal.
+    cs::HalfBandOversampler dryOversampler;
     std::vector<float> twiceBuffer; // the preamp's stereo frames at twice the rate, interleaved
     double oversampledRate = 96000.0;
     cs::Preamp preamp;

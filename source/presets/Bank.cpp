@@ -30,15 +30,24 @@ void Bank::load (int index)
     if (index < 0 || index >= size())
         return;
 
+    // Each parameter is set once, straight to where the preset puts it, so
+    // no audio block runs on a half-loaded mix of defaults and preset values.
+    const auto& listed = presetList[(size_t) index].values;
     for (auto* p : tree.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (! isIgnored (*ranged))
-                setAsGesture (*ranged, ranged->getDefaultValue());
-
-    // Listed values apply even to ignored parameters.
-    for (const auto& v : presetList[(size_t) index].values)
-        if (auto* p = tree.getParameter (v.id))
-            setAsGesture (*p, p->convertTo0to1 (v.value));
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        const Value* last = nullptr;
+        for (const auto& v : listed)
+            if (ranged->getParameterID() == v.id)
+                last = &v;
+        // Listed values apply even to ignored parameters; the others go to their defaults.
+        if (last != nullptr)
+            setAsGesture (*ranged, ranged->convertTo0to1 (last->value));
+        else if (! isIgnored (*ranged))
+            setAsGesture (*ranged, ranged->getDefaultValue());
+    }
 
     auto now = values();
     {

@@ -195,7 +195,12 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     Loudness inLoudness (inChannels, sampleRate), outLoudness (outChannels, sampleRate);
     float inPeak = 0.0f, outPeak = 0.0f;
 
-    for (juce::int64 pos = 0; pos < total; pos += blockSize)
+    // As a host's export does: the plug-in's delay is run out with silence at
+    // the end and cut from the start, so the output lines up with the input.
+    const juce::int64 latency = juce::jmax (0, processor.getLatencySamples());
+    const juce::int64 processed = total + latency;
+
+    for (juce::int64 pos = 0; pos < processed; pos += blockSize)
     {
         if (cancel != nullptr && cancel->load())
         {
@@ -203,33 +208,43 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
             return false;
         }
 
-        const int n = (int) juce::jmin<juce::int64> (blockSize, total - pos);
+        const int n = (int) juce::jmin<juce::int64> (blockSize, processed - pos);
+        const int fromFile = (int) juce::jlimit<juce::int64> (0, n, total - pos);
         buffer.clear();
-        if (! reader->read (buffer.getArrayOfWritePointers(), inChannels, pos, n))
+        if (fromFile > 0 && ! reader->read (buffer.getArrayOfWritePointers(), inChannels, pos, fromFile))
         {
             error = "cannot read input " + inName + " at sample " + juce::String (pos);
             return false;
         }
-        for (int c = 0; c < inChannels; ++c)
-            inPeak = juce::jmax (inPeak, buffer.getMagnitude (c, 0, n));
-        inLoudness.add (buffer, inChannels, n);
+        if (fromFile > 0)
+        {
+            for (int c = 0; c < inChannels; ++c)
+                inPeak = juce::jmax (inPeak, buffer.getMagnitude (c, 0, fromFile));
+            inLoudness.add (buffer, inChannels, fromFile);
+        }
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, n);
         processor.processBlock (block, midi);
-
-        for (int c = 0; c < outChannels; ++c)
-            outPeak = juce::jmax (outPeak, block.getMagnitude (c, 0, n));
-        outLoudness.add (block, outChannels, n);
         if (afterBlock)
             afterBlock (report);
 
-        if (! writer->writeFromAudioSampleBuffer (block, 0, n))
+        // The first `latency` samples processed come before the input's first.
+        const int skip = (int) juce::jlimit<juce::int64> (0, n, latency - pos);
+        const int kept = n - skip;
+        if (kept > 0)
         {
-            error = "cannot write " + outName + ": write failed (disk full?)";
-            return false;
+            juce::AudioBuffer<float> written (block.getArrayOfWritePointers(), outChannels, skip, kept);
+            for (int c = 0; c < outChannels; ++c)
+                outPeak = juce::jmax (outPeak, written.getMagnitude (c, 0, kept));
+            outLoudness.add (written, outChannels, kept);
+            if (! writer->writeFromAudioSampleBuffer (written, 0, kept))
+            {
+                error = "cannot write " + outName + ": write failed (disk full?)";
+                return false;
+            }
         }
         if (progress)
-            progress ((double) (pos + n) / (double) total);
+            progress ((double) (pos + n) / (double) processed);
     }
 
     writer.reset(); // finishes the header and closes the file

@@ -64,8 +64,11 @@ TEST (Channel, RedesignsOnlyWhenADesignInputChanges)
     } cases[] = {
         { "LF gain +3 to +4 dB", [] (cs::Params& p) { p.gain[0] = 4.0f; }, true, false },
         { "LMF frequency", [] (cs::Params& p) { p.freq[1] = 0.41f; }, true, false },
-        { "EQ out", [] (cs::Params& p) { p.eqOn = false; }, true, true },
-        { "desk", [] (cs::Params& p) { p.desk = 4; }, true, true },
+        // Sections that stay keep their memory: the high-pass when the bands go,
+        // the LF band on another desk.
+        { "EQ out", [] (cs::Params& p) { p.eqOn = false; }, true, false },
+        { "desk", [] (cs::Params& p) { p.desk = 2; }, true, false },
+        { "EQ out and the high-pass off", [] (cs::Params& p) { p.eqOn = false; p.hpf = 0.0f; }, true, true },
         { "seed", [] (cs::Params& p) { p.seed = 8; }, true, false },
         { "drift", [] (cs::Params& p) { p.drift = 0.6f; }, true, false },
         { "drive", [] (cs::Params& p) { p.drive = 12.0f; }, false, false },
@@ -93,6 +96,140 @@ TEST (Channel, RedesignsOnlyWhenADesignInputChanges)
         channel.process (nullptr, nullptr, 0, p, cs::Tolerances::make (p.seed, p.drift));
         EXPECT_EQ (channel.rebuildCount() - before, c.rebuilds ? 1u : 0u);
         EXPECT_EQ (stateIsZero (channel), c.clearsState);
+    }
+}
+
+TEST (Channel, SectionsThatStayKeepTheirMemoryWhenOthersComeOrGo)
+{
+    // "Solid 4E": a third-order high-pass (two sections), an LF shelf with its
+    // opposite bump, an HMF bell.
+    auto p = quiet (0);
+    p.hpf = 0.3f;
+    p.gain[0] = 6.0f;
+    p.gain[2] = 4.0f;
+    cs::Channel channel;
+    channel.reset (fs);
+    feedNoise (channel, p, cs::Tolerances());
+    const cs::EqDesign before = channel.eqDesign (0);
+    double memory[cs::EqDesign::capacity][2];
+    std::memcpy (memory, channel.eqState (0), sizeof memory);
+    ASSERT_EQ (before.count, 5);
+
+    p.lfBell = true; // the shelf becomes a bell and its bump goes
+    channel.process (nullptr, nullptr, 0, p, cs::Tolerances());
+    const cs::EqDesign& after = channel.eqDesign (0);
+    ASSERT_EQ (after.count, 4);
+    for (int k = 0; k < after.count; ++k)
+    {
+        int was = -1;
+        for (int j = 0; j < before.count; ++j)
+            if (before.owners[j] == after.owners[k])
+                was = j;
+        ASSERT_GE (was, 0) << "section " << k;
+        EXPECT_EQ (channel.eqState (0)[k][0], memory[was][0]) << "section " << k;
+        EXPECT_EQ (channel.eqState (0)[k][1], memory[was][1]) << "section " << k;
+    }
+
+    p.gain[1] = 3.0f; // an LMF bell enters, from silence
+    channel.process (nullptr, nullptr, 0, p, cs::Tolerances());
+    ASSERT_EQ (channel.eqDesign (0).count, 5);
+    int entered = 0;
+    for (int k = 0; k < 5; ++k)
+        if (channel.eqDesign (0).owners[k] == cs::owner::band (1))
+        {
+            ++entered;
+            EXPECT_EQ (channel.eqState (0)[k][0], 0.0);
+            EXPECT_EQ (channel.eqState (0)[k][1], 0.0);
+        }
+    EXPECT_EQ (entered, 1);
+}
+
+// Automation that adds or removes sections, on a steady 1 kHz sine: no output
+// step may be larger than the sine's own largest step from sample to sample
+// (give or take where the samples fall on the sine, 0.2 % at 48 per cycle).
+TEST (Channel, AutomationThatAddsOrRemovesSectionsDoesNotClick)
+{
+    const struct
+    {
+        const char* name;
+        int desk;
+        std::function<void (cs::Params&)> setUp;
+        std::function<void (cs::Params&, int)> automate; // per block
+    } cases[] = {
+        { "LF gain swept through 0 dB", 0,
+          [] (cs::Params& p)
+          {
+              p.hpf = 0.3f;
+              p.gain[1] = 6.0f;
+              p.gain[2] = 4.0f;
+              p.gain[0] = 2.0f;
+          },
+          [] (cs::Params& p, int block) { p.gain[0] = 2.0f - 0.25f * (float) block; } },
+        { "LMF gain swept through 0 dB", 1,
+          [] (cs::Params& p)
+          {
+              p.hpf = 0.3f;
+              p.gain[0] = 6.0f;
+              p.gain[1] = 3.0f;
+          },
+          [] (cs::Params& p, int block) { p.gain[1] = 3.0f - 0.5f * (float) block; } },
+        { "bell switch", 0,
+          [] (cs::Params& p)
+          {
+              p.hpf = 0.3f;
+              p.gain[0] = 6.0f;
+              p.gain[2] = 4.0f;
+          },
+          [] (cs::Params& p, int block) { p.lfBell = block >= 4; } },
+        { "high-pass switched in", 0,
+          [] (cs::Params& p)
+          {
+              p.gain[0] = 4.0f;
+              p.gain[1] = -3.0f;
+              p.gain[2] = 5.0f;
+          },
+          [] (cs::Params& p, int block) { p.hpf = block >= 4 ? 0.3f : 0.0f; } },
+        { "high-pass switched out", 0,
+          [] (cs::Params& p)
+          {
+              p.hpf = 0.3f;
+              p.gain[0] = 4.0f;
+              p.gain[1] = -3.0f;
+              p.gain[2] = 5.0f;
+          },
+          [] (cs::Params& p, int block) { p.hpf = block >= 4 ? 0.0f : 0.3f; } },
+    };
+
+    constexpr int block = 64, steady = 9600, automated = 16 * block;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = quiet (c.desk);
+        c.setUp (p);
+        cs::Channel channel;
+        channel.reset (fs);
+
+        const int total = steady + automated + steady;
+        std::vector<float> l ((size_t) total), r ((size_t) total);
+        for (int i = 0; i < total; ++i)
+            l[(size_t) i] = r[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * 1000.0 * i / fs);
+        for (int pos = 0; pos < total; pos += block)
+        {
+            const int b = (pos - steady) / block;
+            if (pos >= steady && b < 16)
+                c.automate (p, b);
+            channel.process (l.data() + pos, r.data() + pos, block, p, cs::Tolerances());
+        }
+
+        auto largestStep = [&l] (int from, int to)
+        {
+            float most = 0.0f;
+            for (int i = from; i < to; ++i)
+                most = std::max (most, std::fabs (l[(size_t) i] - l[(size_t) i - 1]));
+            return most;
+        };
+        const float own = std::max (largestStep (steady / 2, steady), largestStep (total - steady / 2, total));
+        EXPECT_LE (largestStep (steady, total), own * 1.005f);
     }
 }
 

@@ -238,3 +238,36 @@ TEST (Dynamics, SaturationColoursAHardWorkingCompressor)
     EXPECT_LT (crest, 1.2);
     EXPECT_TRUE (std::isfinite (peak));
 }
+
+// Automated make-up glides over 30 ms like the output level, in a straight
+// line, whatever the block size.
+TEST (Dynamics, MakeupGlidesOverThirtyMillisecondsWhateverTheBlockSize)
+{
+    auto render = [] (int block)
+    {
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        auto p = compressorOn (0);
+        p.compThresh = 0.0f; // far above the signal: no reduction
+        std::vector<float> l (9600, 0.1f), r (9600, 0.1f);
+        for (int pos = 0; pos < 9600; pos += block)
+        {
+            p.compMakeup = pos >= 4800 ? 12.0f : 0.0f;
+            const int n = std::min (block, 9600 - pos);
+            dyn.process (l.data() + pos, r.data() + pos, n, p, cs::Tolerances());
+        }
+        return l;
+    };
+
+    const auto out = render (480);
+    const double target = std::pow (10.0, 12.0 / 20.0);
+    // floor (0.03 * 48000) = 1440 equal steps from unity to the target.
+    for (int i : { 4799, 4800, 5159, 5519, 6238, 6239, 9599 })
+    {
+        const double along = std::min (1.0, std::max (0, i - 4799) / 1440.0);
+        EXPECT_NEAR (out[(size_t) i], 0.1 * (1.0 + (target - 1.0) * along), 1e-6) << "sample " << i;
+    }
+    const auto small = render (32);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR (small[i], out[i], 1e-7) << "sample " << i;
+}

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <cmath>
+#include <complex>
 #include <memory>
 
 namespace
@@ -139,7 +140,6 @@ TEST_P (Hosted, IdentifiesItselfLikeAnEffect)
     EXPECT_FALSE (p->producesMidi());
     EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
     p->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (p->getLatencySamples(), 0);
     EXPECT_EQ (p->getTotalNumInputChannels(), 2);
     EXPECT_EQ (p->getTotalNumOutputChannels(), 2);
     p->releaseResources();
@@ -166,6 +166,56 @@ TEST_P (Hosted, IdentifiesItselfLikeAnEffect)
             EXPECT_EQ (p->checkBusesLayoutSupported (layout), l.accepted)
                 << l.in.getDescription() << " to " << l.out.getDescription();
         }
+    }
+}
+
+// What both hosts are told the latency is, and the delay a 1 kHz tone
+// really takes through each, at two rates.
+TEST (HostedBoth, ReportTheSameLatencyAndItIsTheDelayOfATone)
+{
+    for (double rate : { 48000.0, 96000.0 })
+    {
+        int latency[2] = { -1, -1 };
+        for (auto format : { Format::vst3, Format::lv2 })
+        {
+            SCOPED_TRACE (juce::String (formatName (format)) + " at " + juce::String (rate));
+            auto p = load (format, rate, 512);
+            ASSERT_NE (p, nullptr);
+            byName (*p, "Drift")->setValue (0.0f);
+            byName (*p, "Crosstalk")->setValue (0.0f);
+            p->prepareToPlay (rate, 512);
+
+            const int total = (int) rate / 2;
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            std::complex<double> in, out;
+            for (int pos = 0; pos < total; pos += 512)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, 0.25f * (float) std::sin (2.0 * M_PI * 1000.0 * (pos + i) / rate));
+                const juce::AudioBuffer<float> input (buffer);
+                p->processBlock (buffer, midi);
+                if (pos < total / 2)
+                    continue; // settled
+                for (int i = 0; i < 512; ++i)
+                {
+                    const auto e = std::polar (1.0, -2.0 * M_PI * 1000.0 * (pos + i) / rate);
+                    in += (double) input.getSample (0, i) * e;
+                    out += (double) buffer.getSample (0, i) * e;
+                }
+            }
+            double phase = std::arg (out / in);
+            if (phase > M_PI / 2.0)
+                phase -= 2.0 * M_PI;
+            const double delay = -phase / (2.0 * M_PI * 1000.0 / rate);
+
+            latency[format == Format::vst3 ? 0 : 1] = p->getLatencySamples();
+            EXPECT_GT (p->getLatencySamples(), 0);
+            EXPECT_NEAR (delay, (double) p->getLatencySamples(), 1.0);
+            p->releaseResources();
+        }
+        EXPECT_EQ (latency[0], latency[1]) << "VST3 and LV2 at " << rate;
     }
 }
 

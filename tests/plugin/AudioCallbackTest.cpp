@@ -1,3 +1,4 @@
+#include "OversamplerDesign.h"
 #include "ProcessorFixture.h"
 
 namespace
@@ -37,6 +38,25 @@ juce::AudioBuffer<float> stereoSines (int n, int offset = 0, float left = 0.5f, 
     return b;
 }
 
+// The dry signal's own path: the oversampler's filters without the preamp,
+// so that it lines up with the processed signal. Carries on across blocks.
+struct DryPath
+{
+    DryPath() { designOversampler (filters); }
+
+    juce::AudioBuffer<float> operator() (const juce::AudioBuffer<float>& in)
+    {
+        juce::AudioBuffer<float> out (2, in.getNumSamples());
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, 0, in, juce::jmin (c, in.getNumChannels() - 1), 0, in.getNumSamples());
+        filters.upDown (out.getWritePointer (0), out.getWritePointer (1), out.getNumSamples());
+        out.setSize (in.getNumChannels(), in.getNumSamples(), true);
+        return out;
+    }
+
+    cs::HalfBandOversampler filters;
+};
+
 void expectScaled (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, float gain,
                    float tolerance = 1e-6f)
 {
@@ -47,7 +67,7 @@ void expectScaled (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<
 }
 } // namespace
 
-TEST (AudioCallback, MixAtZeroPlaysTheDryInputAtTheOutputLevel)
+TEST (AudioCallback, MixAtZeroPlaysTheDryPathAtTheOutputLevel)
 {
     Prepared p;
     setParam (p.processor, "drive", 12.0f);
@@ -56,12 +76,13 @@ TEST (AudioCallback, MixAtZeroPlaysTheDryInputAtTheOutputLevel)
     setParam (p.processor, "output", -6.0f);
     p.prepare();
 
+    DryPath dry;
     for (int block = 0; block < 4; ++block)
     {
         auto in = stereoSines (512, block * 512);
         auto out = in;
         p.process (out);
-        expectScaled (out, in, gainOfDb (-6.0f));
+        expectScaled (out, dry (in), gainOfDb (-6.0f));
     }
 }
 
@@ -73,17 +94,20 @@ TEST (AudioCallback, CompareFadesToTheDryInputWithinTwentyMilliseconds)
     setParam (p.processor, "output", 3.0f);
     p.prepare();
 
+    DryPath dry;
     auto warmUp = stereoSines (512);
+    dry (warmUp);
     p.process (warmUp);
 
     setParam (p.processor, "compare", 1.0f);
     auto fading = stereoSines (960, 512); // exactly the 20 ms cross-fade
+    dry (fading);
     p.process (fading);
 
     auto in = stereoSines (512, 1472);
     auto out = in;
     p.process (out);
-    expectScaled (out, in, gainOfDb (3.0f)); // dry, with the output level but no gain-match correction
+    expectScaled (out, dry (in), gainOfDb (3.0f)); // dry, with the output level but no gain-match correction
 }
 
 TEST (AudioCallback, OutputLevelRampsOverThirtyMilliseconds)
@@ -96,14 +120,16 @@ TEST (AudioCallback, OutputLevelRampsOverThirtyMilliseconds)
     juce::AudioBuffer<float> buffer (2, 2048);
     for (int c = 0; c < 2; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.5f, 2048);
+    const auto dryStep = DryPath() (buffer);
     p.process (buffer);
 
     // A linear ramp of floor(0.03 * 48000) = 1440 steps from unity to the target.
     const float target = gainOfDb (-12.0f);
-    auto expected = [target] (int i) { return 0.5f * (1.0f + (target - 1.0f) * juce::jmin (i + 1, 1440) / 1440.0f); };
+    auto expected = [target, &dryStep] (int i)
+    { return dryStep.getSample (0, i) * (1.0f + (target - 1.0f) * juce::jmin (i + 1, 1440) / 1440.0f); };
     for (int i : { 0, 359, 719, 1438, 1439, 2047 })
         EXPECT_NEAR (buffer.getSample (0, i), expected (i), 1e-5f) << "sample " << i;
-    EXPECT_GT (buffer.getSample (0, 1438), 0.5f * target);
+    EXPECT_GT (buffer.getSample (0, 1438), dryStep.getSample (0, 1438) * target);
 }
 
 TEST (AudioCallback, MonoLayoutsKeepOneSignalOnEveryChannel)
@@ -120,7 +146,7 @@ TEST (AudioCallback, MonoLayoutsKeepOneSignalOnEveryChannel)
         in.copyFrom (0, 0, stereo, 0, 0, 512);
         out.makeCopyOf (in);
         p.process (out);
-        expectScaled (out, in, gainOfDb (-3.0f));
+        expectScaled (out, DryPath() (in), gainOfDb (-3.0f));
     }
     {
         // The host hands a two-channel buffer whose first channel is the mono input.
@@ -128,8 +154,10 @@ TEST (AudioCallback, MonoLayoutsKeepOneSignalOnEveryChannel)
         setParam (p.processor, "mix", 0.0f);
         p.prepare();
         auto buffer = stereoSines (512);
-        const auto input = stereoSines (512);
         buffer.clear (1, 0, 512);
+        juce::AudioBuffer<float> mono (1, 512);
+        mono.copyFrom (0, 0, buffer, 0, 0, 512);
+        const auto input = DryPath() (mono);
         p.process (buffer);
         for (int i = 0; i < 512; ++i)
         {
@@ -149,7 +177,7 @@ TEST (AudioCallback, ABlockLongerThanAnnouncedIsProcessedWhole)
     auto in = stereoSines (2048);
     auto out = in;
     p.process (out);
-    expectScaled (out, in, gainOfDb (6.0f), 2e-6f);
+    expectScaled (out, DryPath() (in), gainOfDb (6.0f), 2e-6f);
     EXPECT_NEAR (p.processor.inputDb.load(), 20.0f * std::log10 (0.5f), 0.01f);
 }
 
@@ -168,9 +196,13 @@ TEST (AudioCallback, PublishesMetersAndDesk)
     EXPECT_EQ (p.processor.currentDesk.load(), 3); // from the block, before any timer tick
     EXPECT_EQ (p.processor.matchDb.load(), 0.0f);
 
-    juce::AudioBuffer<float> silence (2, 512);
-    silence.clear();
-    p.process (silence);
+    // Once the filters have rung out, silence is exact.
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        p.process (silence);
+    }
     EXPECT_EQ (p.processor.inputDb.load(), -100.0f);
     EXPECT_EQ (p.processor.outputDb.load(), -100.0f);
 }
@@ -204,4 +236,36 @@ TEST (AudioCallback, EmptyBlocksPublishNothing)
     p.process (empty);
     EXPECT_EQ (p.processor.inputDb.load(), 1.0f);
     EXPECT_EQ (p.processor.outputDb.load(), 2.0f);
+}
+
+// The colour meter falls at one rate in time, whatever the host's block size.
+TEST (AudioCallback, ColourMeterFallsAtOneRateWhateverTheBlockSize)
+{
+    auto colourAfterSilence = [] (int block)
+    {
+        Prepared p;
+        setParam (p.processor, "desk", 5.0f);
+        setParam (p.processor, "drive", 24.0f);
+        p.prepare (block);
+        for (int pos = 0; pos < 12288; pos += block)
+        {
+            auto loud = stereoSines (block, pos, 0.9f, 0.9f);
+            p.process (loud);
+        }
+        const float driven = p.processor.colourDb.load();
+        for (int pos = 0; pos < 4096; pos += block)
+        {
+            juce::AudioBuffer<float> silence (2, block);
+            silence.clear();
+            p.process (silence);
+        }
+        EXPECT_GT (driven, -30.0f);
+        return p.processor.colourDb.load();
+    };
+    // A fall of 15 % of the way per 512 samples: once a block of 64 would be
+    // near the bottom by now, once a block of 4096 still near the top.
+    const float fromLong = colourAfterSilence (512);
+    EXPECT_LT (fromLong, -40.0f);
+    EXPECT_NEAR (colourAfterSilence (64), fromLong, 3.0f);
+    EXPECT_NEAR (colourAfterSilence (256), fromLong, 3.0f);
 }

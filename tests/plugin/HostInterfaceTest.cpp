@@ -2,7 +2,7 @@
 
 #include <set>
 
-TEST (HostInterface, IdentifiesAsAnAudioEffectWithoutMidiOrLatency)
+TEST (HostInterface, IdentifiesAsAnAudioEffectWithoutMidi)
 {
     ConsoleProcessor processor;
     processor.prepareToPlay (48000.0, 512);
@@ -11,7 +11,7 @@ TEST (HostInterface, IdentifiesAsAnAudioEffectWithoutMidiOrLatency)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_GT (processor.getLatencySamples(), 0); // the oversampling filters' delay
     EXPECT_TRUE (processor.hasEditor());
 
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");

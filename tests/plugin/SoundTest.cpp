@@ -1,6 +1,9 @@
+#include "DeskTable.h"
 #include "ProcessorFixture.h"
+#include "SpectrumMeasure.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -209,4 +212,118 @@ TEST (Sound, EveryDeskAtEveryRateStaysFiniteAtTheExtremes)
             EXPECT_FALSE (subnormal) << rate << " desk " << desk;
             EXPECT_LT (peak, 1000.0f) << rate << " desk " << desk; // below +60 dBFS
         }
+}
+
+// Silence in gives no DC out, on every desk at full Drift and every drive.
+TEST (Sound, SilenceLeavesNoOffsetOnAnyDesk)
+{
+    for (int desk = 0; desk < 6; ++desk)
+        for (float drive : { -12.0f, 0.0f, 12.0f, 24.0f })
+        {
+            ConsoleProcessor processor;
+            processor.seed = 31337;
+            setParam (processor, "desk", (float) desk);
+            setParam (processor, "drift", 100.0f);
+            setParam (processor, "drive", drive);
+            const auto out = renderSine (processor, 48000.0, 1000.0, 0.0f, 0.5);
+            double sum = 0.0;
+            for (float v : out)
+                sum += v;
+            const double dc = std::fabs (sum / (double) out.size());
+            EXPECT_LT (dc, 1e-7) << cs::desk (desk).name << " drive " << drive; // -140 dBFS
+        }
+}
+
+// A NaN or an infinity from upstream is silence to the channel: every output
+// sample stays finite and a second later the sound is the clean render's.
+TEST (Sound, BadSamplesDoNotPoisonTheChannel)
+{
+    const double rate = 48000.0;
+    const int total = 2 * (int) rate;
+    auto render = [&] (int desk, bool bad)
+    {
+        ConsoleProcessor processor;
+        processor.seed = 4711;
+        setParam (processor, "desk", (float) desk);
+        for (const char* id : { "comp_on", "gate_on" })
+            setParam (processor, id, 1.0f);
+        setParam (processor, "comp_thresh", -30.0f);
+        setParam (processor, "hpf", 0.3f);
+        setParam (processor, "lmf_gain", 6.0f);
+        setParam (processor, "hmf_gain", -4.0f);
+        setParam (processor, "drive", 12.0f);
+        setParam (processor, "mix", 70.0f);
+        processor.prepareToPlay (rate, 512);
+
+        juce::Random random (3);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        std::vector<float> out;
+        for (int pos = 0; pos < total; pos += 512)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                const float v = 0.3f * (float) std::sin (2.0 * M_PI * 220.0 * (pos + i) / rate)
+                                + 0.05f * (random.nextFloat() - 0.5f);
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, -v);
+            }
+            if (bad && pos == 4096)
+            {
+                buffer.setSample (0, 17, std::numeric_limits<float>::quiet_NaN());
+                buffer.setSample (1, 100, std::numeric_limits<float>::infinity());
+                buffer.setSample (0, 300, -std::numeric_limits<float>::infinity());
+            }
+            processor.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 512);
+            EXPECT_TRUE (std::isfinite (processor.inputDb.load()));
+            EXPECT_TRUE (std::isfinite (processor.outputDb.load()));
+        }
+        return out;
+    };
+
+    for (int desk = 0; desk < 6; ++desk)
+    {
+        SCOPED_TRACE (cs::desk (desk).name);
+        const auto clean = render (desk, false);
+        const auto hit = render (desk, true);
+        float laterDifference = 0.0f;
+        for (size_t k = 0; k < hit.size(); ++k)
+        {
+            ASSERT_TRUE (std::isfinite (hit[k])) << "value " << k;
+            const size_t sample = (k / 1024) * 512 + k % 512;
+            if (sample >= 4096 + (size_t) rate)
+                laterDifference = std::max (laterDifference, std::fabs (hit[k] - clean[k]));
+        }
+        EXPECT_LT (laterDifference, 1e-5f); // -100 dBFS
+    }
+}
+
+// The hiss keeps the level it has at 48 kHz between 20 Hz and 20 kHz, at any
+// host rate.
+TEST (Sound, HissKeepsItsAudibleLevelAtEveryRate)
+{
+    auto bandPowerDb = [] (double rate)
+    {
+        ConsoleProcessor processor;
+        quietChannel (processor, 4); // "Nashville 32"
+        setParam (processor, "noise", 1.0f);
+        const auto hiss = renderSine (processor, rate, 1000.0, 0.0f, 3.0);
+        const auto spectrum = Spectra::power (std::vector<float> (hiss.begin() + (long) rate / 10, hiss.end()));
+        // Per frame, Parseval with the Hann window's energy: only the ratio between rates matters.
+        double sum = 0.0;
+        for (size_t k = 0; k < spectrum.size(); ++k)
+        {
+            const double hz = (double) k * rate / Spectra::size;
+            if (hz >= 20.0 && hz <= 20000.0)
+                sum += spectrum[k];
+        }
+        const double frames = (double) ((hiss.size() - (size_t) rate / 10 - Spectra::size) / (Spectra::size / 2) + 1);
+        return 10.0 * std::log10 (sum / frames / Spectra::size);
+    };
+
+    const double at48 = bandPowerDb (48000.0);
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+        EXPECT_NEAR (bandPowerDb (rate), at48, 0.5) << rate;
 }

@@ -125,3 +125,40 @@ TEST (Bank, EveryChangeALoadMakesIsAGestureTheHostSees)
     EXPECT_EQ (host.begins, host.ends);
     EXPECT_GE (host.begins, (int) presets::factoryPresets()[11].values.size());
 }
+
+// A load moves each parameter once, straight to where the preset puts it: no
+// audio block can run on defaults half-way through, and the host records one
+// automation point per parameter.
+TEST (Bank, LoadingSetsEachParameterOnceToItsFinalValue)
+{
+    struct Recorder : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            seen[index].push_back (value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::map<int, std::vector<float>> seen;
+    };
+
+    const auto list = presets::factoryPresets();
+    for (int i = 0; i < (int) list.size(); ++i)
+    {
+        SCOPED_TRACE (list[(size_t) i].name);
+        ConsoleProcessor processor;
+        processor.bank.load ((i + 5) % (int) list.size()); // start from another preset
+        Recorder recorder;
+        processor.addListener (&recorder);
+        GestureCounter gestures (processor);
+        processor.bank.load (i);
+        processor.removeListener (&recorder);
+
+        for (const auto& [index, values] : recorder.seen)
+        {
+            ASSERT_EQ (values.size(), 1u) << processor.getParameters()[index]->getName (40);
+            EXPECT_EQ (values.front(), processor.getParameters()[index]->getValue());
+        }
+        EXPECT_EQ (gestures.begins, gestures.changes);
+        EXPECT_EQ (gestures.changesOutsideGestures, 0);
+    }
+}

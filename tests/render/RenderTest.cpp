@@ -98,11 +98,57 @@ TEST_F (Renderer, MonoFileBecomesAStereoWavAtItsOwnRate)
     ASSERT_EQ (out.samples.getNumChannels(), 2);
     ASSERT_EQ (out.samples.getNumSamples(), 10000);
 
+    // The dry signal, lined up with the input to well within a sample (one
+    // sample at 220 Hz would be 0.0078 here).
     const float gain = std::pow (10.0f, -6.0f / 20.0f);
     for (int i = 0; i < 10000; i += 7)
     {
-        ASSERT_NEAR (out.samples.getSample (0, i), in.samples.getSample (0, i) * gain, 1e-5f) << i;
-        ASSERT_NEAR (out.samples.getSample (1, i), in.samples.getSample (0, i) * gain, 1e-5f) << i;
+        ASSERT_NEAR (out.samples.getSample (0, i), in.samples.getSample (0, i) * gain, 0.004f) << i;
+        ASSERT_NEAR (out.samples.getSample (1, i), in.samples.getSample (0, i) * gain, 0.004f) << i;
+    }
+}
+
+// As a host's export does, the renderer takes the plug-in's latency out: on
+// every desk each output has its input's length and a tone comes out on time.
+TEST_F (Renderer, OutputsLineUpWithTheirInputs)
+{
+    const double rate = 48000.0;
+    const int n = 24000;
+    {
+        juce::AudioBuffer<float> b (2, n);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                b.setSample (c, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file ("tone.wav").createOutputStream().release(), rate, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (b, 0, n);
+    }
+    const auto in = readAudio (file ("tone.wav"));
+
+    for (int desk = 0; desk < 6; ++desk)
+    {
+        SCOPED_TRACE (desk);
+        const auto run = runRenderer ({ path ("tone.wav"), "-o", path ("out.wav"), "--desk", juce::String (desk),
+                                        "--bits", "32f", "drift=0" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto out = readAudio (file ("out.wav"));
+        ASSERT_EQ (out.samples.getNumSamples(), n);
+
+        // Phase of the tone in and out over whole cycles of the second half.
+        double inRe = 0, inIm = 0, outRe = 0, outIm = 0;
+        for (int i = n / 2; i < n; ++i)
+        {
+            const double w = 2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate;
+            inRe += in.samples.getSample (0, i) * std::cos (w);
+            inIm -= in.samples.getSample (0, i) * std::sin (w);
+            outRe += out.samples.getSample (0, i) * std::cos (w);
+            outIm -= out.samples.getSample (0, i) * std::sin (w);
+        }
+        double phase = std::atan2 (outIm, outRe) - std::atan2 (inIm, inRe);
+        phase = std::remainder (phase, 2.0 * juce::MathConstants<double>::pi);
+        const double delay = -phase / (2.0 * juce::MathConstants<double>::pi * 1000.0 / rate);
+        EXPECT_NEAR (delay, 0.0, 1.0);
     }
 }
 
