@@ -74,8 +74,9 @@ void Channel::rebuild (const Params& p, const Tolerances& tol) noexcept
     const DeskDef& d = desk (p.desk);
     for (int s = 0; s < 2; ++s)
     {
-        // A change of sections crossfades over 5 ms.
-        const int fade = static_cast<int> (0.005 * sampleRate);
+        // A change of sections while playing crossfades over 5 ms; the first
+        // design after a reset has nothing to fade from.
+        const int fade = designValid ? static_cast<int> (0.005 * sampleRate) : 0;
         EqDesign next;
         next.build (p, sampleRate, &tol, s);
         eq[s].install (next, fade);

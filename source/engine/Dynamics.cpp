@@ -144,117 +144,117 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     // One sample; the feedback detector hears the output with the make-up taken out.
     auto sample = [&] (int i, double makeup, double feedbackScale) __attribute__ ((always_inline))
     {
-            double l = left[i];
-            double r = right != nullptr ? right[i] : l;
+        double l = left[i];
+        double r = right != nullptr ? right[i] : l;
 
-            if (gateOn)
+        if (gateOn)
+        {
+            const double peak = larger (std::fabs (l), std::fabs (r));
+            e.gateEnv = peak > e.gateEnv ? peak : peak + (e.gateEnv - peak) * cEnv;
+
+            double target;
+            if (e.gateEnv >= gateOpen)
             {
-                const double peak = larger (std::fabs (l), std::fabs (r));
-                e.gateEnv = peak > e.gateEnv ? peak : peak + (e.gateEnv - peak) * cEnv;
-
-                double target;
-                if (e.gateEnv >= gateOpen)
-                {
-                    e.gateHold = holdLength;
-                    target = 1.0;
-                }
-                else if (e.gateHold > 0)
-                {
-                    --e.gateHold;
-                    target = 1.0;
-                }
-                else
-                {
-                    target = gateFloor;
-                }
-
-                e.gateGain = target + (e.gateGain - target) * (target > e.gateGain ? cOpen : cClose);
-                l *= e.gateGain;
-                r *= e.gateGain;
-                gateLowest = smaller (gateLowest, e.gateGain);
+                e.gateHold = holdLength;
+                target = 1.0;
+            }
+            else if (e.gateHold > 0)
+            {
+                --e.gateHold;
+                target = 1.0;
             }
             else
             {
-                e.gateGain = 1.0;
+                target = gateFloor;
             }
 
-            if (compOn)
+            e.gateGain = target + (e.gateGain - target) * (target > e.gateGain ? cOpen : cClose);
+            l *= e.gateGain;
+            r *= e.gateGain;
+            gateLowest = smaller (gateLowest, e.gateGain);
+        }
+        else
+        {
+            e.gateGain = 1.0;
+        }
+
+        if (compOn)
+        {
+            double level;
+            if (feedback)
+                level = std::fabs (e.feedbackLevel);
+            else if (sidechainHpf)
+                level = larger (std::fabs (l - sidechainLeft.lowPass (l)), std::fabs (r - sidechainRight.lowPass (r)));
+            else
+                level = larger (std::fabs (l), std::fabs (r));
+
+            double x;
+            if (rms)
             {
-                double level;
-                if (feedback)
-                    level = std::fabs (e.feedbackLevel);
-                else if (sidechainHpf)
-                    level = larger (std::fabs (l - sidechainLeft.lowPass (l)), std::fabs (r - sidechainRight.lowPass (r)));
-                else
-                    level = larger (std::fabs (l), std::fabs (r));
-
-                double x;
-                if (rms)
-                {
-                    const double sq = level * level;
-                    e.meanSquare = sq + (e.meanSquare - sq) * cRms;
-                    // Twice the mean square, so that a sine reads its peak. The fast
-                    // form takes the decibels of the power instead of its root (with
-                    // the floor squared): what that changes is far below the float output.
-                    x = exact ? 20.0 * std::log10 (std::sqrt (2.0 * e.meanSquare) + 1e-9) - threshold
-                              : fast::powerDecibels (e.meanSquare + 5e-19, threshold - 3.0102999566398120); // + 10 log10 (2)
-                }
-                else
-                {
-                    x = overThreshold (level + 1e-9);
-                }
-
-                double gr;
-                if (2.0 * x < -knee)
-                    gr = 0.0;
-                else if (knee > 0.0 && 2.0 * std::fabs (x) <= knee)
-                    gr = (x + halfKnee) * (x + halfKnee) * kneeScale;
-                else
-                    gr = x * grScale;
-
-                double cR = cRelease;
-                if (autoRelease)
-                {
-                    // Light compression lets go quickly; a long stretch of heavy reduction slows it.
-                    const double avg = e.grAverage / 8.0;
-                    const double t = 0.08 + 1.4 * (avg < 0.0 ? 0.0 : (avg > 1.0 ? 1.0 : avg));
-                    cR = expOf (-1.0 / (t * fs));
-                }
-
-                e.grState = gr + (e.grState - gr) * (gr > e.grState ? cA : cR);
-                e.grAverage = e.grState + (e.grAverage - e.grState) * cAvg;
-
-                // Past 0.1 dB of reduction some desks saturate, the harder the more
-                // they reduce; the drive into the curve joins the gain.
-                const bool saturating = saturation > 0.0 && e.grState > 0.1;
-                const double m = saturating ? 1.0 + smaller (e.grState, 20.0) * saturation * 0.08 : 1.0;
-                const double inverseM = 1.0 / m; // found while the gain is
-                const double gain = gainOfDb (-e.grState, makeup * m);
-                l *= gain;
-                r *= gain;
-
-                if (saturating)
-                {
-                    const double curvedLeft = tanhCurve (l), curvedRight = tanhCurve (r);
-                    l = curvedLeft * inverseM;
-                    r = curvedRight * inverseM;
-                    e.feedbackLevel = (std::fabs (curvedLeft) + std::fabs (curvedRight)) * (inverseM * feedbackScale);
-                }
-                else
-                {
-                    e.feedbackLevel = (std::fabs (l) + std::fabs (r)) * feedbackScale;
-                }
-                grMax = larger (grMax, e.grState);
+                const double sq = level * level;
+                e.meanSquare = sq + (e.meanSquare - sq) * cRms;
+                // Twice the mean square, so that a sine reads its peak. The fast
+                // form takes the decibels of the power instead of its root (with
+                // the floor squared): what that changes is far below the float output.
+                x = exact ? 20.0 * std::log10 (std::sqrt (2.0 * e.meanSquare) + 1e-9) - threshold
+                          : fast::powerDecibels (e.meanSquare + 5e-19, threshold - 3.0102999566398120); // + 10 log10 (2)
             }
             else
             {
-                e.grState = 0.0;
-                e.feedbackLevel = 0.0;
+                x = overThreshold (level + 1e-9);
             }
 
-            left[i] = static_cast<float> (l);
-            if (right != nullptr)
-                right[i] = static_cast<float> (r);
+            double gr;
+            if (2.0 * x < -knee)
+                gr = 0.0;
+            else if (knee > 0.0 && 2.0 * std::fabs (x) <= knee)
+                gr = (x + halfKnee) * (x + halfKnee) * kneeScale;
+            else
+                gr = x * grScale;
+
+            double cR = cRelease;
+            if (autoRelease)
+            {
+                // Light compression lets go quickly; a long stretch of heavy reduction slows it.
+                const double avg = e.grAverage / 8.0;
+                const double t = 0.08 + 1.4 * (avg < 0.0 ? 0.0 : (avg > 1.0 ? 1.0 : avg));
+                cR = expOf (-1.0 / (t * fs));
+            }
+
+            e.grState = gr + (e.grState - gr) * (gr > e.grState ? cA : cR);
+            e.grAverage = e.grState + (e.grAverage - e.grState) * cAvg;
+
+            // Past 0.1 dB of reduction some desks saturate, the harder the more
+            // they reduce; the drive into the curve joins the gain.
+            const bool saturating = saturation > 0.0 && e.grState > 0.1;
+            const double m = saturating ? 1.0 + smaller (e.grState, 20.0) * saturation * 0.08 : 1.0;
+            const double inverseM = 1.0 / m; // found while the gain is
+            const double gain = gainOfDb (-e.grState, makeup * m);
+            l *= gain;
+            r *= gain;
+
+            if (saturating)
+            {
+                const double curvedLeft = tanhCurve (l), curvedRight = tanhCurve (r);
+                l = curvedLeft * inverseM;
+                r = curvedRight * inverseM;
+                e.feedbackLevel = (std::fabs (curvedLeft) + std::fabs (curvedRight)) * (inverseM * feedbackScale);
+            }
+            else
+            {
+                e.feedbackLevel = (std::fabs (l) + std::fabs (r)) * feedbackScale;
+            }
+            grMax = larger (grMax, e.grState);
+        }
+        else
+        {
+            e.grState = 0.0;
+            e.feedbackLevel = 0.0;
+        }
+
+        left[i] = static_cast<float> (l);
+        if (right != nullptr)
+            right[i] = static_cast<float> (r);
     };
 
     // While the make-up glides, its gain and its reciprocal change every sample.
