@@ -1,7 +1,6 @@
 #include "HalfBandOversampler.h"
 
 #include <cmath>
-#include <complex>
 #include <cstring>
 
 namespace cs
@@ -82,14 +81,13 @@ void HalfBandOversampler::up (const float* left, const float* right, int n, floa
     upFilter.snapToZero();
 }
 
-void HalfBandOversampler::down (const float* twice, int n, float* left, float* right) noexcept
+template <typename Frames>
+void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* right) noexcept
 {
     float dl = delayed[0], dr = delayed[1];
     for (int i = 0; i < n; ++i)
     {
-        Quad x;
-        std::memcpy (&x, twice + 4 * i, sizeof x);
-        const Quad y = downFilter.run (x);
+        const Quad y = downFilter.run (frames (i));
         left[i] = (dl + y[0]) * 0.5f;
         right[i] = (dr + y[1]) * 0.5f;
         dl = y[2];
@@ -98,26 +96,29 @@ void HalfBandOversampler::down (const float* twice, int n, float* left, float* r
     delayed[0] = dl;
     delayed[1] = dr;
     downFilter.snapToZero();
+}
+
+void HalfBandOversampler::down (const float* twice, int n, float* left, float* right) noexcept
+{
+    downFrom (
+        [twice] (int i)
+        {
+            Quad x;
+            std::memcpy (&x, twice + 4 * i, sizeof x);
+            return x;
+        },
+        n, left, right);
 }
 
 void HalfBandOversampler::upDown (float* left, float* right, int n) noexcept
 {
-    float dl = delayed[0], dr = delayed[1];
-    for (int i = 0; i < n; ++i)
-    {
-        const Quad y = downFilter.run (upFilter.run (Quad { left[i], right[i], left[i], right[i] }));
-        left[i] = (dl + y[0]) * 0.5f;
-        right[i] = (dr + y[1]) * 0.5f;
-        dl = y[2];
-        dr = y[3];
-    }
-    delayed[0] = dl;
-    delayed[1] = dr;
+    // Frame i is made from sample i before sample i is overwritten.
+    downFrom ([this, left, right] (int i) { return upFilter.run (Quad { left[i], right[i], left[i], right[i] }); }, n,
+              left, right);
     upFilter.snapToZero();
-    downFilter.snapToZero();
 }
 
-void HalfBandOversampler::Filter::chainResponse (int lane, double w, double& re, double& im) const noexcept
+std::complex<double> HalfBandOversampler::Filter::chainResponse (int lane, double w) const noexcept
 {
     // Each stage is the all-pass (a + z^-1) / (1 + a z^-1) at the base rate.
     const std::complex<double> z1 = std::polar (1.0, -w);
@@ -128,8 +129,7 @@ void HalfBandOversampler::Filter::chainResponse (int lane, double w, double& re,
         const double a = alpha[k][lane];
         h *= (a + z1) / (1.0 + a * z1);
     }
-    re = h.real();
-    im = h.imag();
+    return h;
 }
 
 double HalfBandOversampler::delayAt (double frequency) const noexcept
@@ -137,16 +137,9 @@ double HalfBandOversampler::delayAt (double frequency) const noexcept
     // Output = (B0 A0 + z^-1 B1 A1) / 2: the even chains in series, and the
     // odd ones with the one-sample hold between the halves.
     const double w = 2.0 * 3.14159265358979323846 * frequency;
-    double re, im;
-    upFilter.chainResponse (0, w, re, im);
-    std::complex<double> upEven (re, im);
-    upFilter.chainResponse (2, w, re, im);
-    std::complex<double> upOdd (re, im);
-    downFilter.chainResponse (0, w, re, im);
-    std::complex<double> downEven (re, im);
-    downFilter.chainResponse (2, w, re, im);
-    std::complex<double> downOdd (re, im);
-    const std::complex<double> h = 0.5 * (downEven * upEven + std::polar (1.0, -w) * downOdd * upOdd);
+    const std::complex<double> even = downFilter.chainResponse (0, w) * upFilter.chainResponse (0, w);
+    const std::complex<double> odd = downFilter.chainResponse (2, w) * upFilter.chainResponse (2, w);
+    const std::complex<double> h = 0.5 * (even + std::polar (1.0, -w) * odd);
     double phase = std::arg (h);
     if (phase > 0.0)
         phase -= 2.0 * 3.14159265358979323846; // a delay, never an advance

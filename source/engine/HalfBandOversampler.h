@@ -1,5 +1,7 @@
 #pragma once
 
+#include <complex>
+
 namespace cs
 {
 
@@ -54,8 +56,11 @@ private:
         Quad run (Quad x) noexcept;
         void snapToZero() noexcept;
         // The even (lane 0) or odd (lane 2) chain's response at e^{i w}.
-        void chainResponse (int lane, double w, double& re, double& im) const noexcept;
+        std::complex<double> chainResponse (int lane, double w) const noexcept;
     };
+
+    template <typename Frames>
+    void downFrom (Frames frames, int n, float* left, float* right) noexcept;
 
     Filter upFilter, downFilter;
     float delayed[2] = {};

@@ -50,7 +50,8 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     const int maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
     designOversampler (oversampler);
-    designOversampler (dryOversampler);
+    designOversampler (dryPath.filters());
+    dryPath.reset();
     if (twiceBuffer.size() < (size_t) (4 * maxBlock))
         twiceBuffer.resize ((size_t) (4 * maxBlock));
     oversampledRate = 2.0 * sampleRate;
@@ -140,7 +141,14 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     float* work[2] = { workBuffer.getWritePointer (0), workBuffer.getWritePointer (1) };
     float* dry[2] = { dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1) };
-    dryOversampler.upDown (dry[0], dry[1], n);
+    // Nothing hears the dry signal at Mix 100 % without Compare and gain match
+    // (whose averages do not care about a few samples' delay).
+    const float mixTarget = raw.mix->load() * 0.01f;
+    const bool compareOn = raw.compare->load() > 0.5f;
+    const bool gainMatchOn = raw.gainMatch->load() > 0.5f;
+    const bool dryHeard = mixTarget < 1.0f || mixAmount.getCurrentValue() < 1.0f || compareOn
+                          || compareAmount.getCurrentValue() > 0.0f || gainMatchOn;
+    dryPath.process (dry[0], dry[1], n, dryHeard);
 
     {
         oversampler.up (work[0], work[1], n, twiceBuffer.data());
@@ -160,7 +168,7 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     grDb = channel.dynamics.grMaxDb;
     gateDb = channel.dynamics.gateMaxDb;
 
-    mixAmount.setTargetValue (raw.mix->load() * 0.01f);
+    mixAmount.setTargetValue (mixTarget);
     for (int i = 0; i < n; ++i)
     {
         const float m = mixAmount.getNextValue();
@@ -169,10 +177,9 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     gainMatch.measure (dry[0], dry[1], work[0], work[1], n);
-    const bool gainMatchOn = raw.gainMatch->load() > 0.5f;
     matchGain.setTargetValue ((float) gainMatch.targetGain (gainMatchOn));
 
-    compareAmount.setTargetValue (raw.compare->load() > 0.5f ? 1.0f : 0.0f);
+    compareAmount.setTargetValue (compareOn ? 1.0f : 0.0f);
     outputGain.setTargetValue (outputGainFor (raw.output->load()));
 
     for (int i = 0; i < n; ++i)

@@ -2,6 +2,7 @@
 
 #include "Bank.h"
 #include "Channel.h"
+#include "DryPath.h"
 #include "GainMatch.h"
 #include "HalfBandOversampler.h"
 #include "Network.h"
@@ -136,7 +137,7 @@ private:
     cs::HalfBandOversampler oversampler;
     // The dry signal takes the same pair of filters without the preamp, so Mix
     // and Compare sum and switch in phase with the processed signal.
-    cs::HalfBandOversampler dryOversampler;
+    cs::DryPath dryPath;
     std::vector<float> twiceBuffer; // the preamp's stereo frames at twice the rate, interleaved
     double oversampledRate = 96000.0;
     cs::Preamp preamp;

@@ -153,3 +153,4 @@ TEST (FastFunctions, OversamplerMatchesJucesBitForBit)
         }
     }
 }
+
