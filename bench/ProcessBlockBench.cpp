@@ -86,6 +86,12 @@ void heaviestSetting (benchmark::State& state)
     runBlocks (state, [desk] (ConsoleProcessor& p) { heaviest (p, desk); });
 }
 
+// Parallel processing: half dry, so the dry signal takes its aligning filters.
+void parallelMix (benchmark::State& state)
+{
+    runBlocks (state, [] (ConsoleProcessor& p) { set (p, "mix", 50.0f); });
+}
+
 void eqKnobMovingEveryBlock (benchmark::State& state)
 {
     const int desk = (int) state.range (0);
@@ -99,4 +105,5 @@ BENCHMARK (defaults);
 BENCHMARK (deskPreset)->DenseRange (0, 5);
 BENCHMARK (heaviestSetting)->DenseRange (0, 5);
 BENCHMARK (eqKnobMovingEveryBlock)->DenseRange (0, 5);
+BENCHMARK (parallelMix);
 

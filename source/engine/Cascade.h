@@ -19,9 +19,18 @@ struct Cascade
     // it belongs to, so a moving knob does not click and a band that comes or
     // goes leaves the others undisturbed; a section that newly enters starts
     // from silence. When sections come or go, the cascade as it was plays on
-    // and fades out over `fadeSamples`, so the change itself makes no step.
+    // and fades out over `fadeSamples`, so the change itself makes no step; a
+    // further change of sections waits for that fade to end.
     void install (const EqDesign& next, int fadeSamples = 0) noexcept
     {
+        if (fadeLeft > 0 && ! sameOwners (next))
+        {
+            pending = next;
+            pendingFade = fadeSamples;
+            hasPending = true;
+            return;
+        }
+        hasPending = false;
         if (! sameOwners (next))
         {
             if (fadeSamples > 0 && (design.count > 0 || next.count > 0))
@@ -48,12 +57,21 @@ struct Cascade
         design = next;
     }
 
+    // Ends a fade at once (the side is not being played).
+    void stopFading() noexcept
+    {
+        fadeLeft = 0;
+        if (hasPending)
+            install (pending);
+    }
+
     // Back to pass-through with no memory.
     void clear() noexcept
     {
         design = EqDesign();
         clearState();
         fadeLeft = 0;
+        hasPending = false;
     }
 
     void clearState() noexcept
@@ -90,7 +108,8 @@ struct Cascade
             return y;
         const double before = run (previous.design, previous.state, x);
         const double w = 1.0 - fadeLeft * fadeStep;
-        --fadeLeft;
+        if (--fadeLeft == 0 && hasPending)
+            install (pending, pendingFade);
         return before + (y - before) * w;
     }
 
@@ -124,6 +143,9 @@ private:
     } previous;
     int fadeLeft = 0;
     double fadeStep = 0.0;
+    EqDesign pending; // sections that changed during a fade, installed when it ends
+    int pendingFade = 0;
+    bool hasPending = false;
 };
 
 // Two cascades with the same number of sections run side by side: their

@@ -201,6 +201,12 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
 {
     if (designChanged (p))
         rebuild (p, tol);
+    if (right == nullptr)
+    {
+        // The right side is not played, so nothing would run its fades out.
+        eq[1].stopFading();
+        tone[1].stopFading();
+    }
 
     const DeskDef& d = desk (p.desk);
     const bool bandwidth = d.pre.bandwidthHz > 0.0f;

@@ -64,10 +64,10 @@ void Dynamics::aimMakeup (double target) noexcept
 void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
 {
     // Both off: the samples pass untouched, so only what a sample would reset is reset.
-    // Switched out, the compressor applies no make-up: it starts from the
-    // setting when switched in again.
+    // Switched out, the compressor applies no make-up: switched in again, it
+    // glides up to its setting from there.
     if (! p.compOn)
-        makeupNow = -1.0;
+        makeupNow = makeupTarget = 1.0;
 
     if (! p.gateOn && ! p.compOn)
     {

@@ -156,7 +156,8 @@ void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol,
             double q = band.qKnob ? widthQ (band, p.q[i]) : band.fixedQ;
             if (band.proportionalQ)
                 q = 0.35 + 0.11 * std::fabs (g); // narrows as it boosts or cuts
-            peak (f, g, q, sampleRate, owner::band (i));
+            // A shelf switched to a bell is another filter: it enters afresh.
+            peak (f, g, q, sampleRate, band.shelf ? owner::bandAsBell (i) : owner::band (i));
             continue;
         }
 

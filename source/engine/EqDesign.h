@@ -25,6 +25,7 @@ constexpr uint8_t none = 0; // never matched: starts from silence
 constexpr uint8_t highPassFirst = 1, highPassSecond = 2, lowPassFirst = 3, lowPassSecond = 4;
 constexpr uint8_t band (int i) noexcept { return (uint8_t) (8 + 2 * i); }      // the band's shelf or bell
 constexpr uint8_t companion (int i) noexcept { return (uint8_t) (9 + 2 * i); } // the bump beside a shelf
+constexpr uint8_t bandAsBell (int i) noexcept { return (uint8_t) (24 + i); } // a shelf band switched to a bell
 constexpr uint8_t tone (int i) noexcept { return (uint8_t) (16 + i); }
 } // namespace owner
 

@@ -73,25 +73,26 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
 
     gainMatch.reset (sampleRate);
 
-    measureLatencies (sampleRate);
-    reportLatency();
+    measureLatency (sampleRate);
+    wetPad.reset();
+    dryPad.reset();
 }
 
-void ConsoleProcessor::measureLatencies (double rate) noexcept
+void ConsoleProcessor::measureLatency (double rate) noexcept
 {
-    // What the oversampling filters and the desk's fixed filters delay a 1 kHz
-    // tone by, so a host can line this track up with the others.
+    // What the oversampling filters and each desk's fixed filters delay a
+    // 1 kHz tone by; the host is told the slowest desk's, in whole samples.
     const double tone = juce::jmin (1000.0, 0.25 * rate);
     const double filters = oversampler.delayAt (tone / rate);
+    int own[6], slowest = 0;
     for (int d = 0; d < 6; ++d)
-        deskLatency[d] = juce::jmax (0, (int) std::lround (filters + cs::deskDelay (cs::desk (d), tone, rate)));
-}
-
-void ConsoleProcessor::reportLatency()
-{
-    const int latency = deskLatency[cs::deskIndexFromValue (raw.desk->load())].load();
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
+    {
+        own[d] = juce::jmax (0, (int) std::lround (filters + cs::deskDelay (cs::desk (d), tone, rate)));
+        slowest = juce::jmax (slowest, own[d]);
+    }
+    for (int d = 0; d < 6; ++d)
+        deskPadding[d] = slowest - own[d];
+    setLatencySamples (slowest);
 }
 
 void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -149,6 +150,8 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const bool dryHeard = mixTarget < 1.0f || mixAmount.getCurrentValue() < 1.0f || compareOn
                           || compareAmount.getCurrentValue() > 0.0f || gainMatchOn;
     dryPath.process (dry[0], dry[1], n, dryHeard);
+    dryPad.setDelay (deskPadding[p.desk]);
+    dryPad.process (dry[0], dry[1], n);
 
     {
         oversampler.up (work[0], work[1], n, twiceBuffer.data());
@@ -159,6 +162,8 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     channel.process (work[0], work[1], n, p, tolerances);
+    wetPad.setDelay (deskPadding[p.desk]);
+    wetPad.process (work[0], work[1], n);
 
     if (colourBlockDb > colourSmoothDb)
         colourSmoothDb = colourBlockDb;

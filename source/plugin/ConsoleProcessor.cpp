@@ -47,8 +47,7 @@ ConsoleProcessor::ConsoleProcessor()
     seed = drawSeed();
     refreshCurrentDesk();
     designOversampler (oversampler);
-    measureLatencies (sampleRate);
-    reportLatency();
+    measureLatency (sampleRate);
     startTimer (100);
 }
 
@@ -251,7 +250,6 @@ void ConsoleProcessor::timerCallback()
 {
     followBroadcast();
     refreshCurrentDesk();
-    reportLatency();
 }
 
 void ConsoleProcessor::followBroadcast()

@@ -8,6 +8,7 @@
 #include "Network.h"
 #include "Params.h"
 #include "Preamp.h"
+#include "SampleDelay.h"
 #include "Tolerances.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -124,12 +125,12 @@ private:
     static RawValues findRawValues (juce::AudioProcessorValueTreeState& tree);
     void refreshCurrentDesk();
 
-    // Each desk's delay of a 1 kHz tone in whole samples at the prepared rate:
-    // the latency the host is told, followed on the message thread when the
-    // desk changes.
-    std::atomic<int> deskLatency[6] {};
-    void measureLatencies (double rate) noexcept;
-    void reportLatency();
+    // The delay of a 1 kHz tone differs a little from desk to desk; each desk
+    // is padded to the slowest one's, so the latency the host is told never
+    // changes while playing. Both the processed and the dry signal take the pad.
+    int deskPadding[6] = {};
+    cs::SampleDelay wetPad, dryPad;
+    void measureLatency (double rate) noexcept;
 
     // Audio callback state.
     double sampleRate = 48000.0;

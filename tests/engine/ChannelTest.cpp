@@ -119,17 +119,23 @@ TEST (Channel, SectionsThatStayKeepTheirMemoryWhenOthersComeOrGo)
     channel.process (nullptr, nullptr, 0, p, cs::Tolerances());
     const cs::EqDesign& after = channel.eqDesign (0);
     ASSERT_EQ (after.count, 4);
+    int bells = 0;
     for (int k = 0; k < after.count; ++k)
     {
         int was = -1;
         for (int j = 0; j < before.count; ++j)
             if (before.owners[j] == after.owners[k])
                 was = j;
-        ASSERT_GE (was, 0) << "section " << k;
-        EXPECT_EQ (channel.eqState (0)[k][0], memory[was][0]) << "section " << k;
-        EXPECT_EQ (channel.eqState (0)[k][1], memory[was][1]) << "section " << k;
+        // The bell is another filter than the shelf was: it enters afresh.
+        const bool bell = after.owners[k] == cs::owner::bandAsBell (0);
+        bells += bell ? 1 : 0;
+        ASSERT_EQ (was < 0, bell) << "section " << k;
+        EXPECT_EQ (channel.eqState (0)[k][0], bell ? 0.0 : memory[was][0]) << "section " << k;
+        EXPECT_EQ (channel.eqState (0)[k][1], bell ? 0.0 : memory[was][1]) << "section " << k;
     }
+    EXPECT_EQ (bells, 1);
 
+    feedNoise (channel, p, cs::Tolerances()); // longer than the 5 ms crossfade
     p.gain[1] = 3.0f; // an LMF bell enters, from silence
     channel.process (nullptr, nullptr, 0, p, cs::Tolerances());
     ASSERT_EQ (channel.eqDesign (0).count, 5);
@@ -144,9 +150,10 @@ TEST (Channel, SectionsThatStayKeepTheirMemoryWhenOthersComeOrGo)
     EXPECT_EQ (entered, 1);
 }
 
-// Automation that adds or removes sections, on a steady 1 kHz sine: no output
-// step may be larger than the sine's own largest step from sample to sample
-// (give or take where the samples fall on the sine, 0.2 % at 48 per cycle).
+// Automation that adds or removes sections, on a steady 1 kHz sine: the
+// output's second difference (which a jump of any size shows wherever it
+// lands on the sine) stays within the sine's own. The sine's is 1.7 % of its
+// amplitude, so a jump of a few per cent fails.
 TEST (Channel, AutomationThatAddsOrRemovesSectionsDoesNotClick)
 {
     const struct
@@ -165,15 +172,18 @@ TEST (Channel, AutomationThatAddsOrRemovesSectionsDoesNotClick)
               p.gain[0] = 2.0f;
           },
           [] (cs::Params& p, int block) { p.gain[0] = 2.0f - 0.25f * (float) block; } },
+        // The band away from the tone, so that what is heard is the section
+        // coming and going, not its gain stepping once a block.
         { "LMF gain swept through 0 dB", 1,
           [] (cs::Params& p)
           {
               p.hpf = 0.3f;
               p.gain[0] = 6.0f;
               p.gain[1] = 3.0f;
+              p.freq[1] = 0.0f;
           },
           [] (cs::Params& p, int block) { p.gain[1] = 3.0f - 0.5f * (float) block; } },
-        { "bell switch", 0,
+        { "bell switch with a bump", 0,
           [] (cs::Params& p)
           {
               p.hpf = 0.3f;
@@ -181,6 +191,25 @@ TEST (Channel, AutomationThatAddsOrRemovesSectionsDoesNotClick)
               p.gain[2] = 4.0f;
           },
           [] (cs::Params& p, int block) { p.lfBell = block >= 4; } },
+        { "bell switch on a stepped desk", 2,
+          [] (cs::Params& p)
+          {
+              p.gain[0] = 6.0f;
+              p.gain[1] = 4.0f;
+          },
+          [] (cs::Params& p, int block) { p.lfBell = block >= 4; } },
+        { "bands and filter changing on consecutive blocks", 0,
+          [] (cs::Params& p)
+          {
+              p.gain[0] = 4.0f;
+              p.gain[2] = 5.0f;
+          },
+          [] (cs::Params& p, int block)
+          {
+              p.hpf = block >= 3 ? 0.3f : 0.0f;
+              p.gain[1] = block >= 4 ? -3.0f : 0.0f;
+              p.lfBell = block >= 5;
+          } },
         { "high-pass switched in", 0,
           [] (cs::Params& p)
           {
@@ -221,15 +250,15 @@ TEST (Channel, AutomationThatAddsOrRemovesSectionsDoesNotClick)
             channel.process (l.data() + pos, r.data() + pos, block, p, cs::Tolerances());
         }
 
-        auto largestStep = [&l] (int from, int to)
+        auto largestBend = [&l] (int from, int to)
         {
             float most = 0.0f;
             for (int i = from; i < to; ++i)
-                most = std::max (most, std::fabs (l[(size_t) i] - l[(size_t) i - 1]));
+                most = std::max (most, std::fabs (l[(size_t) i] - 2.0f * l[(size_t) i - 1] + l[(size_t) i - 2]));
             return most;
         };
-        const float own = std::max (largestStep (steady / 2, steady), largestStep (total - steady / 2, total));
-        EXPECT_LE (largestStep (steady, total), own * 1.005f);
+        const float own = std::max (largestBend (steady / 2, steady), largestBend (total - steady / 2, total));
+        EXPECT_LE (largestBend (steady, total), own * 1.02f);
     }
 }
 

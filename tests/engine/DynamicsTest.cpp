@@ -271,3 +271,23 @@ TEST (Dynamics, MakeupGlidesOverThirtyMillisecondsWhateverTheBlockSize)
     for (size_t i = 0; i < out.size(); ++i)
         ASSERT_NEAR (small[i], out[i], 1e-7) << "sample " << i;
 }
+
+// Switched in, the compressor's make-up glides up from unity too.
+TEST (Dynamics, SwitchedInTheMakeupGlidesUpFromUnity)
+{
+    cs::Dynamics dyn;
+    dyn.reset (fs);
+    auto p = compressorOn (0);
+    p.compOn = false;
+    p.compThresh = 0.0f;
+    p.compMakeup = 12.0f;
+    std::vector<float> l (2400, 0.1f), r (2400, 0.1f);
+    dyn.process (l.data(), r.data(), 480, p, cs::Tolerances());
+    EXPECT_EQ (l[479], 0.1f);
+    p.compOn = true;
+    dyn.process (l.data() + 480, r.data() + 480, 1920, p, cs::Tolerances());
+    const double target = std::pow (10.0, 12.0 / 20.0);
+    EXPECT_NEAR (l[480], 0.1 * (1.0 + (target - 1.0) / 1440.0), 1e-6);
+    EXPECT_NEAR (l[480 + 719], 0.1 * (1.0 + (target - 1.0) * 0.5), 1e-6);
+    EXPECT_NEAR (l[2399], 0.1 * target, 1e-6);
+}

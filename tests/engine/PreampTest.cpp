@@ -106,16 +106,16 @@ TEST (Preamp, DriveGlidesInsteadOfSteppingWithTheBlock)
     };
 
     const auto out = render (256);
-    auto largestStep = [&out] (int from, int to)
+    // The second difference shows a jump wherever it lands on the sine.
+    auto largestBend = [&out] (int from, int to)
     {
         float most = 0.0f;
         for (int i = from; i < to; ++i)
-            most = std::max (most, std::fabs (out[(size_t) i] - out[(size_t) i - 1]));
+            most = std::max (most, std::fabs (out[(size_t) i] - 2.0f * out[(size_t) i - 1] + out[(size_t) i - 2]));
         return most;
     };
-    const float own = std::max (largestStep (change / 2, change), largestStep (total - 4000, total));
-    // A step of drive once a block would jump by about 0.3 here.
-    EXPECT_LE (largestStep (change - 100, change + 4000), own * 1.01f);
+    const float own = std::max (largestBend (change / 2, change), largestBend (total - 4000, total));
+    EXPECT_LE (largestBend (change - 100, change + 4000), own * 1.02f);
 
     const auto small = render (32);
     for (size_t i = 0; i < out.size(); ++i)

@@ -184,6 +184,9 @@ TEST (HostedBoth, ReportTheSameLatencyAndItIsTheDelayOfATone)
             byName (*p, "Drift")->setValue (0.0f);
             byName (*p, "Crosstalk")->setValue (0.0f);
             p->prepareToPlay (rate, 512);
+            // The latency follows the rate; a VST3 plug-in announces the change
+            // through its host's message loop.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
             const int total = (int) rate / 2;
             juce::AudioBuffer<float> buffer (2, 512);
@@ -212,7 +215,7 @@ TEST (HostedBoth, ReportTheSameLatencyAndItIsTheDelayOfATone)
 
             latency[format == Format::vst3 ? 0 : 1] = p->getLatencySamples();
             EXPECT_GT (p->getLatencySamples(), 0);
-            EXPECT_NEAR (delay, (double) p->getLatencySamples(), 1.0);
+            EXPECT_NEAR (delay, (double) p->getLatencySamples(), 0.5);
             p->releaseResources();
         }
         EXPECT_EQ (latency[0], latency[1]) << "VST3 and LV2 at " << rate;

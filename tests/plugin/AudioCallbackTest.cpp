@@ -1,4 +1,5 @@
 #include "OversamplerDesign.h"
+#include "SampleDelay.h"
 #include "ProcessorFixture.h"
 
 namespace
@@ -39,10 +40,18 @@ juce::AudioBuffer<float> stereoSines (int n, int offset = 0, float left = 0.5f, 
 }
 
 // The dry signal's own path: the oversampler's filters without the preamp,
+// then the whole samples that bring it to the host's latency (on "Solid 4E",
+// whose own filters hardly delay a tone, the latency less the filters' delay),
 // so that it lines up with the processed signal. Carries on across blocks.
 struct DryPath
 {
-    DryPath() { designOversampler (filters); }
+    DryPath()
+    {
+        designOversampler (filters);
+        ConsoleProcessor processor;
+        processor.prepareToPlay (rate, 512);
+        pad.setDelay (processor.getLatencySamples() - (int) std::lround (filters.delayAt (1000.0 / rate)));
+    }
 
     juce::AudioBuffer<float> operator() (const juce::AudioBuffer<float>& in)
     {
@@ -50,11 +59,13 @@ struct DryPath
         for (int c = 0; c < 2; ++c)
             out.copyFrom (c, 0, in, juce::jmin (c, in.getNumChannels() - 1), 0, in.getNumSamples());
         filters.upDown (out.getWritePointer (0), out.getWritePointer (1), out.getNumSamples());
+        pad.process (out.getWritePointer (0), out.getWritePointer (1), out.getNumSamples());
         out.setSize (in.getNumChannels(), in.getNumSamples(), true);
         return out;
     }
 
     cs::HalfBandOversampler filters;
+    cs::SampleDelay pad;
 };
 
 void expectScaled (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, float gain,

@@ -148,7 +148,7 @@ TEST_F (Renderer, OutputsLineUpWithTheirInputs)
         double phase = std::atan2 (outIm, outRe) - std::atan2 (inIm, inRe);
         phase = std::remainder (phase, 2.0 * juce::MathConstants<double>::pi);
         const double delay = -phase / (2.0 * juce::MathConstants<double>::pi * 1000.0 / rate);
-        EXPECT_NEAR (delay, 0.0, 1.0);
+        EXPECT_NEAR (delay, 0.0, 0.5);
     }
 }
 
