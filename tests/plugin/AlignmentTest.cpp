@@ -46,13 +46,6 @@ std::vector<float> render (ConsoleProcessor& processor, const std::vector<float>
     }
     return out;
 }
-
-void plainChannel (ConsoleProcessor& processor, int desk)
-{
-    setParam (processor, "desk", (float) desk);
-    setParam (processor, "drift", 0.0f);
-    setParam (processor, "crosstalk", 0.0f);
-}
 } // namespace
 
 // Parallel settings: at Mix m the response to white noise never falls more

@@ -14,6 +14,14 @@ inline void setParam (ConsoleProcessor& processor, const char* id, float plainVa
     param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
 }
 
+// A desk with no Drift and no crosstalk: the ideal channel, the same on both sides.
+inline void plainChannel (ConsoleProcessor& processor, int desk)
+{
+    setParam (processor, "desk", (float) desk);
+    setParam (processor, "drift", 0.0f);
+    setParam (processor, "crosstalk", 0.0f);
+}
+
 inline juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in,
                                                      const juce::AudioChannelSet& out)
 {

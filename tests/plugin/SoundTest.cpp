@@ -52,13 +52,6 @@ double toneDb (const std::vector<float>& x, size_t from, double freq, double rat
     }
     return 20.0 * std::log10 (2.0 * std::sqrt (re * re + im * im) / (double) (x.size() - from));
 }
-
-void quietChannel (ConsoleProcessor& processor, int desk)
-{
-    setParam (processor, "desk", (float) desk);
-    setParam (processor, "drift", 0.0f);
-    setParam (processor, "crosstalk", 0.0f);
-}
 } // namespace
 
 TEST (Sound, EveryDeskIsCleanAndLevelAtDriveZero)
@@ -67,7 +60,7 @@ TEST (Sound, EveryDeskIsCleanAndLevelAtDriveZero)
     {
         SCOPED_TRACE (desk);
         ConsoleProcessor processor;
-        quietChannel (processor, desk);
+        plainChannel (processor, desk);
         const float amp = 0.01f * std::sqrt (2.0f); // -40 dBFS RMS
         const auto out = renderSine (processor, 48000.0, 1000.0, amp, 0.5);
         // The desks' fixed tone filters leave a fraction of a dB ("Triton A" lifts 1 kHz most).
@@ -79,7 +72,7 @@ TEST (Sound, EveryDeskIsCleanAndLevelAtDriveZero)
 TEST (Sound, SolSixtyNineDrivenHardGrowsHarmonicsAndKeepsItsLevel)
 {
     ConsoleProcessor processor;
-    quietChannel (processor, 5);
+    plainChannel (processor, 5);
     setParam (processor, "drive", 24.0f);
     const double rate = 48000.0, f = 500.0;
     const float amp = 0.0316f; // -30 dBFS
@@ -96,7 +89,7 @@ TEST (Sound, SolSixtyNineDrivenHardGrowsHarmonicsAndKeepsItsLevel)
 TEST (Sound, PublishesGainReductionAndGate)
 {
     ConsoleProcessor processor;
-    quietChannel (processor, 0);
+    plainChannel (processor, 0);
     setParam (processor, "comp_on", 1.0f);
     setParam (processor, "comp_ratio", 1.0f);
     setParam (processor, "comp_thresh", -40.0f);
@@ -104,7 +97,7 @@ TEST (Sound, PublishesGainReductionAndGate)
     EXPECT_NEAR (processor.grDb.load(), 19.0f, 1.0f);
 
     ConsoleProcessor gated;
-    quietChannel (gated, 0);
+    plainChannel (gated, 0);
     setParam (gated, "gate_on", 1.0f);
     setParam (gated, "gate_range", 30.0f);
     renderSine (gated, 48000.0, 1000.0, 0.0001f, 2.0); // -80 dBFS, under the -50 dB threshold
@@ -114,7 +107,7 @@ TEST (Sound, PublishesGainReductionAndGate)
 TEST (Sound, GainMatchTakesBackTheMakeup)
 {
     ConsoleProcessor processor;
-    quietChannel (processor, 0);
+    plainChannel (processor, 0);
     setParam (processor, "comp_on", 1.0f);
     setParam (processor, "comp_thresh", 0.0f); // above the signal: only the makeup acts
     setParam (processor, "comp_makeup", 12.0f);
@@ -307,7 +300,7 @@ TEST (Sound, HissKeepsItsAudibleLevelAtEveryRate)
     auto bandPowerDb = [] (double rate)
     {
         ConsoleProcessor processor;
-        quietChannel (processor, 4); // "Nashville 32"
+        plainChannel (processor, 4); // "Nashville 32"
         setParam (processor, "noise", 1.0f);
         const auto hiss = renderSine (processor, rate, 1000.0, 0.0f, 3.0);
         const auto spectrum = Spectra::power (std::vector<float> (hiss.begin() + (long) rate / 10, hiss.end()));
