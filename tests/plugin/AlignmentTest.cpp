@@ -4,7 +4,7 @@
 
 #include "DeskTable.h"
 #include "ProcessorFixture.h"
-#include "SpectrumMeasure.h"
+#include "FrequencyMeasures.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "DeskTable.h"
 #include "ProcessorFixture.h"
-#include "SpectrumMeasure.h"
+#include "FrequencyMeasures.h"
 
 #include <cmath>
 #include <limits>
