@@ -1,7 +1,8 @@
 #include "ColourMeter.h"
 
 #include "Fonts.h"
-#include "Palette.h"
+#include "PlateInk.h"
+#include "TandemLook.h"
 
 juce::Colour ColourMeter::segmentColour (int index) noexcept
 {
@@ -37,7 +38,8 @@ void ColourMeter::paint (juce::Graphics& g)
     }
 
     g.setFont (ui::uiFont (9.0f, true));
-    g.setColour (ui::colours::dim);
+    // The captions sit on the plate, so they take its ink: legible on light and dark plates alike.
+    g.setColour (ui::plateInkDim (ui::skinOf (*this)));
     const char* captions[] = { "CLEAN", "WARM", "DRIVEN", "HOT" };
     for (int q = 0; q < 4; ++q)
         g.drawText (captions[q], juce::Rectangle<float> ((float) q * w / 4.0f, hb, w / 4.0f, 14.0f),

@@ -5,12 +5,20 @@
 ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEditor (owner), proc (owner)
 {
     setLookAndFeel (&look);
+    setTitle ("TAMSEL Vuvezed");
+
+    plate.draw = [this] (juce::Graphics& g) { paintPlate (g); };
+    plate.setOpaque (true);
+    plate.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    addAndMakeVisible (plate);
+    zoomBadge.onClick = [this] { showZoomMenu(); };
+    plate.addAndMakeVisible (zoomBadge);
 
     presetBar = std::make_unique<presets::PresetBar> (proc.bank);
     presetBar->setTooltip (
         "Starting points for vocals, bass, guitar, drums and more. Click for the list, or use the arrows.");
     presetBar->startTimer (166);
-    addAndMakeVisible (*presetBar);
+    plate.addAndMakeVisible (*presetBar);
 
     compareButton.setColour (juce::ToggleButton::tickColourId, ui::colours::compare);
     gainMatchButton.setColour (juce::ToggleButton::tickColourId, ui::colours::master);
@@ -19,7 +27,7 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
         b->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1d1d20));
         b->setColour (juce::TextButton::textColourOffId, ui::colours::text);
         b->setColour (juce::ComboBox::outlineColourId, juce::Colours::black);
-        addAndMakeVisible (*b);
+        plate.addAndMakeVisible (*b);
     }
 
     setAllButton.onClick = [this] { setAllCopies(); };
@@ -66,9 +74,28 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
              &dynFirstButton, &compThreshKnob, &compRatioKnob, &compReleaseKnob, &compMakeupKnob, &gateThreshKnob,
              &gateRangeKnob, &compInButton, &fastButton, &gateInButton, &driftKnob, &crosstalkKnob, &mixKnob,
              &outputKnob, &inMeter, &outMeter })
-        addAndMakeVisible (c);
+        plate.addAndMakeVisible (c);
 
-    setSize (editorWidth, editorHeight);
+    describeControls();
+
+    plate.setSize (editorWidth, editorHeight);
+    layOut();
+
+    // Dragging the corner keeps the faceplate's proportions.
+    setResizable (true, true);
+    setResizeLimits (juce::roundToInt (editorWidth * minZoom), juce::roundToInt (editorHeight * minZoom),
+                     juce::roundToInt (editorWidth * maxZoom), juce::roundToInt (editorHeight * maxZoom));
+    getConstrainer()->setFixedAspectRatio ((double) editorWidth / (double) editorHeight);
+
+    // The zoom kept with the song, else the largest that fits the screen.
+    float startZoom = proc.editorZoom.load();
+    if (! (startZoom >= minZoom && startZoom <= maxZoom))
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        startZoom = display != nullptr ? fittingZoom (display->userArea) : 1.0f;
+    }
+    setSize (juce::roundToInt (editorWidth * startZoom), juce::roundToInt (editorHeight * startZoom));
+    opening = false;
 
     applyTheme();
     timerCallback(); // every display current before the first tick
@@ -81,6 +108,100 @@ ConsoleEditor::~ConsoleEditor()
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     setLookAndFeel (nullptr);
+}
+
+void ConsoleEditor::describeControls()
+{
+    // Titles are the host's names for the parameters; help texts what the tooltips say, or a line of their own.
+    const std::pair<juce::Button*, const char*> switches[] = {
+        { &compareButton, "compare" }, { &gainMatchButton, "gain_match" }, { &hissButton, "noise" },
+        { &lfBellButton, "lf_bell" },  { &hfBellButton, "hf_bell" },       { &eqInButton, "eq_on" },
+        { &dynFirstButton, "dyn_first" }, { &compInButton, "comp_on" },   { &fastButton, "comp_fast" },
+        { &gateInButton, "gate_on" },
+    };
+    for (auto [button, id] : switches)
+        if (auto* p = proc.apvts.getParameter (id))
+            button->setTitle (p->getName (64));
+    setAllButton.setTitle ("Set all copies to this desk");
+    newChannelButton.setTitle ("New channel");
+    deskMenu.setTitle ("Desk");
+    presetBar->setTitle ("Preset");
+
+    const std::pair<ui::Knob*, const char*> ownHelp[] = {
+        { &lfGainKnob, "Boost or cut of the low band" },
+        { &lfFreqKnob, "Frequency of the low band" },
+        { &lmfGainKnob, "Boost or cut of the low-mid band" },
+        { &lmfFreqKnob, "Frequency of the low-mid band" },
+        { &lmfWidthKnob, "Width of the low-mid band" },
+        { &hmfGainKnob, "Boost or cut of the high-mid band" },
+        { &hmfFreqKnob, "Frequency of the high-mid band" },
+        { &hmfWidthKnob, "Width of the high-mid band" },
+        { &hfGainKnob, "Boost or cut of the high band" },
+        { &hfFreqKnob, "Frequency of the high band" },
+        { &outputKnob, "Level of the channel's output, after everything else" },
+    };
+    for (auto [knob, help] : ownHelp)
+        knob->slider.setHelpText (help);
+    compInButton.setHelpText ("Compressor in or out");
+    gateInButton.setHelpText ("Gate in or out");
+
+    // Reading order of the faceplate: header, desk strip, then panel by panel, top to bottom.
+    juce::Component* order[] = { &zoomBadge,     presetBar.get(),  &compareButton,   &gainMatchButton, &deskMenu,
+                                 &newChannelButton, &setAllButton, &driveKnob,       &hissButton,      &hpfKnob,
+                                 &lpfKnob,       &lfGainKnob,      &lfFreqKnob,      &lfBellButton,    &lmfGainKnob,
+                                 &lmfFreqKnob,   &lmfWidthKnob,    &hmfGainKnob,     &hmfFreqKnob,     &hmfWidthKnob,
+                                 &hfGainKnob,    &hfFreqKnob,      &hfBellButton,    &eqInButton,      &dynFirstButton,
+                                 &compThreshKnob, &compRatioKnob,  &compReleaseKnob, &compMakeupKnob,  &compInButton,
+                                 &fastButton,    &gateThreshKnob,  &gateRangeKnob,   &gateInButton,    &driftKnob,
+                                 &crosstalkKnob, &mixKnob,         &outputKnob };
+    int position = 0;
+    for (auto* c : order)
+    {
+        c->setExplicitFocusOrder (++position);
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (c); client != nullptr && c->getHelpText().isEmpty())
+            c->setHelpText (client->getTooltip());
+        if (auto* knob = dynamic_cast<ui::Knob*> (c); knob != nullptr && knob->slider.getHelpText().isEmpty())
+            knob->slider.setHelpText (knob->slider.getTooltip());
+    }
+}
+
+void ConsoleEditor::setZoom (float z)
+{
+    z = juce::jlimit (minZoom, maxZoom, z);
+    setSize (juce::roundToInt ((float) editorWidth * z), juce::roundToInt ((float) editorHeight * z));
+    proc.editorZoom = z;
+}
+
+float ConsoleEditor::fittingZoom (juce::Rectangle<int> userArea)
+{
+    // Room for a window's title bar and frame around the faceplate.
+    const int width = userArea.getWidth() - 40, height = userArea.getHeight() - 80;
+    float best = zoomChoices[0];
+    for (float z : zoomChoices)
+        if (z <= 1.0f && juce::roundToInt ((float) editorWidth * z) <= width
+            && juce::roundToInt ((float) editorHeight * z) <= height)
+            best = z;
+    return best;
+}
+
+void ConsoleEditor::showZoomMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("WINDOW SIZE");
+    const float now = zoom();
+    for (int i = 0; i < (int) std::size (zoomChoices); ++i)
+        menu.addItem (i + 1, ZoomBadge::zoomText (zoomChoices[i]), true, std::abs (zoomChoices[i] - now) < 0.005f);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomBadge).withStandardItemHeight (26),
+                        [safe = juce::Component::SafePointer<ConsoleEditor> (this)] (int result)
+                        {
+                            if (safe != nullptr && result > 0)
+                                safe->setZoom (zoomChoices[result - 1]);
+                        });
+}
+
+void ConsoleEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black); // only where a host makes the window taller or wider than the plate
 }
 
 void ConsoleEditor::setAllCopies()
@@ -150,16 +271,16 @@ void ConsoleEditor::timerCallback()
     gainMatchButton.setButtonText (gainMatchButton.getToggleState() ? matchCaption (proc.matchDb.load()) : "GAIN MATCH");
     newChannelButton.setButtonText (channelCaption (proc.seed.load()));
 
-    if (auto gate = gateStatusText(); gate != shownGateStatus)
+    if (const int gate = steadyGateDb (proc.gateDb.load(), shownGateDb); gate != shownGateDb)
     {
-        shownGateStatus = gate;
-        repaint (gateStatusArea().getSmallestIntegerContainer().expanded (2));
+        shownGateDb = gate;
+        plate.repaint (gateStatusArea().getSmallestIntegerContainer().expanded (2));
     }
 
     // The copy count changes when another instance comes or goes.
     if (const int copies = proc.network->instances.load(); copies != shownCopies)
     {
         shownCopies = copies;
-        repaint (deskStrip.getIntersection (getLocalBounds()));
+        plate.repaint (deskStrip);
     }
 }

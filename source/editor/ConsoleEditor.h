@@ -9,9 +9,11 @@
 #include "Knob.h"
 #include "Meters.h"
 #include "PresetBar.h"
+#include "ZoomBadge.h"
 
-// The faceplate: a fixed 1472 x 790 window with every control of the strip,
-// restyled for the desk in use and kept live by a 33 ms timer.
+// The faceplate: 1472 x 790 units with every control of the strip, restyled
+// for the desk in use and kept live by a 33 ms timer. The window shows it as
+// one picture at a zoom from 50 % to 200 %.
 class ConsoleEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -28,6 +30,24 @@ public:
     static constexpr int editorWidth = 1472;
     static constexpr int editorHeight = 790;
 
+    // The zooms the badge offers, and the range a window can be dragged to.
+    static constexpr float zoomChoices[] = { 0.6f, 0.75f, 0.85f, 1.0f, 1.25f, 1.5f, 2.0f };
+    static constexpr float minZoom = ConsoleProcessor::minEditorZoom, maxZoom = ConsoleProcessor::maxEditorZoom;
+
+    // The window's size over the faceplate's.
+    float zoom() const noexcept
+    {
+        return juce::jmin ((float) getWidth() / (float) editorWidth, (float) getHeight() / (float) editorHeight);
+    }
+    // Resizes the window to show the faceplate at `zoom` (clamped), and keeps it with the song.
+    void setZoom (float zoom);
+    // The largest offered zoom, up to 100 %, at which the faceplate and a
+    // window frame fit into a display's user area.
+    static float fittingZoom (juce::Rectangle<int> userArea);
+
+    // This window's faceplate colours and pictures.
+    const ui::RackSkin& skin() const noexcept { return look.skin; }
+
     // How many times the plate, panels and engravings were drawn afresh (for tests).
     int faceplateRenderCount() const noexcept { return faceplate.drawCount(); }
 
@@ -36,10 +56,19 @@ public:
     static juce::String matchCaption (float matchDb);
     // "1 COPY IN THIS SONG", "2 COPIES IN THIS SONG".
     static juce::String copiesText (int instances);
+    // The gate's attenuation to show in whole dB (0: open), given what is shown now.
+    static int steadyGateDb (float gateDb, int shown);
+    // "GATE OPEN", "GATE CLOSED -12 dB".
+    static juce::String gateStatusText (int shownDb);
 
 private:
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
+    void layOut();
+    void describeControls();
+    void showZoomMenu();
+    static juce::Rectangle<int> badgeBounds();
+    void paintPlate (juce::Graphics& g);
     void paintPanel (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title, const juce::String& subtitle);
     void paintHeader (juce::Graphics& g);
     void paintRackEars (juce::Graphics& g);
@@ -48,7 +77,6 @@ private:
     void paintStatus (juce::Graphics& g);
     void paintFaceplate (juce::Graphics& g);
     void paintGateStatus (juce::Graphics& g);
-    juce::String gateStatusText() const;
     juce::Rectangle<float> gateStatusArea() const;
     void newChannel();
     void setAllCopies();
@@ -58,7 +86,8 @@ private:
     juce::TooltipWindow tooltips { this, 600 };
     int themedDesk = -1;
     int shownCopies = 0; // the copy count painted last
-    juce::String shownGateStatus;
+    int shownGateDb = 0; // the gate's attenuation as shown, whole dB; 0 while open
+    bool opening = true; // sizes set while opening are not the user's choice
 
     // Plate, panels and engravings change only with the desk, the copy count,
     // the size and the pixel density, so they are drawn once into a picture.
@@ -66,6 +95,15 @@ private:
     int faceplateDesk = -1, faceplateCopies = -1; // what the picture shows
 
 public:
+    // Every control sits on this 1472 x 790 plate; the editor scales it.
+    struct Plate : juce::Component
+    {
+        std::function<void (juce::Graphics&)> draw;
+        void paint (juce::Graphics& g) override { draw (g); }
+    };
+    Plate plate;
+    ZoomBadge zoomBadge;
+
     // Children, in construction order; attachments follow what they bind.
     juce::ToggleButton compareButton { "COMPARE" };
     juce::ToggleButton gainMatchButton { "GAIN MATCH" };

@@ -62,6 +62,7 @@ void ConsoleLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     {
         drawDeskKnob (g, juce::Rectangle<int> (x, y, width, height).toFloat(), pos, rotaryStartAngle, rotaryEndAngle,
                       slider);
+        drawKnobFocus (g, juce::Rectangle<int> (x, y, width, height).toFloat(), slider);
         return;
     }
 
@@ -91,7 +92,7 @@ void ConsoleLook::drawDeskKnob (juce::Graphics& g, juce::Rectangle<float> area, 
 
     // A disabled knob fades as a whole, whatever colours it is drawn in.
     if (! enabled)
-        g.beginTransparencyLayer (0.3f);
+        g.beginTransparencyLayer (0.45f);
 
     for (int i = 0; i <= 10; ++i)
     {

@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "Palette.h"
 #include "SurfacePainters.h"
+#include "TandemLook.h"
 #include "Tolerances.h"
 
 namespace
@@ -42,11 +43,18 @@ void CurveView::refresh()
         repaint();
 }
 
+void CurveView::restyle()
+{
+    stale = true;
+    repaint();
+}
+
 void CurveView::paint (juce::Graphics& g)
 {
     const cs::Params p = proc.currentParams();
-    picture.paint (g, getWidth(), getHeight(), ! (p == shown), [&] (juce::Graphics& pg) { render (pg, p); });
+    picture.paint (g, getWidth(), getHeight(), stale || ! (p == shown), [&] (juce::Graphics& pg) { render (pg, p); });
     shown = p;
+    stale = false;
 }
 
 void CurveView::render (juce::Graphics& g, const cs::Params& p)
@@ -71,7 +79,7 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
     const auto& theme = deskTheme (p.desk);
     const auto accent = theme.accent;
 
-    ui::paintLedWindow (g, window);
+    ui::paintLedWindow (g, ui::skinOf (*this), window);
     g.setFont (ui::uiFont (9.0f, true));
 
     for (int f : { 50, 100, 200, 500, 1000, 2000, 5000, 10000 })
@@ -113,18 +121,15 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
         return path;
     };
 
+    juce::Path dashed;
     if (p.drift > 0.01f)
     {
         const auto tol = cs::Tolerances::make (p.seed, p.drift);
         cs::EqDesign measured;
         measured.build (p, designRate, &tol, 1);
-        const auto path = curvePath (measured);
-        juce::Path dashed;
         const float dashes[] = { 3.0f, 4.0f };
-        juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createDashedStroke (dashed, path, dashes, 2);
-        g.setColour (accent.withAlpha ((juce::uint8) 0x59));
-        g.fillPath (dashed);
+        juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createDashedStroke (dashed, curvePath (measured), dashes, 2);
     }
 
     cs::EqDesign nominal;
@@ -144,6 +149,11 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
     g.strokePath (path, round5);
     g.setColour (accent);
     g.strokePath (path, round2);
+
+    // The measured curve goes over the nominal one and its glow, in a lighter
+    // ink, so it shows wherever the two part, however little.
+    g.setColour (accent.interpolatedWith (juce::Colours::white, 0.6f).withAlpha ((juce::uint8) 0xd9));
+    g.fillPath (dashed);
 
     if (p.eqOn)
     {

@@ -22,6 +22,9 @@ public:
     // Asks for a repaint only when what the curve shows has moved.
     void refresh();
 
+    // The window's theme changed: the picture is drawn afresh on the next paint.
+    void restyle();
+
     // How many times the picture was drawn afresh (for tests).
     int renderCount() const noexcept { return picture.drawCount(); }
 
@@ -33,5 +36,6 @@ private:
 
     ConsoleProcessor& proc;
     ui::KeptPicture picture;
-    cs::Params shown; // what the picture shows
+    cs::Params shown;   // what the picture shows
+    bool stale = false; // drawn with a theme since replaced
 };

@@ -5,6 +5,7 @@
 #include "DeskTheme.h"
 #include "ParameterIds.h"
 #include "SurfacePainters.h"
+#include "TandemLook.h"
 
 DeskMenu::DeskMenu (ConsoleProcessor& processor)
     : proc (processor),
@@ -79,7 +80,7 @@ void DeskMenu::paint (juce::Graphics& g)
 {
     const auto window = getLocalBounds().toFloat().reduced (3.0f);
     const float wp = window.getWidth(), hp = window.getHeight();
-    ui::paintLedWindow (g, window);
+    ui::paintLedWindow (g, ui::skinOf (*this), window);
 
     const float a = juce::jmax (wp - 28.0f, 0.0f);
     const float arrowWidth = juce::jmin (a, 22.0f);

@@ -2,12 +2,23 @@
 
 void ConsoleEditor::resized()
 {
-    auto area = getLocalBounds();
+    // One picture at any size: the plate keeps its layout and is scaled whole.
+    const float z = juce::jmin ((float) getWidth() / (float) editorWidth, (float) getHeight() / (float) editorHeight);
+    plate.setTransform (juce::AffineTransform::scale (z));
+    zoomBadge.setButtonText (ZoomBadge::zoomText (z));
+    if (! opening && z > 0.0f)
+        proc.editorZoom = z; // dragged or chosen: kept with the song
+}
+
+void ConsoleEditor::layOut()
+{
+    auto area = plate.getLocalBounds();
+    zoomBadge.setBounds (badgeBounds());
 
     // Header: preset bar and the two switches, right-aligned against x = 1406.
     auto header = area.removeFromTop (68);
     {
-        auto row = header.withTrimmedRight (getWidth() - 1406);
+        auto row = header.withTrimmedRight (editorWidth - 1406);
         auto place = [&row] (juce::Component& c, int width, int height)
         {
             c.setBounds (row.removeFromRight (width).withSizeKeepingCentre (width, height).withY (4 + (68 - height) / 2));

@@ -2,15 +2,17 @@
 
 #include "DeskTable.h"
 #include "DeskTheme.h"
-#include "RackSkin.h"
 #include "TamselArt.h"
 
 namespace
 {
+// Dimmed once: a knob's look already fades a disabled dial and its caption,
+// so only the switches, which the look draws alike either way, take an alpha.
+// A disabled knob's value text ("Fixed", "Auto") stays readable.
 void setDimmed (juce::Component& c, bool dimmed)
 {
     c.setEnabled (! dimmed);
-    c.setAlpha (dimmed ? 0.45f : 1.0f);
+    c.setAlpha (dimmed && dynamic_cast<ui::Knob*> (&c) == nullptr ? 0.45f : 1.0f);
 }
 } // namespace
 
@@ -25,7 +27,7 @@ void ConsoleEditor::applyTheme()
     int size = 0;
     const char* data = TamselArt::getNamedResource (name.toRawUTF8(), size);
 
-    auto& skin = ui::rackSkin();
+    auto& skin = look.skin;
     skin.themed = true;
     skin.light = t.isLight();
     skin.ink = t.ink;
@@ -85,6 +87,19 @@ void ConsoleEditor::applyTheme()
     setDimmed (lfBellButton, ! desk.bands[0].bellSwitch);
     setDimmed (hfBellButton, ! desk.bands[3].bellSwitch);
 
+    // Switches with a few positions step a whole position per key or wheel notch.
+    hpfKnob.slider.stepped = desk.hpf.freq.steps.count > 0;
+    lpfKnob.slider.stepped = desk.lpf.freq.steps.count > 0;
+    ui::Knob* gains[] = { &lfGainKnob, &lmfGainKnob, &hmfGainKnob, &hfGainKnob };
+    ui::Knob* freqs[] = { &lfFreqKnob, &lmfFreqKnob, &hmfFreqKnob, &hfFreqKnob };
+    for (int i = 0; i < 4; ++i)
+    {
+        gains[i]->slider.stepped = desk.bands[i].gainSteps.count > 0;
+        freqs[i]->slider.stepped = desk.bands[i].freq.steps.count > 0;
+    }
+    compRatioKnob.slider.stepped = desk.comp.ratio.steps.count > 0;
+    compReleaseKnob.slider.stepped = desk.comp.releaseS.steps.count > 0;
+
     // Value texts depend on the desk: have them rewritten, in the desk's ink.
     for (auto* knob : { &driveKnob, &hpfKnob, &lpfKnob, &lfGainKnob, &lfFreqKnob, &lmfGainKnob, &lmfFreqKnob,
                         &lmfWidthKnob, &hmfGainKnob, &hmfFreqKnob, &hmfWidthKnob, &hfGainKnob, &hfFreqKnob,
@@ -97,5 +112,6 @@ void ConsoleEditor::applyTheme()
                 label->setColour (juce::Label::textColourId, t.ink.withAlpha ((juce::uint8) 0xd9));
     }
 
-    repaint();
+    plate.repaint();
+    curve.restyle(); // its colours are the desk's even when no parameter moved
 }

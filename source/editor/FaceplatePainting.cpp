@@ -5,7 +5,6 @@
 #include "DeskTheme.h"
 #include "Fonts.h"
 #include "PlateInk.h"
-#include "RackSkin.h"
 #include "SurfacePainters.h"
 #include "TamselArt.h"
 
@@ -47,9 +46,9 @@ void engravedLines (juce::Graphics& g, const juce::String& text, juce::Rectangle
 }
 } // namespace
 
-void ConsoleEditor::paint (juce::Graphics& g)
+void ConsoleEditor::paintPlate (juce::Graphics& g)
 {
-    faceplate.paint (g, getWidth(), getHeight(), faceplateDesk != themedDesk || faceplateCopies != shownCopies,
+    faceplate.paint (g, editorWidth, editorHeight, faceplateDesk != themedDesk || faceplateCopies != shownCopies,
                      [this] (juce::Graphics& fg) { paintFaceplate (fg); });
     faceplateDesk = themedDesk;
     faceplateCopies = shownCopies;
@@ -58,7 +57,7 @@ void ConsoleEditor::paint (juce::Graphics& g)
 
 void ConsoleEditor::paintFaceplate (juce::Graphics& g)
 {
-    const auto& skin = ui::rackSkin();
+    const auto& skin = look.skin;
     const bool light = skin.light;
 
     const auto plate = skin.plate.isValid()
@@ -95,16 +94,16 @@ void ConsoleEditor::paintFaceplate (juce::Graphics& g)
 
 void ConsoleEditor::paintRackEars (juce::Graphics& g)
 {
-    const auto& skin = ui::rackSkin();
+    const auto& skin = look.skin;
     for (float x : { 18.0f, W - 18.0f })
     {
-        ui::rackSlot (g, { x, 30.0f });
-        ui::rackSlot (g, { x, H - 30.0f });
+        ui::rackSlot (g, skin, { x, 30.0f });
+        ui::rackSlot (g, skin, { x, H - 30.0f });
 
         if (skin.handleStyle <= 0)
         {
             if (H > 640.0f)
-                ui::rackSlot (g, { x, H / 2.0f });
+                ui::rackSlot (g, skin, { x, H / 2.0f });
             continue;
         }
 
@@ -152,24 +151,43 @@ void ConsoleEditor::paintRackEars (juce::Graphics& g)
     }
 }
 
+namespace
+{
+// Where the badge's words and its lamp sit: "CONSOLE" starts at x1, the lamp is centred on cx.
+struct Badge
+{
+    juce::Font brandFont = ui::engraved (28.0f, true, 0.14f);
+    juce::Font wordFont = ui::engraved (17.0f, true, 0.42f);
+    float x1 = 66.0f + std::ceil (brandFont.getStringWidthFloat ("TAMSEL")) + 14.0f;
+    float cx = x1 + std::ceil (wordFont.getStringWidthFloat ("CONSOLE")) + 22.0f;
+};
+} // namespace
+
+juce::Rectangle<int> ConsoleEditor::badgeBounds()
+{
+    const Badge badge;
+    return { 58, 8, juce::roundToInt (badge.cx) + 20 - 58, 42 };
+}
+
 void ConsoleEditor::paintHeader (juce::Graphics& g)
 {
-    const auto& skin = ui::rackSkin();
-    const auto brandFont = ui::engraved (28.0f, true, 0.14f);
-    ui::plateText (g, "TAMSEL", { 66.0f, 10.0f, W - 132.0f, 32.0f }, juce::Justification::bottomLeft, brandFont,
-                   ui::plateInk());
+    const auto& skin = look.skin;
+    const Badge badge;
+    const auto& brandFont = badge.brandFont;
+    ui::plateText (g, skin, "TAMSEL", { 66.0f, 10.0f, W - 132.0f, 32.0f }, juce::Justification::bottomLeft, brandFont,
+                   ui::plateInk (look.skin));
 
-    const auto wordFont = ui::engraved (17.0f, true, 0.42f);
-    const float x1 = 66.0f + std::ceil (brandFont.getStringWidthFloat ("TAMSEL")) + 14.0f;
-    ui::plateText (g, "CONSOLE", { x1, 10.0f, W - 66.0f - x1, 30.0f }, juce::Justification::bottomLeft, wordFont,
+    const auto& wordFont = badge.wordFont;
+    const float x1 = badge.x1;
+    ui::plateText (g, skin, "CONSOLE", { x1, 10.0f, W - 66.0f - x1, 30.0f }, juce::Justification::bottomLeft, wordFont,
                    skin.accent);
 
-    ui::plateText (g, juce::String ("Six classic desks, one channel strip").toUpperCase(), { 66.0f, 46.0f, W - 132.0f, 14.0f },
-                   juce::Justification::centredLeft, ui::engraved (9.5f, true, 0.3f), ui::plateInkDim());
+    ui::plateText (g, skin, juce::String ("Six classic desks, one channel strip").toUpperCase(), { 66.0f, 46.0f, W - 132.0f, 14.0f },
+                   juce::Justification::centredLeft, ui::engraved (9.5f, true, 0.3f), ui::plateInkDim (look.skin));
 
     if (skin.powerLed)
     {
-        const float cx = x1 + std::ceil (wordFont.getStringWidthFloat ("CONSOLE")) + 22.0f;
+        const float cx = badge.cx;
         const auto led = skin.powerLedColour;
         g.setGradientFill (juce::ColourGradient (alpha (led, 0x8c), cx, 33.0f, alpha (led, 0x00), cx + 16.0f, 33.0f, true));
         g.fillEllipse (cx - 16.0f, 17.0f, 32.0f, 32.0f);
@@ -216,13 +234,13 @@ void ConsoleEditor::paintEqHeaders (juce::Graphics& g)
 
         g.setFont (ui::engraved (9.5f, true, 0.2f));
         engravedText (g, names[i], { band.getX(), band.getY() - 4.0f, band.getWidth(), 16.0f },
-                      juce::Justification::centred, alpha (ui::plateInk(), present ? 0xd9 : 0x59), ui::plateInk());
+                      juce::Justification::centred, alpha (ui::plateInk (look.skin), present ? 0xd9 : 0x59), ui::plateInk (look.skin));
 
         if (! present)
         {
             g.setFont (ui::engraved (10.0f, true, 0.2f));
             engravedLines (g, "NOT ON\nTHIS DESK", { band.getX(), band.getY() + 60.0f, band.getWidth(), 60.0f },
-                           alpha (ui::plateInkDim(), 0x99), ui::plateInkDim());
+                           alpha (ui::plateInkDim (look.skin), 0x99), ui::plateInkDim (look.skin));
         }
     }
 }
@@ -234,28 +252,38 @@ void ConsoleEditor::paintStatus (juce::Graphics& g)
 
     g.setFont (ui::engraved (9.5f, true, 0.2f));
     engravedText (g, "COMPRESSOR", { dyn.getX() + 18.0f, dyn.getY() + 44.0f, dyn.getWidth() - 36.0f, 14.0f },
-                  juce::Justification::centredLeft, ui::plateInkDim());
+                  juce::Justification::centredLeft, ui::plateInkDim (look.skin));
     engravedText (g, "GATE", { dyn.getX() + 18.0f, dyn.getY() + 204.0f, dyn.getWidth() - 36.0f, 14.0f },
-                  juce::Justification::centredLeft, ui::plateInkDim());
+                  juce::Justification::centredLeft, ui::plateInkDim (look.skin));
 
-    g.setFont (ui::engraved (8.5f, true, 0.15f));
+    g.setFont (ui::engraved (9.0f, true, 0.15f));
     if (! d.hpf.present)
         engravedText (g, "NO HIGH-PASS", hpfKnob.getBounds().toFloat(), juce::Justification::centred,
-                      alpha (ui::plateInkDim(), 0x99), ui::plateInkDim());
+                      alpha (ui::plateInkDim (look.skin), 0x99), ui::plateInkDim (look.skin));
     if (! d.lpf.present)
         engravedText (g, "NO LOW-PASS", lpfKnob.getBounds().toFloat(), juce::Justification::centred,
-                      alpha (ui::plateInkDim(), 0x99), ui::plateInkDim());
+                      alpha (ui::plateInkDim (look.skin), 0x99), ui::plateInkDim (look.skin));
 
     const auto meters = metersPanel.toFloat();
     g.setFont (ui::engraved (9.0f, true, 0.2f));
     engravedText (g, "PREAMP COLOR", { meters.getX() + 14.0f, meters.getY() + 46.0f, meters.getWidth() - 28.0f, 12.0f },
-                  juce::Justification::centredLeft, ui::plateInkDim());
+                  juce::Justification::centredLeft, ui::plateInkDim (look.skin));
 }
 
-juce::String ConsoleEditor::gateStatusText() const
+int ConsoleEditor::steadyGateDb (float gateDb, int shown)
 {
-    const float v = proc.gateDb.load();
-    return v > 1.0f ? "GATE CLOSED -" + juce::String ((double) v, 0) + " dB" : juce::String ("GATE OPEN");
+    if (! (gateDb > 1.0f))
+        return 0;
+    // A gate hovering between two values must not flicker: the number moves
+    // only once the attenuation is 0.75 dB away from it.
+    if (shown == 0 || std::abs (gateDb - (float) shown) >= 0.75f)
+        return juce::jmax (1, juce::roundToInt (gateDb));
+    return shown;
+}
+
+juce::String ConsoleEditor::gateStatusText (int shownDb)
+{
+    return shownDb > 0 ? "GATE CLOSED -" + juce::String (shownDb) + " dB" : juce::String ("GATE OPEN");
 }
 
 juce::Rectangle<float> ConsoleEditor::gateStatusArea() const
@@ -268,17 +296,17 @@ juce::Rectangle<float> ConsoleEditor::gateStatusArea() const
 // Live, so drawn over the cached faceplate rather than into it.
 void ConsoleEditor::paintGateStatus (juce::Graphics& g)
 {
-    const auto text = gateStatusText();
+    const auto text = gateStatusText (shownGateDb);
     g.setFont (ui::engraved (9.0f, true, 0.2f));
     engravedText (g, text, gateStatusArea(), juce::Justification::centredRight,
-                  text.startsWith ("GATE CLOSED") ? deskTheme (themedDesk).accent : ui::plateInkDim());
+                  text.startsWith ("GATE CLOSED") ? deskTheme (themedDesk).accent : ui::plateInkDim (look.skin));
 }
 
 void ConsoleEditor::paintPanel (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
                                 const juce::String&)
 {
     const auto& t = deskTheme (themedDesk);
-    const bool light = ui::rackSkin().light;
+    const bool light = look.skin.light;
     const auto r = bounds.toFloat();
 
     g.setColour (alpha (juce::Colours::white, light ? 0x8c : 0x1a));
@@ -290,7 +318,7 @@ void ConsoleEditor::paintPanel (juce::Graphics& g, juce::Rectangle<int> bounds, 
 
     g.setFont (ui::engraved (15.0f, true, 0.28f));
     engravedText (g, title.toUpperCase(), { r.getX() + 18.0f, r.getY() + 10.0f, r.getWidth() - 36.0f, 24.0f },
-                  juce::Justification::centredLeft, ui::plateInk());
+                  juce::Justification::centredLeft, ui::plateInk (look.skin));
 
     g.setColour (alpha (t.accent, 0xcc));
     g.fillRect (juce::Rectangle<float> (r.getX() + 16.0f, r.getY() + 36.0f, 40.0f, 1.5f));

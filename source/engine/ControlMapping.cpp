@@ -45,7 +45,7 @@ float bandGainDb (const BandSpec& band, float gainDb) noexcept
                 bestDistance = distance;
             }
         }
-        g = g < 0.0f ? -best : best;
+        g = g < 0.0f && best > 0.0f ? -best : best; // a cut to the 0 step is 0 dB, not "-0.0 dB"
     }
     else if (band.gainSteps.count < 0)
     {

@@ -11,6 +11,7 @@ namespace
 {
 const juce::Identifier stateType { "TAMSELConsoleState" };
 const juce::Identifier seedProperty { "seed" };
+const juce::Identifier zoomProperty { "zoom" };
 const juce::Identifier valueProperty { "value" };
 
 // A damaged song may name an attribute twice. The tree would keep both, the
@@ -192,6 +193,8 @@ void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
     state.setProperty (seedProperty, static_cast<int> (seed.load()), nullptr);
+    if (const float zoom = editorZoom.load(); zoom > 0.0f)
+        state.setProperty (zoomProperty, zoom, nullptr);
     bank.storeInto (state);
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -231,8 +234,10 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     auto state = withEachNameOnce (juce::ValueTree::fromXml (*xml));
     const int storedSeed = state.getProperty (seedProperty, 0);
+    const float storedZoom = state.getProperty (zoomProperty, 0.0f);
     bank.restoreFrom (state);
     state.removeProperty (seedProperty, nullptr);
+    state.removeProperty (zoomProperty, nullptr);
     state.removeProperty (presets::Bank::presetProperty, nullptr);
     // A damaged song may say "nan" or "inf"; without a value a parameter takes its default.
     for (auto child : state)
@@ -242,6 +247,8 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (storedSeed > 0)
         seed = storedSeed;
+    // A song from before zooms, or with a zoom out of range, opens at the screen's fit.
+    editorZoom = storedZoom >= minEditorZoom && storedZoom <= maxEditorZoom ? storedZoom : 0.0f;
 
     refreshCurrentDesk();
 }

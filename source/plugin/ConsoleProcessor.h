@@ -15,6 +15,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <optional>
 
 // One channel strip of an emulated console: the object a host creates for
 // each instance of the plug-in.
@@ -75,8 +76,18 @@ public:
     // This instance's tolerance seed, 1 .. 2147483632.
     std::atomic<int32_t> seed { 1 };
 
+    // The editor's zoom as the user last chose it, kept with the song; 0 until
+    // then (an editor then opens at a zoom that fits the screen).
+    std::atomic<float> editorZoom { 0.0f };
+    static constexpr float minEditorZoom = 0.5f, maxEditorZoom = 2.0f;
+
     // Draws a seed as a new instance does: every instance a different channel.
     static int32_t drawSeed();
+
+    // The plain value that `text` stands for on `desk` ("2 kHz", "Off", "4:1",
+    // "-6 dB"), the inverse of the parameter's value text; nothing when the ID
+    // is unknown or the text cannot be read.
+    static std::optional<float> readValueText (const juce::String& id, int desk, const juce::String& text);
 
     // True when `data` is a state block this processor would accept.
     static bool isStateBlock (const void* data, int sizeInBytes);

@@ -2,6 +2,7 @@
 
 #include "DeskTable.h"
 #include "ParameterIds.h"
+#include "ValueReading.h"
 #include "ValueText.h"
 
 namespace
@@ -48,26 +49,26 @@ const ParamSpec paramTable[] = {
     { pid::desk, "Desk", Kind::choice, 0, 5, 1, 0, "", Text::none, 0 },
     { pid::drive, "Drive", Kind::real, -12, 24, 0.1f, 0, "dB", Text::db, 0 },
     { pid::noise, "Vuvezed Hiss", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
-    { pid::hpf, "High-Pass", Kind::real, 0, 1, 0.001f, 0, "", Text::highPass, 0 },
-    { pid::lpf, "Low-Pass", Kind::real, 0, 1, 0.001f, 1, "", Text::lowPass, 0 },
+    { pid::hpf, "High-Pass", Kind::real, 0, 1, valuetext::positionStep, 0, "", Text::highPass, 0 },
+    { pid::lpf, "Low-Pass", Kind::real, 0, 1, valuetext::positionStep, 1, "", Text::lowPass, 0 },
     { pid::lfGain, "LF Gain", Kind::real, -18, 18, 0.1f, 0, "dB", Text::bandGain, 0 },
-    { pid::lfFreq, "LF Freq", Kind::real, 0, 1, 0.001f, 0.3f, "", Text::bandFreq, 0 },
+    { pid::lfFreq, "LF Freq", Kind::real, 0, 1, valuetext::positionStep, 0.3f, "", Text::bandFreq, 0 },
     { pid::lmfGain, "LMF Gain", Kind::real, -18, 18, 0.1f, 0, "dB", Text::bandGain, 1 },
-    { pid::lmfFreq, "LMF Freq", Kind::real, 0, 1, 0.001f, 0.4f, "", Text::bandFreq, 1 },
+    { pid::lmfFreq, "LMF Freq", Kind::real, 0, 1, valuetext::positionStep, 0.4f, "", Text::bandFreq, 1 },
     { pid::hmfGain, "HMF Gain", Kind::real, -18, 18, 0.1f, 0, "dB", Text::bandGain, 2 },
-    { pid::hmfFreq, "HMF Freq", Kind::real, 0, 1, 0.001f, 0.5f, "", Text::bandFreq, 2 },
+    { pid::hmfFreq, "HMF Freq", Kind::real, 0, 1, valuetext::positionStep, 0.5f, "", Text::bandFreq, 2 },
     { pid::hfGain, "HF Gain", Kind::real, -18, 18, 0.1f, 0, "dB", Text::bandGain, 3 },
-    { pid::hfFreq, "HF Freq", Kind::real, 0, 1, 0.001f, 0.6f, "", Text::bandFreq, 3 },
-    { pid::lmfQ, "LMF Width", Kind::real, 0, 1, 0.001f, 0.5f, "", Text::bandWidth, 1 },
-    { pid::hmfQ, "HMF Width", Kind::real, 0, 1, 0.001f, 0.5f, "", Text::bandWidth, 2 },
+    { pid::hfFreq, "HF Freq", Kind::real, 0, 1, valuetext::positionStep, 0.6f, "", Text::bandFreq, 3 },
+    { pid::lmfQ, "LMF Width", Kind::real, 0, 1, valuetext::positionStep, 0.5f, "", Text::bandWidth, 1 },
+    { pid::hmfQ, "HMF Width", Kind::real, 0, 1, valuetext::positionStep, 0.5f, "", Text::bandWidth, 2 },
     { pid::lfBell, "LF Bell", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
     { pid::hfBell, "HF Bell", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
     { pid::eqOn, "EQ In", Kind::toggle, 0, 1, 1, 1, "", Text::none, 0 },
     { pid::dynFirst, "Dynamics Before EQ", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
     { pid::compOn, "Compressor In", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
     { pid::compThresh, "Comp Threshold", Kind::real, -40, 0, 0.1f, -12, "dB", Text::oneDecimalDb, 0 },
-    { pid::compRatio, "Comp Ratio", Kind::real, 0, 1, 0.001f, 0.35f, "", Text::ratio, 0 },
-    { pid::compRelease, "Comp Release", Kind::real, 0, 1, 0.001f, 0.4f, "", Text::release, 0 },
+    { pid::compRatio, "Comp Ratio", Kind::real, 0, 1, valuetext::positionStep, 0.35f, "", Text::ratio, 0 },
+    { pid::compRelease, "Comp Release", Kind::real, 0, 1, valuetext::positionStep, 0.4f, "", Text::release, 0 },
     { pid::compFast, "Comp Fast Attack", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
     { pid::compMakeup, "Comp Makeup", Kind::real, 0, 20, 0.1f, 0, "dB", Text::db, 0 },
     { pid::gateOn, "Gate In", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
@@ -82,6 +83,7 @@ const ParamSpec paramTable[] = {
 };
 
 using TextFunction = std::function<juce::String (float, int)>;
+using Reading = std::optional<float>;
 
 TextFunction makeText (Text text, int band, const std::atomic<int>* currentDesk)
 {
@@ -110,7 +112,60 @@ TextFunction makeText (Text text, int band, const std::atomic<int>* currentDesk)
     return {};
 }
 
+const ParamSpec* findSpec (const juce::String& id)
+{
+    for (const auto& spec : paramTable)
+        if (id == spec.id)
+            return &spec;
+    return nullptr;
+}
+
+// The inverse of the parameter's value text on `desk`.
+Reading readText (const ParamSpec& spec, const cs::DeskDef& desk, const juce::String& text)
+{
+    if (spec.kind == Kind::choice)
+        return valuetext::readDesk (text);
+    if (spec.kind == Kind::toggle)
+        return valuetext::readSwitch (text);
+
+    switch (spec.text)
+    {
+        case Text::db:
+        case Text::oneDecimalDb:
+        case Text::numberDb: return valuetext::readDb (text);
+        case Text::percent: return valuetext::readPercent (text);
+        case Text::highPass: return valuetext::readHighPass (desk, text);
+        case Text::lowPass: return valuetext::readLowPass (desk, text);
+        case Text::bandGain: return valuetext::readBandGain (desk, spec.band, text);
+        case Text::bandFreq: return valuetext::readBandFreq (desk, spec.band, text);
+        case Text::bandWidth: return valuetext::readBandWidth (desk, spec.band, text);
+        case Text::ratio: return valuetext::readRatio (desk, text);
+        case Text::release: return valuetext::readRelease (desk, text);
+        case Text::none: break;
+    }
+    return std::nullopt;
+}
+
+// Text it cannot read leaves the parameter where it is: the function answers
+// with the parameter's present value, which `self` points to once it exists.
+std::function<float (const juce::String&)> makeReader (const ParamSpec& spec, const std::atomic<int>* currentDesk,
+                                                       std::shared_ptr<juce::RangedAudioParameter*> self)
+{
+    return [&spec, currentDesk, self] (const juce::String& text)
+    {
+        if (const auto value = readText (spec, cs::desk (currentDesk->load()), text))
+            return *value;
+        return *self != nullptr ? (*self)->convertFrom0to1 ((*self)->getValue()) : spec.defaultValue;
+    };
+}
+
 } // namespace
+
+std::optional<float> ConsoleProcessor::readValueText (const juce::String& id, int desk, const juce::String& text)
+{
+    const auto* spec = findSpec (id);
+    return spec != nullptr ? readText (*spec, cs::desk (desk), text) : std::nullopt;
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout ConsoleProcessor::createLayout()
 {
@@ -119,6 +174,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout ConsoleProcessor::createLayo
     for (const auto& spec : paramTable)
     {
         const juce::ParameterID id { spec.id, 1 };
+        auto self = std::make_shared<juce::RangedAudioParameter*> (nullptr);
+        const auto reader = makeReader (spec, &currentDesk, self);
 
         switch (spec.kind)
         {
@@ -127,21 +184,35 @@ juce::AudioProcessorValueTreeState::ParameterLayout ConsoleProcessor::createLayo
                 juce::StringArray names;
                 for (int i = 0; i < cs::kNumDesks; ++i)
                     names.add (cs::desk (i).name);
-                layout.add (std::make_unique<juce::AudioParameterChoice> (id, spec.name, names,
-                                                                          (int) spec.defaultValue));
+                auto param = std::make_unique<juce::AudioParameterChoice> (
+                    id, spec.name, names, (int) spec.defaultValue,
+                    juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
+                        [reader] (const juce::String& text) { return juce::roundToInt (reader (text)); }));
+                *self = param.get();
+                layout.add (std::move (param));
                 break;
             }
             case Kind::toggle:
-                layout.add (std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f));
+            {
+                auto param = std::make_unique<juce::AudioParameterBool> (
+                    id, spec.name, spec.defaultValue > 0.5f,
+                    juce::AudioParameterBoolAttributes().withValueFromStringFunction (
+                        [reader] (const juce::String& text) { return reader (text) > 0.5f; }));
+                *self = param.get();
+                layout.add (std::move (param));
                 break;
+            }
             case Kind::real:
             {
                 auto attributes = juce::AudioParameterFloatAttributes()
                                       .withLabel (spec.label)
-                                      .withStringFromValueFunction (makeText (spec.text, spec.band, &currentDesk));
-                layout.add (std::make_unique<juce::AudioParameterFloat> (
+                                      .withStringFromValueFunction (makeText (spec.text, spec.band, &currentDesk))
+                                      .withValueFromStringFunction (reader);
+                auto param = std::make_unique<juce::AudioParameterFloat> (
                     id, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, spec.interval),
-                    spec.defaultValue, attributes));
+                    spec.defaultValue, attributes);
+                *self = param.get();
+                layout.add (std::move (param));
                 break;
             }
         }

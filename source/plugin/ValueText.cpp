@@ -73,7 +73,8 @@ juce::String ratio (const cs::DeskDef& desk, float position)
     const float r = desk.comp.ratio.at (position);
     if (r >= 19.5f)
         return "Limit";
-    return juce::String (r, r < 3.0f ? 1 : 0) + ":1";
+    // From 3:1 up the steps that matter are whole: "6:1", never "6.03418:1".
+    return (r < 3.0f ? juce::String (r, 1) : juce::String (juce::roundToInt (r))) + ":1";
 }
 
 juce::String release (const cs::DeskDef& desk, float position)

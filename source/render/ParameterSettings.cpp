@@ -1,5 +1,8 @@
 #include "ParameterSettings.h"
 
+#include "ConsoleProcessor.h"
+#include "DeskTable.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -47,23 +50,27 @@ bool applyParameterSetting (juce::AudioProcessor& processor, const juce::String&
         return false;
     }
 
+    // A bare number keeps its meaning, the plain value; text with a unit or a
+    // word is read as the desk shows it ("2 kHz", "Off", "4:1").
     float value = 0.0f;
-    if (dynamic_cast<juce::AudioParameterBool*> (param) != nullptr)
+    if (! parseNumber (text, value))
     {
-        const auto word = text.toLowerCase();
-        if (word == "1" || word == "on" || word == "true")
-            value = 1.0f;
-        else if (word == "0" || word == "off" || word == "false")
-            value = 0.0f;
-        else
+        auto* console = dynamic_cast<ConsoleProcessor*> (&processor);
+        const int desk = console != nullptr ? console->currentDesk.load() : 0;
+        const auto read = console != nullptr ? ConsoleProcessor::readValueText (id, desk, text) : std::nullopt;
+        if (! read)
         {
-            error = "'" + id + "' is a switch: give 0/1, on/off or true/false, not '" + text + "'";
+            error = dynamic_cast<juce::AudioParameterBool*> (param) != nullptr
+                        ? "'" + id + "' is a switch: give 0/1, on/off or true/false, not '" + text + "'"
+                        : "cannot read '" + text + "' for '" + id + "' on " + cs::desk (desk).name
+                              + " (give a number in its own units or a value as --list-params shows it)";
             return false;
         }
+        value = *read;
     }
-    else if (! parseNumber (text, value))
+    else if (dynamic_cast<juce::AudioParameterBool*> (param) != nullptr && value != 0.0f && value != 1.0f)
     {
-        error = "'" + text + "' is not a number (for '" + id + "')";
+        error = "'" + id + "' is a switch: give 0/1, on/off or true/false, not '" + text + "'";
         return false;
     }
 

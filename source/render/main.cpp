@@ -262,9 +262,14 @@ int main (int argc, char* argv[])
     if (desk >= 0 && ! applyParameterSetting (processor, "desk", juce::String (desk), error))
         return fail (error, exitUsage);
 
-    for (const auto& setting : options->settings)
-        if (! applyParameterSetting (processor, setting.id, setting.value, error))
-            return fail (error, exitUsage);
+    // The desk first: values given as text ("2 kHz") are read on the desk they will play on.
+    for (const bool deskPass : { true, false })
+    {
+        for (const auto& setting : options->settings)
+            if ((setting.id == "desk") == deskPass && ! applyParameterSetting (processor, setting.id, setting.value, error))
+                return fail (error, exitUsage);
+        processor.timerCallback();
+    }
 
     if (options->seed)
         processor.seed = *options->seed;

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "PlateInk.h"
+#include "TandemLook.h"
 
 namespace ui
 {
@@ -19,11 +20,14 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
     slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
     slider.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     slider.setVelocityBasedMode (false);
-    slider.setMouseDragSensitivity (220);
+    slider.setMouseDragSensitivity ((int) KnobSlider::dragPixels);
     slider.getProperties().set ("bipolar", bipolar);
 
     if (parameter != nullptr)
+    {
         slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        slider.setTitle (parameter->getName (64)); // what assistive tools and hosts call it
+    }
 
     addAndMakeVisible (slider);
 }
@@ -43,8 +47,10 @@ void Knob::resized()
 
 void Knob::paint (juce::Graphics& g)
 {
-    const auto ink = isEnabled() ? plateInk().withAlpha ((juce::uint8) 0xe6) : plateInkDim().withAlpha ((juce::uint8) 0x80);
-    plateText (g, label.toUpperCase(), { 0.0f, 0.0f, (float) getWidth(), (float) juce::jmin (getHeight(), 16) },
+    const auto& skin = skinOf (*this);
+    const auto ink = isEnabled() ? plateInk (skin).withAlpha ((juce::uint8) 0xe6)
+                                 : plateInkDim (skin).withAlpha ((juce::uint8) 0x80);
+    plateText (g, skin, label.toUpperCase(), { 0.0f, 0.0f, (float) getWidth(), (float) juce::jmin (getHeight(), 16) },
                juce::Justification::centred, engraved (10.0f, true, 0.2f), ink);
 }
 

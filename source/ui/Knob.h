@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnobSlider.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace ui
@@ -18,7 +20,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    juce::Slider slider;
+    KnobSlider slider;
     juce::String label;
     std::unique_ptr<juce::SliderParameterAttachment> attachment; // goes first, before the slider it binds
 

@@ -3,6 +3,7 @@
 #include "Art.h"
 #include "Fonts.h"
 #include "PlateInk.h"
+#include "TandemLook.h"
 #include "TamselArt.h"
 
 namespace ui
@@ -142,8 +143,9 @@ void LevelMeter::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (c + (float) i * pitch + 0.8f, top + 1.0f, pitch - 1.6f, bh - 2.0f));
     }
 
-    plateText (g, label, { 0.0f, 0.0f, c, h }, juce::Justification::centredLeft, engraved (9.5f, true, 0.12f),
-               plateInkDim());
+    const auto& skin = skinOf (*this);
+    plateText (g, skin, label, { 0.0f, 0.0f, c, h }, juce::Justification::centredLeft, engraved (9.5f, true, 0.12f),
+               plateInkDim (skin));
 }
 
 } // namespace ui

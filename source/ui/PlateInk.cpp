@@ -1,28 +1,25 @@
 #include "PlateInk.h"
 
 #include "Palette.h"
-#include "RackSkin.h"
 
 namespace ui
 {
 
-juce::Colour plateInk()
+juce::Colour plateInk (const RackSkin& skin)
 {
-    const auto& skin = rackSkin();
     return skin.themed ? skin.ink : colours::text;
 }
 
-juce::Colour plateInkDim()
+juce::Colour plateInkDim (const RackSkin& skin)
 {
-    const auto& skin = rackSkin();
     return skin.themed ? skin.inkDim : colours::dim;
 }
 
-void plateText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+void plateText (juce::Graphics& g, const RackSkin& skin, const juce::String& text, juce::Rectangle<float> area,
                 juce::Justification justification, juce::Font font, juce::Colour colour)
 {
     g.setFont (font);
-    g.setColour (rackSkin().light ? juce::Colours::white.withAlpha ((juce::uint8) 0x73)
+    g.setColour (skin.light ? juce::Colours::white.withAlpha ((juce::uint8) 0x73)
                                   : juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
     g.drawText (text, area.translated (0.0f, 1.0f), justification, false);
     g.setColour (colour);

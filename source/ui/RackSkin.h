@@ -5,9 +5,9 @@
 namespace ui
 {
 
-// What the current desk's faceplate looks like. One per process, shared by
-// every editor of every instance; the editor's theme step writes it, the
-// painters only read it.
+// What a desk's faceplate looks like. Each editor's look holds its own, so two
+// windows on different desks each keep theirs; the editor's theme step writes
+// it, the painters only read it.
 struct RackSkin
 {
     bool themed = false; // a desk theme has been applied
@@ -22,8 +22,5 @@ struct RackSkin
     bool powerLed = false;
     juce::Colour powerLedColour { 0xffff3b2a };
 };
-
-// The process's skin.
-RackSkin& rackSkin();
 
 } // namespace ui

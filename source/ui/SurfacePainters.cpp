@@ -26,9 +26,9 @@ juce::Rectangle<float> shrunk (float x, float y, float w, float h)
 }
 } // namespace
 
-void rackSlot (juce::Graphics& g, juce::Point<float> c)
+void rackSlot (juce::Graphics& g, const RackSkin& skin, juce::Point<float> c)
 {
-    const bool light = rackSkin().light;
+    const bool light = skin.light;
     const juce::Rectangle<float> slot (c.x - 7.5f, c.y - 12.0f, 15.0f, 24.0f);
 
     g.setColour (black (light ? 0x59 : 0x80));
@@ -44,16 +44,16 @@ void rackSlot (juce::Graphics& g, juce::Point<float> c)
                  juce::Rectangle<float> (side, side).withCentre ({ c.x, c.y + 2.0f }), juce::RectanglePlacement::stretchToFit);
 }
 
-void paintLedWindow (juce::Graphics& g, juce::Rectangle<float> a)
+void paintLedWindow (juce::Graphics& g, const RackSkin& skin, juce::Rectangle<float> a)
 {
-    const bool light = rackSkin().light;
+    const bool light = skin.light;
 
     g.setColour (white (light ? 0x99 : 0x1a));
     g.fillRoundedRectangle ({ a.getX() - 3.0f, a.getY() - 2.0f, a.getWidth() + 6.0f, a.getHeight() + 6.0f }, 8.0f);
     g.setColour (juce::Colour (light ? 0xff2a2b2e : 0xff050605));
     g.fillRoundedRectangle ({ a.getX() - 3.0f, a.getY() - 3.0f, a.getWidth() + 6.0f, a.getHeight() + 6.0f }, 8.0f);
 
-    const auto top = juce::Colour (0xff0b0807).interpolatedWith (rackSkin().led, 0.05f);
+    const auto top = juce::Colour (0xff0b0807).interpolatedWith (skin.led, 0.05f);
     g.setGradientFill (juce::ColourGradient (top, 0.0f, a.getY(), juce::Colour (0xff030303), 0.0f, a.getBottom(), false));
     g.fillRoundedRectangle (a, 6.0f);
 

@@ -4,7 +4,6 @@
 #include "Fonts.h"
 #include "Palette.h"
 #include "PlateInk.h"
-#include "RackSkin.h"
 #include "TamselArt.h"
 
 namespace ui
@@ -56,6 +55,14 @@ TandemLook::TandemLook()
 
 TandemLook::~TandemLook() = default;
 
+const RackSkin& skinOf (const juce::Component& component)
+{
+    if (auto* look = dynamic_cast<const TandemLook*> (&component.getLookAndFeel()))
+        return look->skin;
+    static const RackSkin plain;
+    return plain;
+}
+
 juce::Font TandemLook::getLabelFont (juce::Label&)
 {
     return uiFont (12.5f, false);
@@ -98,7 +105,7 @@ void TandemLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
         }
         else
         {
-            g.setColour (plateInk().withAlpha ((juce::uint8) 0x73));
+            g.setColour (plateInk (skin).withAlpha ((juce::uint8) 0x73));
             fillCircle (g, p, d);
         }
     }
@@ -135,9 +142,20 @@ void TandemLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
 
     const float theta = angle (pos);
     const float thickness = juce::jmax (0.07f * r, 1.8f);
-    g.setColour (enabled ? rackSkin().knobInk : colours::dim);
+    g.setColour (enabled ? skin.knobInk : colours::dim);
     g.drawLine (juce::Line<float> (polar (c, 0.14f * r, theta), polar (c, 0.9f * r, theta)), thickness);
     g.drawLine (juce::Line<float> (polar (c, 1.04f * r, theta), polar (c, 1.24f * r, theta)), 0.85f * thickness);
+
+    drawKnobFocus (g, { (float) x, (float) y, w, h }, slider);
+}
+
+void TandemLook::drawKnobFocus (juce::Graphics& g, juce::Rectangle<float> area, const juce::Slider& slider)
+{
+    if (! slider.hasKeyboardFocus (false))
+        return;
+    const float radius = juce::jmin (area.getWidth(), area.getHeight()) / 2.0f - 1.0f;
+    g.setColour (colours::lamp.withAlpha ((juce::uint8) 0xb2));
+    g.drawEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (area.getCentre()), 1.5f);
 }
 
 void TandemLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
@@ -179,7 +197,8 @@ void TandemLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
 
     const float textX = lamp.x + d / 2.0f + 4.0f;
     const juce::Rectangle<float> textArea (textX, 1.0f, juce::jmax (0.0f, juce::jmax (0.0f, (w - 1.0f) - textX) - 6.0f), ih);
-    const auto caption = button.getButtonText().toUpperCase();
+    // Captions are capitals, but a decibel stays "dB".
+    const auto caption = button.getButtonText().toUpperCase().replace (" DB", " dB");
     g.setFont (engraved (10.5f, true, 0.14f));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
     g.drawText (caption, textArea.translated (0.0f, 1.0f), juce::Justification::centred, false);
@@ -191,7 +210,7 @@ juce::Label* TandemLook::createSliderTextBox (juce::Slider& slider)
 {
     auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);
     box->setFont (engraved (11.5f, false, 0.06f));
-    box->setColour (juce::Label::textColourId, plateInk().withAlpha ((juce::uint8) 0xd9));
+    box->setColour (juce::Label::textColourId, plateInk (skin).withAlpha ((juce::uint8) 0xd9));
     box->setJustificationType (juce::Justification::centred);
     return box;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RackSkin.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ui
@@ -26,6 +28,16 @@ public:
     // Which of n scale dots at travel t = i / (n - 1) are lit for a knob at pos.
     static bool dotLit (float t, float pos, bool bipolar) noexcept;
     static int dotCount (float radius) noexcept { return radius > 34.0f ? 21 : 11; }
+
+    // A ring round a knob that has the keyboard focus, so arrow keys have a visible target.
+    static void drawKnobFocus (juce::Graphics& g, juce::Rectangle<float> area, const juce::Slider& slider);
+
+    // This window's faceplate: each editor's look carries its own.
+    RackSkin skin;
 };
+
+// The skin of the look `component` paints with, or the plain one when its look
+// is not the kit's.
+const RackSkin& skinOf (const juce::Component& component);
 
 } // namespace ui

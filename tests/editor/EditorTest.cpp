@@ -142,11 +142,11 @@ TEST_F (Editor, EachDeskHidesOrDimsWhatItLacks)
     }
 }
 
-TEST_F (Editor, TheThemeFillsTheSharedSkin)
+TEST_F (Editor, TheThemeFillsTheWindowsSkin)
 {
     open();
     switchDesk (3); // "Triton A", the light plate
-    const auto& skin = ui::rackSkin();
+    const auto& skin = editor->skin();
     const auto& t = deskTheme (3);
     EXPECT_TRUE (skin.themed && skin.light);
     EXPECT_EQ (skin.inkDim, t.ink.interpolatedWith (t.plate, 0.22f));
@@ -306,7 +306,7 @@ TEST_F (Editor, AHostDeskChangeRestylesWithinOneTick)
     EXPECT_EQ (editor->deskMenu.shownDesk(), 5) << "the menu follows the parameter at once";
     processor.timerCallback();
     editor->timerCallback();
-    EXPECT_EQ (ui::rackSkin().ink, deskTheme (5).ink);
+    EXPECT_EQ (editor->skin().ink, deskTheme (5).ink);
     EXPECT_FALSE (editor->lpfKnob.isVisible());
 }
 

@@ -53,6 +53,7 @@ const TextCase cases[] = {
 
     // band gains: clamped to the desk's limit, snapped to stepped switches
     { autopro, "lf_gain", 1.0f, "0.0 dB" },
+    { autopro, "lf_gain", -0.9f, "0.0 dB" }, // a cut to the 0 step has no minus sign
     { autopro, "lf_gain", 1.1f, "+2.0 dB" },
     { autopro, "lmf_gain", -7.4f, "-6.0 dB" },
     { autopro, "lmf_gain", -7.5f, "-6.0 dB" },
@@ -81,7 +82,7 @@ const TextCase cases[] = {
     { melbourn, "hmf_q", 0.5f, "-" },
 
     // ratios
-    { solid, "comp_ratio", 0.5f, "4.47214:1" },
+    { solid, "comp_ratio", 0.5f, "4:1" },  // 4.47: whole numbers from 3:1 up
     { solid, "comp_ratio", 0.2f, "1.8:1" },
     { solid, "comp_ratio", 1.0f, "Limit" },
     { sol, "comp_ratio", 1.0f, "Limit" },

@@ -193,7 +193,9 @@ TEST_F (Renderer, BadInputFailsWithOneClearLineAndTouchesNoFile)
         { { dir.getFullPathName(), path ("keep.wav") }, 1, "is a folder" },
         { { path ("in.wav"), path ("keep.wav"), "bogus=1" }, 2, "unknown parameter 'bogus'; valid IDs: desk, drive" },
         { { path ("in.wav"), path ("keep.wav"), "drive=30" }, 2, "outside its range -12 .. 24" },
-        { { path ("in.wav"), path ("keep.wav"), "drive=loud" }, 2, "not a number" },
+        { { path ("in.wav"), path ("keep.wav"), "drive=loud" }, 2, "cannot read 'loud' for 'drive'" },
+        { { path ("in.wav"), path ("keep.wav"), "hpf=Off", "desk=2" }, 2, "cannot read 'Off' for 'hpf' on AutoPro 550" },
+        { { path ("in.wav"), path ("keep.wav"), "lmf_freq=2 kHz", "desk=5" }, 2, "cannot read '2 kHz' for 'lmf_freq' on Sol 69" },
         { { path ("in.wav"), path ("keep.wav"), "comp_on=maybe" }, 2, "is a switch" },
         { { path ("in.wav"), path ("keep.wav"), "stray" }, 2, "several inputs need --out-dir" },
         { { path ("in.wav"), path ("in.wav") }, 1, "is the input" },
@@ -449,6 +451,29 @@ TEST_F (Renderer, ListsAndPicturesNeedNoAudio)
     EXPECT_TRUE (lines[0].contains ("AutoPro 550"));
     EXPECT_TRUE (run.output.contains ("lmf_q")) << run.output;
     EXPECT_TRUE (lines[14].contains ("Auto")) << lines[14]; // the LMF width on that desk
+
+    // Values as the desk shows them, read on the desk given in the same line.
+    run = runRenderer ({ "--list-params", "hpf=Off", "comp_ratio=5:1", "desk=Sol 69", "lf_gain=-6" });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    auto shown = [&run] (const char* id)
+    {
+        for (const auto& line : juce::StringArray::fromLines (run.output))
+            if (line.startsWith (juce::String (id) + " "))
+                return line.fromLastOccurrenceOf ("  ", false, false).trim();
+        return juce::String();
+    };
+    EXPECT_EQ (shown ("desk"), "Sol 69");
+    EXPECT_EQ (shown ("hpf"), "Off");
+    EXPECT_EQ (shown ("comp_ratio"), "4:1"); // the nearest of its steps 4, 8, 12, 20
+    EXPECT_EQ (shown ("lf_gain"), "-6.0 dB");
+    EXPECT_EQ (run.exitCode, 0);
+
+    run = runRenderer ({ "--list-params", "hmf_freq=2 kHz", "hpf=80 Hz", "comp_ratio=Limit", "comp_release=0.4 s" });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (shown ("hmf_freq"), "2 kHz");
+    EXPECT_EQ (shown ("hpf"), "80 Hz");
+    EXPECT_EQ (shown ("comp_ratio"), "Limit");
+    EXPECT_EQ (shown ("comp_release"), "400 ms");
 
     run = runRenderer ({ "--plot", path ("curve.png"), "--preset", "7" });
     ASSERT_EQ (run.exitCode, 0) << run.output;

@@ -48,7 +48,7 @@ int main (int argc, char* argv[])
         const int y = 10 + desk * 110;
         g.setColour (deskPlates[desk]);
         g.fillRect (0, y, 1300, 106);
-        auto& skin = ui::rackSkin();
+        auto& skin = look.skin;
         skin.themed = true;
         skin.light = desk == 3;
         skin.ink = deskInks[desk];
@@ -76,8 +76,8 @@ int main (int argc, char* argv[])
     // A whole knob component with caption and value box, and small knobs (11 dots).
     {
         look.plateIndex = 0;
-        ui::rackSkin().light = false;
-        ui::rackSkin().ink = deskInks[0];
+        look.skin.light = false;
+        look.skin.ink = deskInks[0];
         g.setColour (deskPlates[0]);
         g.fillRect (0, 680, 1300, 120);
         ui::Knob knob (processor.apvts, "drive", "Drive", juce::Colour (0xffaa201c), false);
@@ -117,12 +117,12 @@ int main (int argc, char* argv[])
         // An LED window with text.
         juce::Graphics::ScopedSaveState state (g);
         const juce::Rectangle<float> led (900.0f, 703.0f, 260.0f, 34.0f);
-        ui::rackSkin().led = juce::Colour (0xff5dff8e);
-        ui::paintLedWindow (g, led);
+        look.skin.led = juce::Colour (0xff5dff8e);
+        ui::paintLedWindow (g, look.skin, led);
         ui::paintLedText (g, "SOLID 4E", led.reduced (10.0f, 0.0f), juce::Justification::centredLeft, 17.0f,
                           juce::Colour (0xff5dff8e));
         ui::paintLedGlass (g, led);
-        ui::rackSlot (g, { 1210.0f, 720.0f });
+        ui::rackSlot (g, look.skin, { 1210.0f, 720.0f });
     }
 
     // Meters.

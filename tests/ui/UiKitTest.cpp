@@ -13,11 +13,10 @@
 
 namespace
 {
-// Every test starts from an unthemed skin: it is one object per process.
 class UiKit : public ::testing::Test
 {
 protected:
-    void SetUp() override { ui::rackSkin() = ui::RackSkin(); }
+    ui::RackSkin skin; // unthemed, as a window's skin starts
 };
 
 juce::Image blackImage (int w, int h)
@@ -79,11 +78,11 @@ std::vector<int> litDots (int size, float pos, bool bipolar)
 
 TEST_F (UiKit, PlateInkBeforeAnyTheme)
 {
-    EXPECT_EQ (ui::plateInk().getARGB(), 0xffeee2c9u);
-    EXPECT_EQ (ui::plateInkDim().getARGB(), 0xffa69a87u);
-    ui::rackSkin().themed = true;
-    ui::rackSkin().ink = juce::Colour (0xff3a2a18);
-    EXPECT_EQ (ui::plateInk().getARGB(), 0xff3a2a18u);
+    EXPECT_EQ (ui::plateInk (skin).getARGB(), 0xffeee2c9u);
+    EXPECT_EQ (ui::plateInkDim (skin).getARGB(), 0xffa69a87u);
+    skin.themed = true;
+    skin.ink = juce::Colour (0xff3a2a18);
+    EXPECT_EQ (ui::plateInk (skin).getARGB(), 0xff3a2a18u);
 }
 
 TEST_F (UiKit, ScaleDotsLightAlongTheTravel)
@@ -295,13 +294,13 @@ TEST_F (UiKit, EngravingReliefFollowsThePlate)
 {
     for (bool light : { false, true })
     {
-        ui::rackSkin().light = light;
+        skin.light = light;
         juce::Image image (juce::Image::ARGB, 60, 30, true);
         const auto grey = juce::Colour (0xff808080);
         juce::Graphics (image).fillAll (grey);
         {
             juce::Graphics g (image);
-            ui::plateText (g, "||||||||", { 0.0f, 0.0f, 60.0f, 30.0f }, juce::Justification::centred,
+            ui::plateText (g, skin, "||||||||", { 0.0f, 0.0f, 60.0f, 30.0f }, juce::Justification::centred,
                            juce::Font ("DejaVu Sans", 20.0f, juce::Font::bold), grey);
         }
         // The letters are in the background's own colour: only the relief shows.
