@@ -10,10 +10,12 @@
 
 namespace
 {
+// Arguments: the desk, and the zoom in percent.
 void editorFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ConsoleProcessor processor;
+    processor.editorZoom = (float) state.range (1) / 100.0f;
     if (auto* desk = processor.apvts.getParameter ("desk"))
         desk->setValueNotifyingHost (desk->convertTo0to1 ((float) state.range (0)));
     if (auto* drift = processor.apvts.getParameter ("lf_gain"))
@@ -32,10 +34,12 @@ void editorFrame (benchmark::State& state)
 }
 // What a tick repaints while music plays: the three meters move every tick;
 // the curve (kept as a picture) is painted too, as it would be under a meter.
+// Argument: the zoom in percent.
 void editorTickRepaints (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ConsoleProcessor processor;
+    processor.editorZoom = (float) state.range (0) / 100.0f;
     processor.timerCallback();
     ConsoleEditor editor (processor);
     juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
@@ -48,6 +52,7 @@ void editorTickRepaints (benchmark::State& state)
         processor.grDb = 4.0f + 3.0f * std::sin (phase * 0.5f);
         editor.timerCallback();
         juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (editor.zoom()));
         for (juce::Component* c : { (juce::Component*) &editor.curve, (juce::Component*) &editor.grMeter,
                                     (juce::Component*) &editor.inMeter, (juce::Component*) &editor.outMeter })
         {
@@ -60,5 +65,5 @@ void editorTickRepaints (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (editorFrame)->DenseRange (0, 5)->Unit (benchmark::kMillisecond);
-BENCHMARK (editorTickRepaints)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorFrame)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 100 } })->Args ({ 0, 200 })->Unit (benchmark::kMillisecond);
+BENCHMARK (editorTickRepaints)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);

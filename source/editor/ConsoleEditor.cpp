@@ -83,8 +83,8 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
 
     // Dragging the corner keeps the faceplate's proportions.
     setResizable (true, true);
-    setResizeLimits (juce::roundToInt (editorWidth * minZoom), juce::roundToInt (editorHeight * minZoom),
-                     juce::roundToInt (editorWidth * maxZoom), juce::roundToInt (editorHeight * maxZoom));
+    setResizeLimits (scaled (editorWidth, minZoom), scaled (editorHeight, minZoom),
+                     scaled (editorWidth, maxZoom), scaled (editorHeight, maxZoom));
     getConstrainer()->setFixedAspectRatio ((double) editorWidth / (double) editorHeight);
 
     // The zoom kept with the song, else the largest that fits the screen.
@@ -94,7 +94,7 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
         const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         startZoom = display != nullptr ? fittingZoom (display->userArea) : 1.0f;
     }
-    setSize (juce::roundToInt (editorWidth * startZoom), juce::roundToInt (editorHeight * startZoom));
+    setZoom (startZoom);
     opening = false;
 
     applyTheme();
@@ -168,8 +168,10 @@ void ConsoleEditor::describeControls()
 void ConsoleEditor::setZoom (float z)
 {
     z = juce::jlimit (minZoom, maxZoom, z);
-    setSize (juce::roundToInt ((float) editorWidth * z), juce::roundToInt ((float) editorHeight * z));
-    proc.editorZoom = z;
+    shownZoom = z; // exact, though the window's size is rounded to whole pixels
+    setSize (scaled (editorWidth, z), scaled (editorHeight, z));
+    if (! opening)
+        proc.editorZoom = z;
 }
 
 float ConsoleEditor::fittingZoom (juce::Rectangle<int> userArea)
@@ -178,8 +180,8 @@ float ConsoleEditor::fittingZoom (juce::Rectangle<int> userArea)
     const int width = userArea.getWidth() - 40, height = userArea.getHeight() - 80;
     float best = zoomChoices[0];
     for (float z : zoomChoices)
-        if (z <= 1.0f && juce::roundToInt ((float) editorWidth * z) <= width
-            && juce::roundToInt ((float) editorHeight * z) <= height)
+        if (z <= 1.0f && scaled (editorWidth, z) <= width
+            && scaled (editorHeight, z) <= height)
             best = z;
     return best;
 }

@@ -35,10 +35,9 @@ public:
     static constexpr float minZoom = ConsoleProcessor::minEditorZoom, maxZoom = ConsoleProcessor::maxEditorZoom;
 
     // The window's size over the faceplate's.
-    float zoom() const noexcept
-    {
-        return juce::jmin ((float) getWidth() / (float) editorWidth, (float) getHeight() / (float) editorHeight);
-    }
+    float zoom() const noexcept { return shownZoom; }
+    // `units` of the faceplate at `zoom`, in whole pixels (halves round up).
+    static int scaled (int units, float zoom) noexcept { return (int) std::lround ((float) units * zoom); }
     // Resizes the window to show the faceplate at `zoom` (clamped), and keeps it with the song.
     void setZoom (float zoom);
     // The largest offered zoom, up to 100 %, at which the faceplate and a
@@ -87,7 +86,8 @@ private:
     int themedDesk = -1;
     int shownCopies = 0; // the copy count painted last
     int shownGateDb = 0; // the gate's attenuation as shown, whole dB; 0 while open
-    bool opening = true; // sizes set while opening are not the user's choice
+    bool opening = true;    // sizes set while opening are not the user's choice
+    float shownZoom = 1.0f; // the plate's scale: as chosen, or as the window's size gives it
 
     // Plate, panels and engravings change only with the desk, the copy count,
     // the size and the pixel density, so they are drawn once into a picture.

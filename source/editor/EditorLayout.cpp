@@ -3,7 +3,12 @@
 void ConsoleEditor::resized()
 {
     // One picture at any size: the plate keeps its layout and is scaled whole.
-    const float z = juce::jmin ((float) getWidth() / (float) editorWidth, (float) getHeight() / (float) editorHeight);
+    // A size that is the chosen zoom's, rounded, keeps that zoom exactly;
+    // any other (a dragged corner, a host's frame) gives the zoom that fits.
+    if (getWidth() != scaled (editorWidth, shownZoom)
+        || getHeight() != scaled (editorHeight, shownZoom))
+        shownZoom = juce::jmin ((float) getWidth() / (float) editorWidth, (float) getHeight() / (float) editorHeight);
+    const float z = shownZoom;
     plate.setTransform (juce::AffineTransform::scale (z));
     zoomBadge.setButtonText (ZoomBadge::zoomText (z));
     if (! opening && z > 0.0f)

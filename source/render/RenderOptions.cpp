@@ -105,6 +105,18 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.scale = text.getIntValue();
         }
+        else if (arg == "--zoom")
+        {
+            if (! value (text))
+                return std::nullopt;
+            const double zoom = text.getDoubleValue();
+            if (! text.containsOnly ("0123456789.") || ! (zoom >= 0.5 && zoom <= 2.0))
+            {
+                error = "--zoom takes a number from 0.5 to 2, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.zoom = (float) zoom;
+        }
         else if (arg == "--seed")
         {
             if (! value (text))
@@ -251,7 +263,8 @@ juce::String renderUsage()
            "\n"
            "Pictures, states and reports\n"
            "  --plot FILE.png     the response curve of the resulting settings\n"
-           "  --snapshot FILE.png the whole editor for the resulting settings (1472 x 790)\n"
+           "  --snapshot FILE.png the whole editor for the resulting settings (1472 x 790 at zoom 1)\n"
+           "  --zoom Z            the editor's zoom in the snapshot, 0.5 to 2 (default 1)\n"
            "  --scale 1|2         pixel density of the snapshot (default 1)\n"
            "  --save-state FILE   save the resulting state to FILE\n"
            "  --json              report each file as one line of JSON\n"

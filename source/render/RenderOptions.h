@@ -28,6 +28,7 @@ struct RenderOptions
     juce::File snapshot; // where to save a picture of the editor
     juce::File plot;     // where to save a picture of the response curve
     int scale = 1;       // the snapshot's pixel density, 1 or 2
+    float zoom = 1.0f;   // the editor's zoom in the snapshot, 0.5 to 2
     std::optional<int32_t> seed;
     std::vector<Setting> settings;
     bool json = false;

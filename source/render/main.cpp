@@ -141,11 +141,12 @@ bool saveState (ConsoleProcessor& processor, const juce::File& file)
     return writeWhole (file, [&block] (juce::OutputStream& s) { return s.write (block.getData(), block.getSize()); });
 }
 
-// The editor themes the shared skin, so the pictures match what a user sees.
+// Pictures come from a real editor and its look, so they match what a user sees.
 bool savePictures (ConsoleProcessor& processor, const RenderOptions& options, juce::String& error)
 {
     processor.timerCallback(); // the desk in use follows the settings, as it would within 100 ms
     auto editor = std::make_unique<ConsoleEditor> (processor);
+    editor->setZoom (options.zoom);
 
     if (options.snapshot != juce::File()
         && ! savePicture (editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) options.scale),
@@ -157,6 +158,7 @@ bool savePictures (ConsoleProcessor& processor, const RenderOptions& options, ju
     if (options.plot != juce::File())
     {
         CurveView curve (processor);
+        curve.setLookAndFeel (&editor->getLookAndFeel());
         curve.setSize (1200, 420);
         if (! savePicture (curve.createComponentSnapshot (curve.getLocalBounds(), true, 1.0f), options.plot))
         {

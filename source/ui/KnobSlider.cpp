@@ -88,8 +88,13 @@ void KnobSlider::nudge (int count, bool fine)
             to = juce::jlimit (0.0, 1.0, to + direction);
     }
 
+    // A step shorter than the parameter's own grid still moves it one notch.
+    double target = proportionOfLengthToValue (to);
+    if (const double interval = getInterval(); interval > 0.0 && std::abs (target - getValue()) < interval * 0.5)
+        target = juce::jlimit (getMinimum(), getMaximum(), getValue() + (count > 0 ? interval : -interval));
+
     ScopedDragNotification gesture (*this);
-    setValue (proportionOfLengthToValue (to), juce::sendNotificationSync);
+    setValue (target, juce::sendNotificationSync);
 }
 
 } // namespace ui

@@ -491,3 +491,159 @@ TEST_F (Editor, StillPicturesAreKeptAndRedrawnOnlyWhenTheyChange)
     (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
     EXPECT_EQ (editor->curve.renderCount(), curvesNow + 1);
 }
+
+namespace
+{
+// A press and release at `point` of `top`, delivered to whatever component is
+// there, in that component's own coordinates, as a mouse would.
+juce::Component* clickAt (juce::Component& top, juce::Point<int> point)
+{
+    auto* hit = top.getComponentAt (point);
+    if (hit == nullptr)
+        return nullptr;
+    const auto local = hit->getLocalPoint (&top, point.toFloat());
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    auto event = [&] (juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (source, local, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, hit, hit, now, local, now, 1, false);
+    };
+    hit->mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+    hit->mouseUp (event (juce::ModifierKeys()));
+    return hit;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y);
+    return n;
+}
+} // namespace
+
+// At any zoom every control shows at its layout rectangle scaled by the zoom,
+// and a click there reaches it.
+TEST_F (Editor, ZoomedControlsSitAtTheScaledLayoutAndTakeClicksThere)
+{
+    for (float zoom : { 0.6f, 1.5f, 2.0f })
+    {
+        processor.editorZoom = zoom;
+        open();
+        editor->setVisible (true); // as in a host's window: hidden components take no clicks
+        EXPECT_EQ (editor->getWidth(), std::lround (1472 * zoom));
+        EXPECT_EQ (editor->getHeight(), std::lround (790 * zoom));
+
+        const auto expected = expectedBounds();
+        for (const auto& [name, child] : children (*editor))
+        {
+            const auto shown = editor->getLocalArea (child->getParentComponent(), child->getBounds().toFloat());
+            const auto want = expected.at (name).toFloat() * zoom;
+            EXPECT_NEAR (shown.getX(), want.getX(), 0.01) << name << " at " << zoom;
+            EXPECT_NEAR (shown.getY(), want.getY(), 0.01) << name << " at " << zoom;
+            EXPECT_NEAR (shown.getWidth(), want.getWidth(), 0.01) << name << " at " << zoom;
+            EXPECT_NEAR (shown.getHeight(), want.getHeight(), 0.01) << name << " at " << zoom;
+        }
+
+        // "EQ IN" at 312, 732, 208 x 28 of the plate.
+        const auto eqIn = (juce::Rectangle<float> (312, 732, 208, 28) * zoom).getCentre().roundToInt();
+        const bool before = processor.apvts.getRawParameterValue ("eq_on")->load() > 0.5f;
+        EXPECT_EQ (clickAt (*editor, eqIn), &editor->eqInButton) << zoom;
+        EXPECT_NE (processor.apvts.getRawParameterValue ("eq_on")->load() > 0.5f, before) << zoom;
+
+        // The drive knob's dial at the middle of 103, 398, 110 x 110.
+        const auto drive = (juce::Rectangle<float> (103, 416, 110, 92) * zoom).getCentre().roundToInt();
+        EXPECT_EQ (editor->getComponentAt (drive), &editor->driveKnob.slider) << zoom;
+        editor.reset();
+    }
+}
+
+TEST_F (Editor, TheZoomIsKeptWithTheSongAndOlderSongsOpenAsBefore)
+{
+    processor.editorZoom = 1.0f;
+    open();
+    editor->setZoom (0.75f);
+    EXPECT_EQ (editor->getWidth(), 1104);
+    EXPECT_EQ (editor->getHeight(), 593);
+    editor->setSize (1840, 988); // the host's frame dragged to 125 %
+    EXPECT_FLOAT_EQ (processor.editorZoom.load(), 1.25f);
+
+    juce::MemoryBlock song;
+    processor.getStateInformation (song);
+    ConsoleProcessor reopened;
+    reopened.setStateInformation (song.getData(), (int) song.getSize());
+    EXPECT_FLOAT_EQ (reopened.editorZoom.load(), 1.25f);
+    ConsoleEditor window (reopened);
+    EXPECT_EQ (window.getWidth(), 1840);
+
+    // A song without a zoom (as every song before it was) leaves the choice to the screen.
+    auto state = processor.apvts.copyState();
+    juce::MemoryBlock older;
+    processor.copyXmlToBinary (*state.createXml(), older);
+    reopened.setStateInformation (older.getData(), (int) older.getSize());
+    EXPECT_EQ (reopened.editorZoom.load(), 0.0f);
+}
+
+TEST (EditorZoom, ANewWindowTakesTheLargestZoomThatFitsUpToFullSize)
+{
+    const struct
+    {
+        juce::Rectangle<int> userArea;
+        float zoom;
+    } screens[] = {
+        { { 0, 0, 1366, 768 }, 0.85f },  // a small laptop
+        { { 0, 0, 1536, 824 }, 0.85f },  // 1920 x 1080 at 125 %, less a panel
+        { { 0, 0, 1920, 1040 }, 1.0f },  // full HD with a panel
+        { { 0, 0, 3840, 2160 }, 1.0f },  // never above 100 % by itself
+        { { 0, 0, 1280, 720 }, 0.75f },
+        { { 0, 0, 800, 480 }, 0.6f },    // nothing fits: the smallest offered
+    };
+    for (const auto& s : screens)
+        EXPECT_FLOAT_EQ (ConsoleEditor::fittingZoom (s.userArea), s.zoom) << s.userArea.toString();
+}
+
+// Two windows on different desks: each keeps its own plate and inks, whatever
+// the other does.
+TEST_F (Editor, TwoWindowsOnDifferentDesksEachLookLikeTheirOwnDesk)
+{
+    ConsoleProcessor other;
+    setParam (other, "desk", 3.0f); // "Triton A", the light plate
+    other.timerCallback();
+    processor.editorZoom = other.editorZoom = 1.0f;
+
+    auto picture = [] (ConsoleEditor& e) { return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f); };
+    juce::Image aloneA, aloneB;
+    {
+        ConsoleEditor a (processor);
+        aloneA = picture (a);
+    }
+    {
+        ConsoleEditor b (other);
+        aloneB = picture (b);
+    }
+
+    ConsoleEditor a (processor);
+    ConsoleEditor b (other); // opened last, as the window that themed last
+    a.timerCallback();
+    b.timerCallback();
+    EXPECT_EQ (a.skin().ink, deskTheme (0).ink);
+    EXPECT_EQ (b.skin().ink, deskTheme (3).ink);
+    EXPECT_EQ (differingPixels (picture (a), aloneA), 0);
+    EXPECT_EQ (differingPixels (picture (b), aloneB), 0);
+    EXPECT_GT (differingPixels (aloneA, aloneB), 100000) << "the two desks should not look alike";
+}
+
+TEST_F (Editor, GateStatusInSteadyWholeDecibels)
+{
+    EXPECT_EQ (ConsoleEditor::gateStatusText (ConsoleEditor::steadyGateDb (12.3457f, 0)), "GATE CLOSED -12 dB");
+    EXPECT_EQ (ConsoleEditor::gateStatusText (ConsoleEditor::steadyGateDb (1.0f, 0)), "GATE OPEN");
+    EXPECT_EQ (ConsoleEditor::steadyGateDb (1.2f, 0), 1);
+
+    // Hovering round 12.5 dB keeps one number; a real move changes it.
+    int shown = ConsoleEditor::steadyGateDb (12.4f, 0);
+    for (float v : { 12.6f, 12.4f, 12.7f, 12.3f, 12.6f })
+        EXPECT_EQ (shown = ConsoleEditor::steadyGateDb (v, shown), 12) << v;
+    EXPECT_EQ (ConsoleEditor::steadyGateDb (13.0f, shown), 13);
+    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.5f, 13), 0);
+}

@@ -1,0 +1,152 @@
+#include "../plugin/GestureCounter.h"
+#include "../plugin/ProcessorFixture.h"
+#include "ConsoleEditor.h"
+
+namespace
+{
+struct Knobs : ::testing::Test
+{
+    ConsoleProcessor processor;
+    std::unique_ptr<ConsoleEditor> editor;
+
+    void SetUp() override
+    {
+        processor.editorZoom = 1.0f;
+        editor = std::make_unique<ConsoleEditor> (processor);
+    }
+
+    float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    void switchDesk (int desk)
+    {
+        setParam (processor, "desk", (float) desk);
+        processor.timerCallback();
+        editor->timerCallback();
+    }
+};
+
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, at, now, clicks, false);
+}
+
+// A drag `up` pixels upward in `steps` moves, with Shift held when `fine`.
+void drag (juce::Slider& s, float up, bool fine, int steps = 4)
+{
+    const auto start = s.getLocalBounds().getCentre().toFloat();
+    const auto button = juce::ModifierKeys::leftButtonModifier;
+    const auto held = fine ? button | juce::ModifierKeys::shiftModifier : button;
+    s.mouseDown (mouseAt (s, start, held));
+    for (int i = 1; i <= steps; ++i)
+        s.mouseDrag (mouseAt (s, start - juce::Point<float> (0.0f, up * (float) i / (float) steps), held));
+    s.mouseUp (mouseAt (s, start - juce::Point<float> (0.0f, up), {}));
+}
+} // namespace
+
+// 220 pixels cover the travel; Shift makes it ten times finer. Every move is one gesture.
+TEST_F (Knobs, DragsMoveByTheTravelAndShiftTenTimesFiner)
+{
+    setParam (processor, "mix", 50.0f);
+    GestureCounter host (processor);
+    auto& mix = editor->mixKnob.slider; // 0 .. 100 %
+
+    drag (mix, 22.0f, false);
+    EXPECT_NEAR (value ("mix"), 60.0f, 0.051f);
+    drag (mix, 22.0f, true);
+    EXPECT_NEAR (value ("mix"), 61.0f, 0.051f);
+    drag (mix, -4.4f, true); // 0.2 % of the travel: below a 0.1 % step per event, it still adds up
+    EXPECT_NEAR (value ("mix"), 60.8f, 0.051f);
+    EXPECT_EQ (host.begins, 3);
+    EXPECT_EQ (host.ends, 3);
+    EXPECT_EQ (host.changesOutsideGestures, 0);
+
+    // Pressing Shift in mid-drag does not make the knob jump.
+    const auto start = mix.getLocalBounds().getCentre().toFloat();
+    const auto button = juce::ModifierKeys::leftButtonModifier;
+    mix.mouseDown (mouseAt (mix, start, button));
+    mix.mouseDrag (mouseAt (mix, start - juce::Point<float> (0.0f, 11.0f), button));             // +5
+    mix.mouseDrag (mouseAt (mix, start - juce::Point<float> (0.0f, 33.0f), button | juce::ModifierKeys::shiftModifier)); // +1
+    mix.mouseUp (mouseAt (mix, start, {}));
+    EXPECT_NEAR (value ("mix"), 66.8f, 0.051f);
+}
+
+TEST_F (Knobs, ArrowKeysMoveAStepShiftAFineStepHomeAndEndTheEnds)
+{
+    GestureCounter host (processor);
+    auto& output = editor->outputKnob.slider; // -24 .. +24 dB
+    const juce::KeyPress up (juce::KeyPress::upKey), down (juce::KeyPress::downKey);
+    const juce::KeyPress fineUp (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0);
+
+    EXPECT_TRUE (output.keyPressed (up));
+    EXPECT_NEAR (value ("output"), 0.5f, 0.051f); // 1 % of 48 dB, on the 0.1 dB grid
+    EXPECT_TRUE (output.keyPressed (fineUp));
+    EXPECT_TRUE (output.keyPressed (fineUp));
+    EXPECT_NEAR (value ("output"), 0.7f, 0.051f); // 0.1 % of 48 dB is under the 0.1 dB grid: one notch each
+    EXPECT_TRUE (output.keyPressed (down));
+    EXPECT_TRUE (output.keyPressed (juce::KeyPress (juce::KeyPress::homeKey)));
+    EXPECT_EQ (value ("output"), -24.0f);
+    EXPECT_TRUE (output.keyPressed (juce::KeyPress (juce::KeyPress::endKey)));
+    EXPECT_EQ (value ("output"), 24.0f);
+    EXPECT_FALSE (output.keyPressed (juce::KeyPress ('x')));
+    EXPECT_EQ (host.begins, host.ends);
+    EXPECT_EQ (host.changesOutsideGestures, 0);
+
+    // Every knob takes the focus and is on the Tab path.
+    for (auto* knob : { &editor->driveKnob, &editor->lfGainKnob, &editor->compRatioKnob, &editor->outputKnob })
+    {
+        EXPECT_TRUE (knob->slider.getWantsKeyboardFocus());
+        EXPECT_GT (knob->getExplicitFocusOrder(), 0);
+        EXPECT_TRUE (knob->slider.getTitle().isNotEmpty());
+        EXPECT_TRUE (knob->slider.getHelpText().isNotEmpty());
+    }
+}
+
+// On a switch a step is the next position, however far along the travel it lies.
+TEST_F (Knobs, OnASwitchAStepIsTheNextPosition)
+{
+    switchDesk (1); // "Melbourn 80": the LMF steps 360 Hz, 700 Hz, 1.6 kHz, 3.2 kHz, 4.8 kHz, 7.2 kHz
+    auto& freq = editor->lmfFreqKnob.slider;
+    setParam (processor, "lmf_freq", 0.0f);
+    const char* expected[] = { "700 Hz", "1.6 kHz", "3.2 kHz", "4.8 kHz", "7.2 kHz", "7.2 kHz" };
+    for (const char* text : expected)
+    {
+        freq.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+        EXPECT_EQ (freq.getTextFromValue (freq.getValue()), text);
+    }
+
+    // The wheel: a notch is a step, either way.
+    juce::MouseWheelDetails notch {};
+    notch.deltaY = -0.2f;
+    freq.mouseWheelMove (mouseAt (freq, {}, {}), notch);
+    EXPECT_EQ (freq.getTextFromValue (freq.getValue()), "4.8 kHz");
+}
+
+TEST_F (Knobs, DoubleClickReturnsToTheDefault)
+{
+    auto& drive = editor->driveKnob.slider;
+    setParam (processor, "drive", 9.0f);
+    drive.mouseDoubleClick (mouseAt (drive, drive.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys(), 2));
+    EXPECT_EQ (value ("drive"), 0.0f);
+}
+
+// The value box under a knob reads what the desk would show; what it cannot read changes nothing.
+TEST_F (Knobs, TheValueBoxReadsTheDesksWords)
+{
+    auto& knob = editor->lmfFreqKnob;
+    juce::Label* box = nullptr;
+    for (auto* child : knob.slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+
+    box->setText ("2 kHz", juce::sendNotificationSync);
+    EXPECT_EQ (processor.apvts.getParameter ("lmf_freq")->getCurrentValueAsText(), "2 kHz");
+    const float before = value ("lmf_freq");
+    for (const char* garbage : { "banana", "", "2 parsecs" })
+    {
+        box->setText (garbage, juce::sendNotificationSync);
+        EXPECT_EQ (value ("lmf_freq"), before) << garbage;
+    }
+}
