@@ -15,7 +15,7 @@ namespace
 {
 // Starts Xvfb on a display number it picks itself (-displayfd), so parallel
 // test runs never race for one. Returns the pid, or -1.
-int startXvfb (std::string& name)
+int startXvfb (const std::string& screen, std::string& name)
 {
     int fds[2];
     if (pipe (fds) != 0)
@@ -33,7 +33,7 @@ int startXvfb (std::string& name)
         }
         close (fds[0]);
         const std::string fd = std::to_string (fds[1]);
-        execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+        execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                 "-noreset", static_cast<char*> (nullptr));
         _exit (127);
     }
@@ -63,12 +63,12 @@ int startXvfb (std::string& name)
 }
 } // namespace
 
-VirtualDisplay::VirtualDisplay()
+VirtualDisplay::VirtualDisplay (const std::string& screen)
 {
     // Always a private server: the checks click with a synthetic pointer,
     // which must never land on a real desktop.
     std::string name;
-    server = startXvfb (name);
+    server = startXvfb (screen, name);
     if (server < 0)
     {
         problem = "Xvfb could not be started (package xvfb)";
@@ -113,6 +113,34 @@ bool VirtualDisplay::click (int x, int y) const
     XTestFakeButtonEvent (d, 1, False, 20);
     XSync (d, False);
     return true;
+}
+
+VirtualDisplay::Box VirtualDisplay::windowTitled (const std::string& title) const
+{
+    Box box;
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return box;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (! XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count))
+        return box;
+    for (unsigned i = 0; i < count && box.width == 0; ++i)
+    {
+        // JUCE writes the name as UTF8_STRING, which XFetchName does not return.
+        XTextProperty name {};
+        XWindowAttributes a {};
+        if (XGetWMName (d, children[i], &name) && name.value != nullptr)
+        {
+            if (title == std::string (reinterpret_cast<const char*> (name.value), name.nitems)
+                && XGetWindowAttributes (d, children[i], &a) && a.map_state == IsViewable)
+                box = { a.x, a.y, a.width, a.height };
+            XFree (name.value);
+        }
+    }
+    if (children != nullptr)
+        XFree (children);
+    return box;
 }
 
 std::vector<uint32_t> VirtualDisplay::sample (int x, int y, int w, int h, int step) const

@@ -12,7 +12,8 @@
 class VirtualDisplay
 {
 public:
-    VirtualDisplay();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit VirtualDisplay (const std::string& screen = "1920x1080x24");
     ~VirtualDisplay();
 
     bool ok() const noexcept { return display != nullptr; }
@@ -25,6 +26,14 @@ public:
     // Width and height of every viewable window below `window` that another
     // X client (the plug-in, in a host) created.
     std::vector<std::pair<int, int>> foreignWindowSizes (unsigned long window) const;
+
+    struct Box
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Where the top-level window titled `title` lies on the screen, frame and
+    // all; width 0 while there is none.
+    Box windowTitled (const std::string& title) const;
 
     // Screen pixels (0xRRGGBB) of a rectangle, every `step`-th in each
     // direction; empty when the rectangle cannot be read.
