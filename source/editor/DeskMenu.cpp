@@ -19,6 +19,7 @@ DeskMenu::DeskMenu (ConsoleProcessor& processor)
 {
     attachment.sendInitialUpdate();
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus (true);
 }
 
 juce::String DeskMenu::itemText (int i)
@@ -41,6 +42,19 @@ void DeskMenu::mouseExit (const juce::MouseEvent&)
 
 void DeskMenu::mouseDown (const juce::MouseEvent&)
 {
+    openMenu();
+}
+
+bool DeskMenu::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey && key != juce::KeyPress::downKey)
+        return false;
+    openMenu();
+    return true;
+}
+
+void DeskMenu::openMenu()
+{
     juce::PopupMenu menu;
     menu.addSectionHeader ("CHOOSE THE DESK");
     for (int i = 0; i < cs::kNumDesks; ++i)
@@ -50,10 +64,11 @@ void DeskMenu::mouseDown (const juce::MouseEvent&)
     repaint();
 
     juce::Component::SafePointer<DeskMenu> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options()
+    showMenu (menu, juce::PopupMenu::Options()
                             .withTargetComponent (this)
                             .withMinimumWidth (getWidth())
-                            .withStandardItemHeight (30),
+                            .withStandardItemHeight (30)
+                            .withInitiallySelectedItem (desk + 1),
                         [self] (int result)
                         {
                             if (self != nullptr)
@@ -113,4 +128,10 @@ void DeskMenu::paint (juce::Graphics& g)
         g.fillRoundedRectangle (window, 6.0f);
     }
     ui::paintLedGlass (g, window);
+
+    if (hasKeyboardFocus (false))
+    {
+        g.setColour (kLedGreen.withAlpha ((juce::uint8) 0x99));
+        g.drawRoundedRectangle (window.expanded (1.5f), 7.0f, 1.5f);
+    }
 }

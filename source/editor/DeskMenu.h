@@ -16,6 +16,18 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    // Return, Space or Down opens the list; in it the arrows and Return choose.
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+
+    // Shows the list of desks, the current one selected.
+    void openMenu();
+
+    // Shows a menu and later hands its result to `done`; a pop-up by default.
+    using MenuShower = std::function<void (juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)>)>;
+    MenuShower showMenu = [] (juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                              std::function<void (int)> done) { menu.showMenuAsync (options, std::move (done)); };
 
     int shownDesk() const noexcept { return desk; }
     bool isOpen() const noexcept { return open; }

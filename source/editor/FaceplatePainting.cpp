@@ -60,10 +60,10 @@ void ConsoleEditor::paintFaceplate (juce::Graphics& g)
     const auto& skin = look.skin;
     const bool light = skin.light;
 
-    const auto plate = skin.plate.isValid()
-                           ? skin.plate
-                           : art::picture (TamselArt::rack_plate_png, TamselArt::rack_plate_pngSize);
-    art::tile (g, plate, { 0.0f, 0.0f, W, H }, { -137.0f, -61.0f });
+    const auto plateImage = skin.plate.isValid()
+                                ? skin.plate
+                                : art::picture (TamselArt::rack_plate_png, TamselArt::rack_plate_pngSize);
+    art::tile (g, plateImage, { 0.0f, 0.0f, W, H }, { -137.0f, -61.0f });
 
     g.setGradientFill (juce::ColourGradient (alpha (juce::Colours::white, light ? 0x1a : 0x0d), 0.0f, 0.0f,
                                              alpha (juce::Colours::black, light ? 0x29 : 0x4c), 0.3f * W, H, false));

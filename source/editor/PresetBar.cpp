@@ -8,7 +8,10 @@
 namespace presets
 {
 
-PresetBar::PresetBar (Bank& b) : bank (&b), colour (ui::colours::lamp) {}
+PresetBar::PresetBar (Bank& b) : bank (&b), colour (ui::colours::lamp)
+{
+    setWantsKeyboardFocus (true);
+}
 
 PresetBar::~PresetBar()
 {
@@ -37,16 +40,33 @@ void PresetBar::loadPreset (int index)
 
 void PresetBar::mouseDown (const juce::MouseEvent& e)
 {
-    const int n = bank->size();
-    if (n == 0)
+    if (bank->size() == 0)
         return;
-    const int c = bank->current();
-
     if (e.x <= 29 || e.x > getWidth() - 30)
     {
         step (e.x <= 29 ? -1 : 1);
         return;
     }
+    openList();
+}
+
+bool PresetBar::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::leftKey || key == juce::KeyPress::rightKey)
+        step (key == juce::KeyPress::leftKey ? -1 : 1);
+    else if (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey || key == juce::KeyPress::downKey)
+        openList();
+    else
+        return false;
+    return true;
+}
+
+void PresetBar::openList()
+{
+    const int n = bank->size();
+    if (n == 0)
+        return;
+    const int c = bank->current();
 
     juce::StringArray categories;
     for (const auto& p : bank->list())
@@ -64,15 +84,20 @@ void PresetBar::mouseDown (const juce::MouseEvent& e)
 
     menuOpen = true;
     juce::Component::SafePointer<PresetBar> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()).withMaximumNumColumns (2),
-                        [self] (int result)
-                        {
-                            if (self == nullptr)
-                                return;
-                            self->menuOpen = false;
-                            if (result > 0)
-                                self->loadPreset (result - 1);
-                        });
+    showMenu (menu,
+              juce::PopupMenu::Options()
+                  .withTargetComponent (this)
+                  .withMinimumWidth (getWidth())
+                  .withMaximumNumColumns (2)
+                  .withInitiallySelectedItem (c + 1),
+              [self] (int result)
+              {
+                  if (self == nullptr)
+                      return;
+                  self->menuOpen = false;
+                  if (result > 0)
+                      self->loadPreset (result - 1);
+              });
 }
 
 void PresetBar::step (int direction)
@@ -128,9 +153,9 @@ void PresetBar::paint (juce::Graphics& g)
     art::nine (g, art::picture (TamselArt::recess2_png, TamselArt::recess2_pngSize), { 0.5f, 0.5f, w - 1.0f, h - 1.0f },
                28);
 
-    if (hover)
+    if (hover || hasKeyboardFocus (false))
     {
-        g.setColour (colour.withAlpha ((juce::uint8) 0x80));
+        g.setColour (colour.withAlpha ((juce::uint8) (hasKeyboardFocus (false) ? 0xcc : 0x80)));
         g.drawRoundedRectangle ({ 3.0f, 3.0f, w - 6.0f, h - 6.0f }, 6.0f, 1.0f);
     }
 

@@ -19,12 +19,25 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent& e) override;
+    // Left and Right step; Return, Space or Down opens the list.
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
     void timerCallback() override;
 
     bool isEdited() const noexcept { return edited; }
+    bool isListOpen() const noexcept { return menuOpen; }
+
+    // Shows a menu and later hands its result to `done`; a pop-up by default.
+    using MenuShower = std::function<void (juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)>)>;
+    MenuShower showMenu = [] (juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                              std::function<void (int)> done) { menu.showMenuAsync (options, std::move (done)); };
 
     // What the arrows do: the next (+1) or previous (-1) preset, wrapping.
     void step (int direction);
+
+    // Shows the presets by category, the current one selected.
+    void openList();
 
     // The two lines the bar shows: category line (may be empty) and main line.
     juce::String categoryLine() const;

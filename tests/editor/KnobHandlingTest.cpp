@@ -150,3 +150,59 @@ TEST_F (Knobs, TheValueBoxReadsTheDesksWords)
         EXPECT_EQ (value ("lmf_freq"), before) << garbage;
     }
 }
+
+// Tab walks the faceplate in reading order; the desk menu and the preset bar work from the keyboard.
+TEST_F (Knobs, TheKeyboardReachesEveryControlInReadingOrder)
+{
+    auto traverser = editor->plate.createKeyboardFocusTraverser();
+    const auto path = traverser->getAllComponents (&editor->plate);
+    auto place = [&path] (juce::Component& c)
+    {
+        const auto it = std::find (path.begin(), path.end(), &c);
+        return it == path.end() ? -1 : (int) (it - path.begin());
+    };
+    juce::Component* reading[] = { &editor->zoomBadge,         editor->presetBar.get(),     &editor->compareButton,
+                                   &editor->deskMenu,          &editor->driveKnob.slider,   &editor->hpfKnob.slider,
+                                   &editor->lfGainKnob.slider, &editor->lfFreqKnob.slider,  &editor->lmfGainKnob.slider,
+                                   &editor->hfFreqKnob.slider, &editor->eqInButton,         &editor->compThreshKnob.slider,
+                                   &editor->gateInButton,      &editor->driftKnob.slider,   &editor->outputKnob.slider };
+    int previous = -1;
+    for (auto* c : reading)
+    {
+        const int at = place (*c);
+        EXPECT_GT (at, previous) << c->getTitle() << " out of reading order";
+        previous = at;
+    }
+
+    // The preset bar steps with the arrows; Return opens its list at the current
+    // preset, and what is chosen there (arrows and Return in the menu) loads.
+    struct Shown
+    {
+        int selected = -1;
+        std::function<void (int)> done;
+    } shown;
+    auto capture = [&shown] (juce::PopupMenu&, const juce::PopupMenu::Options& options, std::function<void (int)> done)
+    {
+        shown = { options.getInitiallySelectedItemId(), std::move (done) };
+    };
+    auto& bar = *editor->presetBar;
+    bar.showMenu = capture;
+    const int before = processor.bank.current();
+    EXPECT_TRUE (bar.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_EQ (processor.bank.current(), (before + 1) % processor.bank.size());
+    EXPECT_TRUE (bar.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (bar.isListOpen());
+    EXPECT_EQ (shown.selected, processor.bank.current() + 1);
+    shown.done (9); // item 9: the ninth preset
+    EXPECT_EQ (processor.bank.current(), 8);
+    EXPECT_FALSE (bar.isListOpen());
+
+    // The desk menu likewise.
+    editor->deskMenu.showMenu = capture;
+    EXPECT_TRUE (editor->deskMenu.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (editor->deskMenu.isOpen());
+    EXPECT_EQ (shown.selected, editor->deskMenu.shownDesk() + 1);
+    shown.done (4);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("desk")->load(), 3.0f);
+    EXPECT_FALSE (editor->deskMenu.keyPressed (juce::KeyPress ('q')));
+}
