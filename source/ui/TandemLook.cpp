@@ -197,13 +197,26 @@ void TandemLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
 
     const float textX = lamp.x + d / 2.0f + 4.0f;
     const juce::Rectangle<float> textArea (textX, 1.0f, juce::jmax (0.0f, juce::jmax (0.0f, (w - 1.0f) - textX) - 6.0f), ih);
-    // Captions are capitals, but a decibel stays "dB".
-    const auto caption = button.getButtonText().toUpperCase().replace (" DB", " dB");
+    const auto caption = keyCaption (button.getButtonText());
     g.setFont (engraved (10.5f, true, 0.14f));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
     g.drawText (caption, textArea.translated (0.0f, 1.0f), juce::Justification::centred, false);
     g.setColour (on ? colours::text : colours::dim);
     g.drawText (caption, textArea, juce::Justification::centred, false);
+}
+
+juce::String TandemLook::keyCaption (const juce::String& text)
+{
+    // Capitals, but a decibel stays "dB": "MATCH +1.5 dB", not "DB".
+    auto caption = text.toUpperCase();
+    for (int i = caption.indexOf ("DB"); i >= 0; i = caption.indexOf (i + 2, "DB"))
+    {
+        const bool startsWord = i == 0 || ! juce::CharacterFunctions::isLetter (caption[i - 1]);
+        const bool endsWord = i + 2 >= caption.length() || ! juce::CharacterFunctions::isLetter (caption[i + 2]);
+        if (startsWord && endsWord)
+            caption = caption.replaceSection (i, 2, "dB");
+    }
+    return caption;
 }
 
 juce::Label* TandemLook::createSliderTextBox (juce::Slider& slider)

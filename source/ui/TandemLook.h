@@ -25,6 +25,9 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
 
+    // The caption a push-key shows for its text: capitals, with "dB" kept.
+    static juce::String keyCaption (const juce::String& text);
+
     // Which of n scale dots at travel t = i / (n - 1) are lit for a knob at pos.
     static bool dotLit (float t, float pos, bool bipolar) noexcept;
     static int dotCount (float radius) noexcept { return radius > 34.0f ? 21 : 11; }

@@ -317,3 +317,13 @@ TEST_F (UiKit, EngravingReliefFollowsThePlate)
             EXPECT_LT (darkest, 0.35f);
     }
 }
+
+TEST_F (UiKit, KeyCaptionsAreCapitalsButDecibelsKeepTheirCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "MATCH +1.5 dB", "MATCH +1.5 dB" }, { "MATCH -3.0 dB", "MATCH -3.0 dB" }, { "eq in", "EQ IN" },
+        { "Dyn > EQ", "DYN > EQ" },           { "feedback", "FEEDBACK" },          { "6dB", "6dB" },
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ (ui::TandemLook::keyCaption (text), shown) << text;
+}
