@@ -2,6 +2,48 @@
 
 #include "DeskTheme.h"
 
+namespace
+{
+// The focus path without the value boxes under the knobs: they open by a
+// click, or by Return on their knob, and a Tab into one would open it.
+struct ControlsOnlyTraverser : juce::KeyboardFocusTraverser
+{
+    static bool isValueBox (const juce::Component* c)
+    {
+        return dynamic_cast<const juce::Label*> (c) != nullptr
+               && dynamic_cast<const juce::Slider*> (c->getParentComponent()) != nullptr;
+    }
+
+    juce::Component* getNextComponent (juce::Component* current) override
+    {
+        auto* next = KeyboardFocusTraverser::getNextComponent (current);
+        for (int guard = 0; next != nullptr && isValueBox (next) && guard < 1000; ++guard)
+            next = KeyboardFocusTraverser::getNextComponent (next);
+        return next;
+    }
+
+    juce::Component* getPreviousComponent (juce::Component* current) override
+    {
+        auto* previous = KeyboardFocusTraverser::getPreviousComponent (current);
+        for (int guard = 0; previous != nullptr && isValueBox (previous) && guard < 1000; ++guard)
+            previous = KeyboardFocusTraverser::getPreviousComponent (previous);
+        return previous;
+    }
+
+    std::vector<juce::Component*> getAllComponents (juce::Component* parent) override
+    {
+        auto all = KeyboardFocusTraverser::getAllComponents (parent);
+        all.erase (std::remove_if (all.begin(), all.end(), isValueBox), all.end());
+        return all;
+    }
+};
+} // namespace
+
+std::unique_ptr<juce::ComponentTraverser> ConsoleEditor::Plate::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ControlsOnlyTraverser>();
+}
+
 ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEditor (owner), proc (owner)
 {
     setLookAndFeel (&look);
@@ -87,13 +129,15 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
                      scaled (editorWidth, maxZoom), scaled (editorHeight, maxZoom));
     getConstrainer()->setFixedAspectRatio ((double) editorWidth / (double) editorHeight);
 
-    // The zoom kept with the song, else the largest that fits the screen.
+    // The zoom kept with the song, else the largest up to 100 % that fits the
+    // screen; a kept zoom too large for this screen (a song from a bigger one)
+    // opens at what fits, and stays kept for the bigger screen.
     float startZoom = proc.editorZoom.load();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     if (! (startZoom >= minZoom && startZoom <= maxZoom))
-    {
-        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         startZoom = display != nullptr ? fittingZoom (display->userArea) : 1.0f;
-    }
+    else if (display != nullptr)
+        startZoom = juce::jmin (startZoom, fittingZoom (display->userArea, maxZoom));
     setZoom (startZoom);
     opening = false;
 
@@ -174,13 +218,13 @@ void ConsoleEditor::setZoom (float z)
         proc.editorZoom = z;
 }
 
-float ConsoleEditor::fittingZoom (juce::Rectangle<int> userArea)
+float ConsoleEditor::fittingZoom (juce::Rectangle<int> userArea, float largest)
 {
     // Room for a window's title bar and frame around the faceplate.
     const int width = userArea.getWidth() - 40, height = userArea.getHeight() - 80;
     float best = zoomChoices[0];
     for (float z : zoomChoices)
-        if (z <= 1.0f && scaled (editorWidth, z) <= width
+        if (z <= largest && scaled (editorWidth, z) <= width
             && scaled (editorHeight, z) <= height)
             best = z;
     return best;
@@ -191,9 +235,17 @@ void ConsoleEditor::showZoomMenu()
     juce::PopupMenu menu;
     menu.addSectionHeader ("WINDOW SIZE");
     const float now = zoom();
+    int current = 0;
     for (int i = 0; i < (int) std::size (zoomChoices); ++i)
-        menu.addItem (i + 1, ZoomBadge::zoomText (zoomChoices[i]), true, std::abs (zoomChoices[i] - now) < 0.005f);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomBadge).withStandardItemHeight (26),
+    {
+        const bool ticked = std::abs (zoomChoices[i] - now) < 0.005f;
+        menu.addItem (i + 1, ZoomBadge::zoomText (zoomChoices[i]), true, ticked);
+        current = ticked ? i + 1 : current;
+    }
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetComponent (&zoomBadge)
+                            .withStandardItemHeight (26)
+                            .withInitiallySelectedItem (current),
                         [safe = juce::Component::SafePointer<ConsoleEditor> (this)] (int result)
                         {
                             if (safe != nullptr && result > 0)

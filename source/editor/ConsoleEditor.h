@@ -40,9 +40,9 @@ public:
     static int scaled (int units, float zoom) noexcept { return (int) std::lround ((float) units * zoom); }
     // Resizes the window to show the faceplate at `zoom` (clamped), and keeps it with the song.
     void setZoom (float zoom);
-    // The largest offered zoom, up to 100 %, at which the faceplate and a
-    // window frame fit into a display's user area.
-    static float fittingZoom (juce::Rectangle<int> userArea);
+    // The largest offered zoom, up to `largest`, at which the faceplate and a
+    // window frame fit into a display's user area (the smallest offered when none does).
+    static float fittingZoom (juce::Rectangle<int> userArea, float largest = 1.0f);
 
     // This window's faceplate colours and pictures.
     const ui::RackSkin& skin() const noexcept { return look.skin; }
@@ -100,6 +100,8 @@ public:
     {
         std::function<void (juce::Graphics&)> draw;
         void paint (juce::Graphics& g) override { draw (g); }
+        // Tab goes control to control; a knob's value box is no stop of its own.
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     };
     Plate plate;
     ZoomBadge zoomBadge;

@@ -272,7 +272,9 @@ void ConsoleEditor::paintStatus (juce::Graphics& g)
 
 int ConsoleEditor::steadyGateDb (float gateDb, int shown)
 {
-    if (! (gateDb > 1.0f))
+    // Closed above 1 dB; once closed, open again only below 0.5 dB, so a gate
+    // hovering at the edge does not flip between the two words either.
+    if (! (gateDb > (shown == 0 ? 1.0f : 0.5f)))
         return 0;
     // A gate hovering between two values must not flicker: the number moves
     // only once the attenuation is 0.75 dB away from it.

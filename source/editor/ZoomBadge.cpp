@@ -7,7 +7,7 @@
 ZoomBadge::ZoomBadge() : juce::Button ("Zoom")
 {
     setTitle ("Zoom");
-    setTooltip ("Window size: click to show the faceplate from 60 % to 200 %");
+    setTooltip ("Window size: click for 60 % to 200 %, or drag the window's corner (50 % to 200 %)");
     setHelpText (getTooltip());
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setWantsKeyboardFocus (true);

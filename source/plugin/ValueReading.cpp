@@ -21,8 +21,8 @@ std::string squeeze (const juce::String& text)
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const juce::juce_wchar c = p.getAndAdvance();
-        if (juce::CharacterFunctions::isWhitespace (c))
-            continue;
+        if (juce::CharacterFunctions::isWhitespace (c) || c == 0x00a0 || c == 0x2009 || c == 0x202f)
+            continue; // pasted text brings non-breaking and thin spaces too
         if (c == 0x2212)
             out += '-';
         else if (c < 128)
@@ -83,6 +83,29 @@ std::optional<double> hertz (const std::string& text)
     return f && *f > 0.0 ? f : std::nullopt;
 }
 
+// "q1.5" or "1.5".
+std::optional<double> quality (const std::string& text)
+{
+    return numberWith (text.rfind ('q', 0) == 0 ? text.substr (1) : text, { { "", 1.0 } });
+}
+
+// "4:1" or "4"; "limit" is far above any ratio, so the knob goes to its hardest setting.
+std::optional<double> ratioOf (const std::string& text)
+{
+    return text == "limit" ? std::optional<double> (1.0e9) : numberWith (text, { { "", 1.0 }, { ":1", 1.0 } });
+}
+
+// "400ms", "0.4s"; a bare number as the texts show it: below 10 as seconds,
+// else as milliseconds (no desk releases in under 10 ms or over 10 s).
+std::optional<double> seconds (const std::string& text)
+{
+    if (const auto t = numberWith (text, { { "ms", 0.001 }, { "s", 1.0 } }))
+        return t;
+    if (const auto bare = numberWith (text, { { "", 1.0 } }))
+        return *bare < 10.0 ? *bare : *bare * 0.001;
+    return std::nullopt;
+}
+
 // The best grid position so far: the nearest value, and the run of equally
 // near positions that a stepped control gives.
 struct Nearest
@@ -113,11 +136,14 @@ struct Nearest
 };
 
 // The grid position whose value lies nearest to `target` (as a ratio), among
-// the positions where value (position) > 0. Positions that show exactly what
-// was typed come first, so every text a knob shows reads back to itself
-// ("1000 Hz" is 999.5 to 1000 Hz, not the 1 kHz nearest to 1000).
-template <typename Value, typename Shows>
-std::optional<float> nearestPosition (Value&& value, double target, Shows&& shows, const std::string& typed)
+// the positions where value (position) > 0. Positions whose text is what was
+// typed, or reads as the same value, come first, so every text a knob shows
+// reads back to itself ("1000 Hz" is 999.5 to 1000 Hz, not the 1 kHz nearest
+// to 1000) and a round number lands on its own text ("1000" on "1 kHz", not
+// on a "999 Hz" that lies nearer). `reads` reads a squeezed text.
+template <typename Value, typename Shows, typename Reads>
+std::optional<float> nearestPosition (Value&& value, double target, Shows&& shows, const std::string& typed,
+                                      Reads&& reads)
 {
     if (! (target > 0.0))
         return std::nullopt;
@@ -131,7 +157,10 @@ std::optional<float> nearestPosition (Value&& value, double target, Shows&& show
             continue;
         const double distance = std::abs (std::log (v / target));
         any.offer (i, distance);
-        if (squeeze (shows (p)) == typed)
+        const auto text = squeeze (shows (p));
+        if (text == typed)
+            showing.offer (i, distance);
+        else if (const auto shownValue = reads (text); shownValue && std::abs (*shownValue - target) <= 1e-9 * target)
             showing.offer (i, distance);
     }
     return showing.runFrom >= 0 ? showing.position (last) : any.position (last);
@@ -181,7 +210,7 @@ std::optional<float> readHighPass (const cs::DeskDef& desk, const juce::String& 
         return 0.0f;
     const auto f = hertz (s);
     return f ? nearestPosition ([&] (float p) { return cs::highPassHz (desk.hpf, p); }, *f,
-                                [&] (float p) { return highPass (desk, p); }, s)
+                                [&] (float p) { return highPass (desk, p); }, s, hertz)
              : std::nullopt;
 }
 
@@ -194,7 +223,7 @@ std::optional<float> readLowPass (const cs::DeskDef& desk, const juce::String& t
         return 1.0f;
     const auto f = hertz (s);
     return f ? nearestPosition ([&] (float p) { return cs::lowPassHz (desk.lpf, p); }, *f,
-                                [&] (float p) { return lowPass (desk, p); }, s)
+                                [&] (float p) { return lowPass (desk, p); }, s, hertz)
              : std::nullopt;
 }
 
@@ -215,7 +244,7 @@ std::optional<float> readBandFreq (const cs::DeskDef& desk, int band, const juce
     if (! b.present || ! f)
         return std::nullopt;
     return nearestPosition ([&] (float p) { return b.freq.at (p); }, *f, [&] (float p) { return bandFreq (desk, band, p); },
-                            s);
+                            s, hertz);
 }
 
 std::optional<float> readBandWidth (const cs::DeskDef& desk, int band, const juce::String& text)
@@ -224,19 +253,18 @@ std::optional<float> readBandWidth (const cs::DeskDef& desk, int band, const juc
     if (! b.present || b.proportionalQ || ! b.qKnob)
         return std::nullopt; // "-", "Auto" and "Fixed" have no knob to set
     const auto s = squeeze (text);
-    const auto q = numberWith (s.rfind ('q', 0) == 0 ? s.substr (1) : s, { { "", 1.0 } });
+    const auto q = quality (s);
     return q ? nearestPosition ([&] (float p) { return cs::widthQ (b, p); }, *q,
-                                [&] (float p) { return bandWidth (desk, band, p); }, s)
+                                [&] (float p) { return bandWidth (desk, band, p); }, s, quality)
              : std::nullopt;
 }
 
 std::optional<float> readRatio (const cs::DeskDef& desk, const juce::String& text)
 {
     const auto s = squeeze (text);
-    // Far above any ratio, so the knob goes to its hardest setting.
-    const auto r = s == "limit" ? std::optional<double> (1.0e9) : numberWith (s, { { "", 1.0 }, { ":1", 1.0 } });
+    const auto r = ratioOf (s);
     return r ? nearestPosition ([&] (float p) { return desk.comp.ratio.at (p); }, *r,
-                                [&] (float p) { return ratio (desk, p); }, s)
+                                [&] (float p) { return ratio (desk, p); }, s, ratioOf)
              : std::nullopt;
 }
 
@@ -245,15 +273,9 @@ std::optional<float> readRelease (const cs::DeskDef& desk, const juce::String& t
     const auto s = squeeze (text);
     if (s == "auto")
         return desk.comp.autoRelease ? std::optional<float> (1.0f) : std::nullopt;
-
-    // A bare number is read as the texts show it: below 10 as seconds, else as
-    // milliseconds (no desk releases in under 10 ms or over 10 s).
-    auto t = numberWith (s, { { "ms", 0.001 }, { "s", 1.0 } });
-    if (! t)
-        if (const auto bare = numberWith (s, { { "", 1.0 } }))
-            t = *bare < 10.0 ? *bare : *bare * 0.001;
+    const auto t = seconds (s);
     return t ? nearestPosition ([&] (float p) { return cs::releaseSeconds (desk.comp, p); }, *t,
-                                [&] (float p) { return release (desk, p); }, s)
+                                [&] (float p) { return release (desk, p); }, s, seconds)
              : std::nullopt;
 }
 

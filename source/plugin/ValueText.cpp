@@ -73,8 +73,10 @@ juce::String ratio (const cs::DeskDef& desk, float position)
     const float r = desk.comp.ratio.at (position);
     if (r >= 19.5f)
         return "Limit";
-    // From 3:1 up the steps that matter are whole: "6:1", never "6.03418:1".
-    return (r < 3.0f ? juce::String (r, 1) : juce::String (juce::roundToInt (r))) + ":1";
+    // From 3:1 up the steps that matter are whole: "6:1", never "6.03418:1";
+    // the choice is made on the rounded value, so 2.97 reads "3:1" like 3.0.
+    const float tenths = std::round (r * 10.0f) / 10.0f;
+    return (tenths < 3.0f ? juce::String (r, 1) : juce::String (juce::roundToInt (r))) + ":1";
 }
 
 juce::String release (const cs::DeskDef& desk, float position)
@@ -82,8 +84,9 @@ juce::String release (const cs::DeskDef& desk, float position)
     const float t = cs::releaseSeconds (desk.comp, position);
     if (t < 0.0f)
         return "Auto";
-    if (t < 1.0f)
-        return juce::String (juce::roundToInt (t * 1000.0f)) + " ms";
+    // Decided on the rounded milliseconds, so 0.9996 s reads "1.0 s", not "1000 ms".
+    if (const int ms = juce::roundToInt (t * 1000.0f); ms < 1000)
+        return juce::String (ms) + " ms";
     return juce::String (t, 1) + " s";
 }
 

@@ -110,7 +110,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             if (! value (text))
                 return std::nullopt;
             const double zoom = text.getDoubleValue();
-            if (! text.containsOnly ("0123456789.") || ! (zoom >= 0.5 && zoom <= 2.0))
+            if (! text.containsOnly ("0123456789.") || text.indexOfChar ('.') != text.lastIndexOfChar ('.')
+                || ! (zoom >= 0.5 && zoom <= 2.0))
             {
                 error = "--zoom takes a number from 0.5 to 2, not '" + text + "'";
                 return std::nullopt;

@@ -48,8 +48,8 @@ void Knob::resized()
 void Knob::paint (juce::Graphics& g)
 {
     const auto& skin = skinOf (*this);
-    const auto ink = isEnabled() ? plateInk (skin).withAlpha ((juce::uint8) 0xe6)
-                                 : plateInkDim (skin).withAlpha ((juce::uint8) 0x80);
+    // Disabled: the dimmed ink itself, no fainter, so the caption still reads on a light plate.
+    const auto ink = isEnabled() ? plateInk (skin).withAlpha ((juce::uint8) 0xe6) : plateInkDim (skin);
     plateText (g, skin, label.toUpperCase(), { 0.0f, 0.0f, (float) getWidth(), (float) juce::jmin (getHeight(), 16) },
                juce::Justification::centred, engraved (10.0f, true, 0.2f), ink);
 }

@@ -60,6 +60,8 @@ bool KnobSlider::keyPressed (const juce::KeyPress& key)
         nudge (10, false);
     else if (code == juce::KeyPress::pageDownKey)
         nudge (-10, false);
+    else if (code == juce::KeyPress::returnKey && ! key.getModifiers().isAnyModifierKeyDown())
+        showTextBox(); // type a value, as a click on it would
     else if (code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey)
     {
         ScopedDragNotification gesture (*this);

@@ -8,8 +8,8 @@ namespace ui
 // The dial of a knob, with a hand feel that is the same on every knob: drags
 // move it relative to where the mouse was (Shift ten times finer), a wheel
 // notch or an arrow key moves it one step (Shift: a fine step), Page Up/Down
-// ten steps, Home and End to the ends; a double-click returns it to the
-// default. Every move is one host gesture.
+// ten steps, Home and End to the ends, Return opens the value box; a
+// double-click returns it to the default. Every move is one host gesture.
 class KnobSlider : public juce::Slider
 {
 public:

@@ -85,8 +85,9 @@ void GrMeter::paint (juce::Graphics& g)
         g.setColour (scaleInk);
         g.setFont (engraved (juce::jlimit (10.0f, 14.0f, 0.16f * fh), true, 0.05f));
         g.drawText ("dB", juce::Rectangle<float> (9.0f, 9.0f + 0.5f * fh, fw, 0.2f * fh), juce::Justification::centred, false);
-        g.setFont (engraved (juce::jlimit (7.5f, 9.5f, 0.1f * fh), false, 0.12f));
-        g.drawText ("COMPRESSION", juce::Rectangle<float> (9.0f, 9.0f + 0.7f * fh, fw, 0.16f * fh),
+        // 9 px at the least: smaller lettering is not read at a glance.
+        g.setFont (engraved (juce::jlimit (9.0f, 9.5f, 0.1f * fh), false, 0.08f));
+        g.drawText ("COMPRESSION", juce::Rectangle<float> (9.0f, 9.0f + 0.68f * fh, fw, 10.0f),
                     juce::Justification::centred, false);
 
         const float a = needleAngle (gr);

@@ -219,6 +219,24 @@ juce::String TandemLook::keyCaption (const juce::String& text)
     return caption;
 }
 
+void TandemLook::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    // A disabled knob's value ("Fixed", "Auto") says why it is out of use: it
+    // keeps its ink, where JUCE would halve it on top of the dimmed dial.
+    if (label.isEnabled() || label.isBeingEdited() || dynamic_cast<juce::Slider*> (label.getParentComponent()) == nullptr)
+    {
+        juce::LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    const auto font = getLabelFont (label);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setColour (label.findColour (juce::Label::textColourId));
+    g.setFont (font);
+    g.drawFittedText (label.getText(), area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+}
+
 juce::Label* TandemLook::createSliderTextBox (juce::Slider& slider)
 {
     auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);

@@ -24,6 +24,7 @@ public:
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
 
     // The caption a push-key shows for its text: capitals, with "dB" kept.
     static juce::String keyCaption (const juce::String& text);

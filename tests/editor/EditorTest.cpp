@@ -601,6 +601,11 @@ TEST (EditorZoom, ANewWindowTakesTheLargestZoomThatFitsUpToFullSize)
     };
     for (const auto& s : screens)
         EXPECT_FLOAT_EQ (ConsoleEditor::fittingZoom (s.userArea), s.zoom) << s.userArea.toString();
+
+    // A zoom kept with a song is held to what fits the screen it opens on.
+    EXPECT_FLOAT_EQ (ConsoleEditor::fittingZoom ({ 0, 0, 1366, 768 }, 2.0f), 0.85f);
+    EXPECT_FLOAT_EQ (ConsoleEditor::fittingZoom ({ 0, 0, 2560, 1400 }, 2.0f), 1.5f);
+    EXPECT_FLOAT_EQ (ConsoleEditor::fittingZoom ({ 0, 0, 3840, 2120 }, 2.0f), 2.0f);
 }
 
 // Two windows on different desks: each keeps its own plate and inks, whatever
@@ -646,4 +651,10 @@ TEST_F (Editor, GateStatusInSteadyWholeDecibels)
         EXPECT_EQ (shown = ConsoleEditor::steadyGateDb (v, shown), 12) << v;
     EXPECT_EQ (ConsoleEditor::steadyGateDb (13.0f, shown), 13);
     EXPECT_EQ (ConsoleEditor::steadyGateDb (0.5f, 13), 0);
+
+    // At the edge: closed above 1 dB, open again only below 0.5 dB.
+    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.9f, 0), 0);
+    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.9f, 1), 1);
+    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.6f, 1), 1);
+    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.4f, 1), 0);
 }

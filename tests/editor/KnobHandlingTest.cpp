@@ -174,6 +174,20 @@ TEST_F (Knobs, TheKeyboardReachesEveryControlInReadingOrder)
         previous = at;
     }
 
+    // Tab goes knob to knob: the value box under a knob is no stop of its own,
+    // and Return on a knob opens it for typing.
+    EXPECT_EQ (traverser->getNextComponent (&editor->lfGainKnob.slider), &editor->lfFreqKnob.slider);
+    EXPECT_EQ (traverser->getPreviousComponent (&editor->lfFreqKnob.slider), &editor->lfGainKnob.slider);
+    for (auto* c : path)
+        EXPECT_EQ (dynamic_cast<juce::Label*> (c), nullptr) << "a value box on the Tab path";
+    auto& gain = editor->lfGainKnob.slider;
+    EXPECT_TRUE (gain.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    bool editing = false;
+    for (auto* child : gain.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            editing = box->isBeingEdited();
+    EXPECT_TRUE (editing);
+
     // The preset bar steps with the arrows; Return opens its list at the current
     // preset, and what is chosen there (arrows and Return in the menu) loads.
     struct Shown

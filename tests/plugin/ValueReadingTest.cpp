@@ -67,6 +67,9 @@ TEST (ValueReading, TypedTextInTheDesksOwnWords)
         { solid, "lmf_freq", "2 KHZ", "2 kHz" },
         { solid, "lmf_freq", "2000", "2 kHz" },
         { solid, "lmf_freq", "1.5k", "1.5 kHz" },
+        { solid, "lmf_freq", "1000", "1 kHz" },   // a round number lands on its own text, not a nearer "999 Hz"
+        { nashville, "hmf_freq", "1000 Hz", "1 kHz" },
+        { solid, "lmf_freq", "2\xc2\xa0kHz", "2 kHz" }, // a pasted non-breaking space
         { solid, "lf_freq", "100 Hz", "100 Hz" },
         { solid, "lf_freq", "100hz", "100 Hz" },
         { solid, "lf_freq", "5", "40 Hz" },         // below the sweep: its bottom
@@ -104,6 +107,8 @@ TEST (ValueReading, TypedTextInTheDesksOwnWords)
         { solid, "comp_release", "0.4 s", "400 ms" },
         { solid, "comp_release", "400", "400 ms" },
         { solid, "comp_release", "1.5", "1.5 s" },
+        { solid, "comp_release", "1 s", "1.0 s" },
+        { sol, "comp_release", "1 s", "1.0 s" },
         { melbourn, "comp_release", "Auto", "Auto" },
         { melbourn, "comp_release", "0.8 s", "800 ms" },
         // switches and the desk

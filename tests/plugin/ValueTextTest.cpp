@@ -82,7 +82,8 @@ const TextCase cases[] = {
     { melbourn, "hmf_q", 0.5f, "-" },
 
     // ratios
-    { solid, "comp_ratio", 0.5f, "4:1" },  // 4.47: whole numbers from 3:1 up
+    { solid, "comp_ratio", 0.5f, "4:1" },
+    { solid, "comp_ratio", 0.363f, "3:1" }, // 2.965 rounds to 3.0: whole, like 3.0 itself  // 4.47: whole numbers from 3:1 up
     { solid, "comp_ratio", 0.2f, "1.8:1" },
     { solid, "comp_ratio", 1.0f, "Limit" },
     { sol, "comp_ratio", 1.0f, "Limit" },
