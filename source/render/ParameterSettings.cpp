@@ -79,6 +79,14 @@ bool applyParameterSetting (juce::AudioProcessor& processor, const juce::String&
     {
         error = "value " + text + " for '" + id + "' is outside its range " + juce::String (range.start, 0) + " .. "
                 + juce::String (range.end, 0);
+        // A knob position given as what the knob shows: say how to write that.
+        auto* console = dynamic_cast<ConsoleProcessor*> (&processor);
+        const bool position = dynamic_cast<juce::AudioParameterFloat*> (param) != nullptr && range.start == 0.0f
+                              && range.end == 1.0f;
+        if (console != nullptr && position)
+            if (const auto read = ConsoleProcessor::readValueText (id, console->currentDesk.load(), text))
+                error << " (a knob position; as the desk shows it: " << id << "=\""
+                      << param->getText (param->convertTo0to1 (*read), 100) << "\")";
         return false;
     }
 

@@ -193,6 +193,7 @@ TEST_F (Renderer, BadInputFailsWithOneClearLineAndTouchesNoFile)
         { { dir.getFullPathName(), path ("keep.wav") }, 1, "is a folder" },
         { { path ("in.wav"), path ("keep.wav"), "bogus=1" }, 2, "unknown parameter 'bogus'; valid IDs: desk, drive" },
         { { path ("in.wav"), path ("keep.wav"), "drive=30" }, 2, "outside its range -12 .. 24" },
+        { { path ("in.wav"), path ("keep.wav"), "lmf_freq=2000" }, 2, "as the desk shows it: lmf_freq=\"2 kHz\"" },
         { { path ("in.wav"), path ("keep.wav"), "drive=loud" }, 2, "cannot read 'loud' for 'drive'" },
         { { path ("in.wav"), path ("keep.wav"), "hpf=Off", "desk=2" }, 2, "cannot read 'Off' for 'hpf' on AutoPro 550" },
         { { path ("in.wav"), path ("keep.wav"), "lmf_freq=2 kHz", "desk=5" }, 2, "cannot read '2 kHz' for 'lmf_freq' on Sol 69" },
