@@ -13,6 +13,7 @@ const juce::Identifier stateType { "TAMSELConsoleState" };
 const juce::Identifier seedProperty { "seed" };
 const juce::Identifier zoomProperty { "zoom" };
 const juce::Identifier valueProperty { "value" };
+const juce::Identifier idProperty { "id" };
 
 // A damaged song may name an attribute twice. The tree would keep both, the
 // parameter read the first and a later save write the last; keep the first.
@@ -244,6 +245,23 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (child.hasProperty (valueProperty) && ! std::isfinite ((double) child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
     apvts.replaceState (state);
+
+    // The tree sets a parameter only when the stored value differs from the
+    // plain value it holds, and a switch a host left at 0.3 already "holds"
+    // 0: so every parameter is set to exactly what the song stored, and the
+    // host is told every value, as its own view may hold something else.
+    for (auto* p : getParameters())
+        if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            const auto child = state.getChildWithProperty (idProperty, param->getParameterID());
+            const float stored = child.hasProperty (valueProperty)
+                                     ? param->convertTo0to1 ((float) child.getProperty (valueProperty))
+                                     : param->getDefaultValue();
+            if (param->getValue() != stored)
+                param->setValueNotifyingHost (stored);
+            else
+                param->sendValueChangedMessageToListeners (stored);
+        }
 
     if (storedSeed > 0)
         seed = storedSeed;

@@ -370,6 +370,36 @@ TEST_P (Hosted, StateTravelsToAFreshInstanceAndDamagedStateChangesNothing)
     EXPECT_NEAR (byName (*b, "Drive")->getValue(), 0.75f, 1e-3f);
 }
 
+// Whatever in-between values a host set (0.3 on a switch is still "off"), a
+// restore brings back exactly the stored values, in the host's own view.
+TEST_P (Hosted, ARestoreBringsBackEveryStoredValueWhateverTheHostSetBefore)
+{
+    auto a = load (GetParam());
+    auto fresh = load (GetParam());
+    auto b = load (GetParam());
+    ASSERT_TRUE (a != nullptr && fresh != nullptr && b != nullptr);
+    juce::Random random (5);
+    for (auto* p : a->getParameters())
+        p->setValueNotifyingHost (random.nextFloat());
+    settle (*a);
+    juce::MemoryBlock state;
+    a->getStateInformation (state);
+
+    // What the state holds, as an instance that never held anything else reads it.
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    settle (*fresh);
+
+    for (auto* p : b->getParameters())
+        p->setValue (0.05f + 0.9f * random.nextFloat()); // switches and choices in between too
+    settle (*b);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    settle (*b);
+    ASSERT_EQ (b->getParameters().size(), fresh->getParameters().size());
+    for (int i = 0; i < b->getParameters().size(); ++i)
+        EXPECT_NEAR (b->getParameters()[i]->getValue(), fresh->getParameters()[i]->getValue(), 1e-6f)
+            << b->getParameters()[i]->getName (64);
+}
+
 TEST_P (Hosted, ProcessesCleanlyAtEveryRateAndBlockSize)
 {
     juce::Random random (7);

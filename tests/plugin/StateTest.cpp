@@ -259,3 +259,23 @@ TEST (State, AnAttributeGivenTwiceCountsOnceAndSavesTheSame)
     EXPECT_EQ (second.apvts.getRawParameterValue ("drive")->load(), 6.0f);
     EXPECT_EQ (second.apvts.getRawParameterValue ("mix")->load(), first.apvts.getRawParameterValue ("mix")->load());
 }
+
+// A host may leave a switch or a choice at an in-between value (0.3 is still
+// "off"); a restore brings back exactly what the song stored, whatever was set.
+TEST (State, ARestoreSetsEveryParameterToExactlyTheStoredValue)
+{
+    ConsoleProcessor a;
+    a.setCurrentProgram (13);
+    const auto block = saved (a);
+    std::vector<float> stored;
+    for (auto* p : a.getParameters())
+        stored.push_back (p->getValue());
+
+    ConsoleProcessor b;
+    juce::Random random (31);
+    for (auto* p : b.getParameters())
+        p->setValue (0.05f + 0.9f * random.nextFloat());
+    load (b, block);
+    for (int i = 0; i < b.getParameters().size(); ++i)
+        EXPECT_EQ (b.getParameters()[i]->getValue(), stored[(size_t) i]) << b.getParameters()[i]->getName (64);
+}

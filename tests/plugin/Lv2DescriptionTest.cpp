@@ -1,0 +1,64 @@
+#include "Lv2Description.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// As the packaged framework writes it: a choice's scale points at 0 .. 1 of a
+// 0..5 range, a switch, and the plug-in with an empty homepage and mailbox.
+const char* const written = "plug:desk\n"
+                            "\ta lv2:Parameter ;\n"
+                            "\trdfs:label \"Desk\" ;\n"
+                            "\tlv2:minimum 0 ;\n"
+                            "\tlv2:maximum 5\t ;\n"
+                            "\tlv2:portProperty lv2:enumeration ;\n"
+                            "\tlv2:scalePoint [\n"
+                            "\t\trdfs:label \"Solid 4E\" ;\n\t\trdf:value 0 ;\n\t], [\n"
+                            "\t\trdfs:label \"Melbourn 80\" ;\n\t\trdf:value 0.2 ;\n\t], [\n"
+                            "\t\trdfs:label \"AutoPro 550\" ;\n\t\trdf:value 0.4 ;\n\t], [\n"
+                            "\t\trdfs:label \"Triton A\" ;\n\t\trdf:value 0.6 ;\n\t], [\n"
+                            "\t\trdfs:label \"Nashville 32\" ;\n\t\trdf:value 0.8 ;\n\t], [\n"
+                            "\t\trdfs:label \"Sol 69\" ;\n\t\trdf:value 1 ;\n\t] .\n"
+                            "\n"
+                            "plug:noise\n"
+                            "\ta lv2:Parameter ;\n"
+                            "\tlv2:minimum 0 ;\n"
+                            "\tlv2:maximum 1\t ;\n"
+                            "\tlv2:scalePoint [\n"
+                            "\t\trdfs:label \"Off\" ;\n\t\trdf:value 0 ;\n\t], [\n"
+                            "\t\trdfs:label \"On\" ;\n\t\trdf:value 1 ;\n\t] .\n"
+                            "\n"
+                            "<http://tamsel.dev/plugins/vuvezed>\n"
+                            "\ta lv2:Plugin ;\n"
+                            "\tdoap:name \"TAMSEL Vuvezed\" ;\n"
+                            "\tdoap:maintainer [\n"
+                            "\t\ta foaf:Person ;\n"
+                            "\t\tfoaf:name \"TAMSEL\" ;\n"
+                            "\t\tfoaf:homepage <> ;\n"
+                            "\t\tfoaf:mbox <> ;\n"
+                            "\t] .\n";
+
+size_t count (const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (auto at = text.find (part); at != std::string::npos; at = text.find (part, at + 1))
+        ++n;
+    return n;
+}
+} // namespace
+
+TEST (Lv2Description, DesksAtTheirIndicesTheClassTheLicenceAndNoEmptyAddresses)
+{
+    const auto mended = lv2description::mend (written);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ (count (mended, "\t\trdf:value " + std::to_string (k) + " ;\n"), k <= 1 ? 2u : 1u) << k; // 0 and 1 also on the switch
+    EXPECT_EQ (count (mended, "rdf:value 0.2"), 0u);
+    EXPECT_NE (mended.find ("\"Sol 69\" ;\n\t\trdf:value 5 ;"), std::string::npos);
+    EXPECT_NE (mended.find ("\"On\" ;\n\t\trdf:value 1 ;"), std::string::npos) << "a switch keeps 0 and 1";
+    EXPECT_NE (mended.find ("a lv2:Plugin , lv2:EQPlugin , lv2:DynamicsPlugin ;"), std::string::npos);
+    EXPECT_EQ (count (mended, "doap:license <https://spdx.org/licenses/GPL-3.0-or-later>"), 1u);
+    EXPECT_EQ (mended.find ("<>"), std::string::npos);
+    EXPECT_NE (mended.find ("foaf:name \"TAMSEL\""), std::string::npos);
+
+    EXPECT_EQ (lv2description::mend (mended), mended) << "mending twice changes nothing more";
+}
