@@ -20,7 +20,7 @@ struct Described
 
     Described()
     {
-        // The core specification names the plug-in classes, as in any host's world
+        // The LV2 core bundle names the plug-in classes, as in any host's world
         // (package lv2-dev); then the built bundle, and no installed copy of it.
         for (const auto& folder : { juce::File ("/usr/lib/lv2/core.lv2"), bundle })
         {
