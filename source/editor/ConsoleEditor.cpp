@@ -56,7 +56,7 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
     zoomBadge.onClick = [this] { showZoomMenu(); };
     plate.addAndMakeVisible (zoomBadge);
 
-    presetBar = std::make_unique<presets::PresetBar> (proc.bank);
+    presetBar = std::make_unique<presets::PresetBar> (proc.bank, [this] (int index) { proc.choosePreset (index); });
     presetBar->setTooltip (
         "Starting points for vocals, bass, guitar, drums and more. Click for the list, or use the arrows.");
     presetBar->startTimer (166);

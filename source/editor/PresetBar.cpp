@@ -8,8 +8,11 @@
 namespace presets
 {
 
-PresetBar::PresetBar (Bank& b) : bank (&b), colour (ui::colours::lamp)
+PresetBar::PresetBar (Bank& b, std::function<void (int)> load)
+    : bank (&b), loadIndex (std::move (load)), colour (ui::colours::lamp)
 {
+    if (! loadIndex)
+        loadIndex = [this] (int index) { bank->load (index); };
     setWantsKeyboardFocus (true);
 }
 
@@ -33,7 +36,7 @@ void PresetBar::mouseExit (const juce::MouseEvent&)
 
 void PresetBar::loadPreset (int index)
 {
-    bank->load (index);
+    loadIndex (index);
     edited = false;
     repaint();
 }

@@ -12,7 +12,9 @@ namespace presets
 class PresetBar : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
-    explicit PresetBar (Bank& bank);
+    // `load` loads a preset by index: the bank's own load by default; a
+    // plug-in passes one that also tells its host the program changed.
+    explicit PresetBar (Bank& bank, std::function<void (int)> load = {});
     ~PresetBar() override;
 
     void paint (juce::Graphics& g) override;
@@ -47,6 +49,7 @@ private:
     void loadPreset (int index);
 
     Bank* bank;
+    std::function<void (int)> loadIndex;
     juce::Colour colour;
     bool hover = false;
     bool edited = false;

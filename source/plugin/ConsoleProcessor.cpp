@@ -55,6 +55,7 @@ ConsoleProcessor::ConsoleProcessor()
 
 ConsoleProcessor::~ConsoleProcessor()
 {
+    cancelPendingUpdate();
     stopTimer();
     network->instances.fetch_sub (1);
 }
@@ -176,7 +177,28 @@ int ConsoleProcessor::getCurrentProgram()
 
 void ConsoleProcessor::setCurrentProgram (int index)
 {
+    if (index < 0 || index >= bank.size())
+        return;
     bank.load (index);
+    triggerAsyncUpdate();
+}
+
+void ConsoleProcessor::choosePreset (int index)
+{
+    if (index < 0 || index >= bank.size())
+        return;
+    bank.load (index);
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void ConsoleProcessor::handleAsyncUpdate()
+{
+    for (auto* p : getParameters())
+    {
+        p->beginChangeGesture();
+        p->sendValueChangedMessageToListeners (p->getValue());
+        p->endChangeGesture();
+    }
 }
 
 const juce::String ConsoleProcessor::getProgramName (int index)

@@ -19,7 +19,7 @@
 
 // One channel strip of an emulated console: the object a host creates for
 // each instance of the plug-in.
-class ConsoleProcessor : public juce::AudioProcessor, public juce::Timer
+class ConsoleProcessor : public juce::AudioProcessor, public juce::Timer, private juce::AsyncUpdater
 {
 public:
     ConsoleProcessor();
@@ -38,6 +38,7 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
+    // The host's own program change: loads the preset, then shows the host its values.
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -49,6 +50,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // A preset chosen in the plug-in's own window: loads it and moves the
+    // host's current program to it.
+    void choosePreset (int index);
 
     // Keeps currentDesk in step with the "desk" parameter; runs every 100 ms.
     void timerCallback() override;
@@ -96,6 +101,11 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
     void followBroadcast();
+
+    // Tells the host every parameter's value again, each as a gesture, from
+    // the message loop: a VST3 host does not hear changes made inside its
+    // own program-change call.
+    void handleAsyncUpdate() override;
 
     int32_t seenBroadcast = 0;
 

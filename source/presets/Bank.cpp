@@ -25,6 +25,20 @@ bool Bank::isIgnored (const juce::RangedAudioParameter& p) const
     return ignored.contains (p.getParameterID());
 }
 
+std::optional<float> Bank::targetOf (int index, const juce::RangedAudioParameter& p) const
+{
+    const Value* last = nullptr;
+    for (const auto& v : presetList[(size_t) index].values)
+        if (p.getParameterID() == v.id)
+            last = &v;
+    // Listed values apply even to ignored parameters; the others go to their defaults.
+    if (last != nullptr)
+        return p.convertTo0to1 (last->value);
+    if (! isIgnored (p))
+        return p.getDefaultValue();
+    return std::nullopt;
+}
+
 void Bank::load (int index)
 {
     if (index < 0 || index >= size())
@@ -32,29 +46,35 @@ void Bank::load (int index)
 
     // Each parameter is set once, straight to where the preset puts it, so
     // no audio block runs on a half-loaded mix of defaults and preset values.
-    const auto& listed = presetList[(size_t) index].values;
     for (auto* p : tree.processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr)
-            continue;
-        const Value* last = nullptr;
-        for (const auto& v : listed)
-            if (ranged->getParameterID() == v.id)
-                last = &v;
-        // Listed values apply even to ignored parameters; the others go to their defaults.
-        if (last != nullptr)
-            setAsGesture (*ranged, ranged->convertTo0to1 (last->value));
-        else if (! isIgnored (*ranged))
-            setAsGesture (*ranged, ranged->getDefaultValue());
-    }
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (const auto target = targetOf (index, *ranged))
+                setAsGesture (*ranged, *target);
 
-    auto now = values();
-    {
-        const juce::ScopedLock lock (loadedLock);
-        loadedValues.swap (now);
-    }
+    rememberLoaded (values());
     stored = index;
+}
+
+std::vector<float> Bank::valuesOf (int index) const
+{
+    std::vector<float> result;
+    if (index < 0 || index >= size())
+        return result;
+    for (auto* p : tree.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (! isIgnored (*ranged))
+            {
+                // As the parameter would hold it: snapped to its steps.
+                const float target = targetOf (index, *ranged).value_or (ranged->getDefaultValue());
+                result.push_back (ranged->convertTo0to1 (ranged->convertFrom0to1 (target)));
+            }
+    return result;
+}
+
+void Bank::rememberLoaded (std::vector<float> now)
+{
+    const juce::ScopedLock lock (loadedLock);
+    loadedValues.swap (now);
 }
 
 std::vector<float> Bank::values() const
@@ -77,6 +97,7 @@ void Bank::restoreFrom (const juce::ValueTree& state)
 {
     const auto property = state.getProperty (presetProperty);
     stored = property.isVoid() ? noPreset : (int) property;
+    rememberLoaded (valuesOf (current()));
 }
 
 void Bank::storeInto (juce::ValueTree& state) const

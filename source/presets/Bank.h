@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <climits>
+#include <optional>
 #include <vector>
 
 namespace presets
@@ -28,15 +29,19 @@ public:
     // Normalised values of the ranged, non-ignored parameters, in host order.
     std::vector<float> values() const;
 
+    // What values() reads right after loading preset `index`; empty when out of range.
+    std::vector<float> valuesOf (int index) const;
+
     // The preset loaded last, or -1 for none. A stored index that names no
     // preset in this list (a state from elsewhere) also reads as none.
     int current() const;
 
-    // True when settings moved since the last load in this instance.
+    // True when settings moved away from the current preset's own values.
     bool isEdited() const;
 
     // The "preset" property: read from a state being restored, written into a
-    // copy being saved. An index from elsewhere is kept as it was.
+    // copy being saved. An index from elsewhere is kept as it was. A restored
+    // preset is edited or not by its own values, whatever was loaded before.
     void restoreFrom (const juce::ValueTree& state);
     void storeInto (juce::ValueTree& state) const;
     static const juce::Identifier presetProperty;
@@ -50,11 +55,16 @@ public:
 private:
     bool isIgnored (const juce::RangedAudioParameter& p) const;
 
+    // Where preset `index` puts parameter `p`, normalised; nothing when it
+    // leaves the parameter alone (an ignored one it does not list).
+    std::optional<float> targetOf (int index, const juce::RangedAudioParameter& p) const;
+    void rememberLoaded (std::vector<float> values);
+
     static constexpr int noPreset = INT_MIN;
     std::atomic<int> stored { noPreset }; // as the song has it, maybe out of range
 
     juce::CriticalSection loadedLock; // never taken on the audio thread
-    std::vector<float> loadedValues;  // values() right after the last load; empty until then
+    std::vector<float> loadedValues;  // the current preset's own values; empty for none
 
     juce::AudioProcessorValueTreeState& tree;
     std::vector<Preset> presetList;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <cmath>
@@ -610,6 +611,99 @@ TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
     EXPECT_GE (took, 0) << "the other instance never moved";
     EXPECT_LE (took, 200);
     EXPECT_NEAR (deskA->getValue(), 0.6f, 1e-3f);
+    editor.reset();
+    runFor (20);
+}
+
+// A program chosen in the host (its program list, or the program parameter
+// an automation lane moves) shows in the host's own parameter objects, which
+// its generic editor and automation lanes read, soon after the host's call.
+TEST (HostedVst3, AProgramChosenInTheHostShowsInTheHostsOwnParameters)
+{
+    auto p = load (Format::vst3);
+    auto fresh = load (Format::vst3);
+    ASSERT_TRUE (p != nullptr && fresh != nullptr);
+    p->prepareToPlay (48000.0, 512);
+    juce::Random random (11);
+    for (auto* param : p->getParameters())
+        param->setValue (random.nextFloat());
+    settle (*p);
+    // A preset leaves Compare and Gain Match where they are; it sets the rest.
+    const juce::StringArray leftAlone { "Compare (Dry)", "Gain Match" };
+    std::map<juce::String, float> before;
+    for (const auto& name : leftAlone)
+        before[name] = byName (*p, name)->getValue();
+
+    const int vocal = 8;
+    ASSERT_EQ (p->getProgramName (vocal), "Vocals: Melbourn Warm Vocal");
+    p->setCurrentProgram (vocal);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    // What the plug-in now holds, as an instance that loads its state reads it.
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    auto xml = pluginState (*p);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getIntAttribute ("preset", -1), vocal);
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_NEAR (byName (*fresh, "Desk")->getValue(), 0.2f, 1e-6f) << "Melbourn 80";
+
+    auto expected = [&] (const juce::String& name)
+    { return leftAlone.contains (name) ? before[name] : byName (*fresh, name)->getValue(); };
+    auto showsPreset = [&]
+    {
+        for (const char* name : parameterNames)
+            if (std::abs (byName (*p, name)->getValue() - expected (name)) > 1e-6f)
+                return false;
+        return true;
+    };
+    const int took = runUntil (showsPreset, 2000, {}, 1);
+    EXPECT_GE (took, 0) << "the host still shows other values";
+    EXPECT_LE (juce::Time::getMillisecondCounterHiRes() - start, 250.0);
+    for (const char* name : parameterNames)
+        EXPECT_NEAR (byName (*p, name)->getValue(), expected (name), 1e-6f) << name;
+    EXPECT_EQ (p->getCurrentProgram(), vocal);
+
+    // Audio after the change runs on the preset too: nothing the host passes
+    // back in its next blocks moves the plug-in off it.
+    settle (*p);
+    auto after = pluginState (*p);
+    ASSERT_NE (after, nullptr);
+    EXPECT_TRUE (after->isEquivalentTo (xml.get(), false));
+}
+
+// A preset chosen on the plug-in's own preset bar moves the program the
+// host shows as current, and the host's parameters follow it.
+TEST (HostedVst3, APresetChosenOnThePresetBarMovesTheHostsProgram)
+{
+    ASSERT_TRUE (testDisplay != nullptr && testDisplay->ok()) << (testDisplay ? testDisplay->error() : "no display");
+    auto p = load (Format::vst3);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 512);
+    p->setCurrentProgram (3);
+    runFor (50);
+    ASSERT_EQ (p->getCurrentProgram(), 3);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_GE (runUntil ([] { return distinctColours (0, 0, 1472, 790) > 200; }, 3000, {}, 100), 0)
+        << "nothing drawn; the screen is in " << saveScreen ("preset-bar-not-drawn").getFullPathName();
+
+    // The bar's right arrow (the bar spans x 752..1052, y 19..57 on the faceplate).
+    ASSERT_TRUE (testDisplay->click (1040, 38));
+    const int took = runUntil ([&] { return p->getCurrentProgram() == 4; }, 2000);
+    EXPECT_GE (took, 0) << "the host's program stayed at " << p->getCurrentProgram();
+    EXPECT_LE (took, 250);
+
+    auto xml = pluginState (*p);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("preset", -1), 4);
+    // The host's view of the desk is the preset's.
+    const double desk = xml->getChildByAttribute ("id", "desk")->getDoubleAttribute ("value");
+    EXPECT_NEAR (byName (*p, "Desk")->getValue(), desk / 5.0, 1e-6);
     editor.reset();
     runFor (20);
 }

@@ -13,6 +13,7 @@ struct Held
 {
     int32_t seed = 0;
     int preset = -1;
+    bool edited = false; // the preset's values moved since it was loaded
     std::map<juce::String, double> values; // parameter ID -> plain value
 };
 
@@ -27,6 +28,8 @@ Held readHeld (const juce::File& file)
             held.seed = value.getIntValue();
         else if (key == "preset")
             held.preset = value.getIntValue();
+        else if (key == "edited")
+            held.edited = value == "yes";
         else if (key.isNotEmpty())
             held.values[key] = value.getDoubleValue();
     }
@@ -53,6 +56,7 @@ TEST (SavedSongs, EveryStoredStateLoadsIntoWhatItHolds)
 
         EXPECT_EQ (processor.seed.load(), held.seed);
         EXPECT_EQ (processor.bank.current(), held.preset);
+        EXPECT_EQ (processor.bank.isEdited(), held.edited);
         EXPECT_EQ (processor.currentDesk.load(), (int) held.values.at ("desk"));
         for (const auto& [id, value] : held.values)
         {

@@ -279,3 +279,47 @@ TEST (State, ARestoreSetsEveryParameterToExactlyTheStoredValue)
     for (int i = 0; i < b.getParameters().size(); ++i)
         EXPECT_EQ (b.getParameters()[i]->getValue(), stored[(size_t) i]) << b.getParameters()[i]->getName (64);
 }
+
+// A song's preset is edited or not by that preset's own values, whatever this
+// instance loaded or edited before the song was opened.
+TEST (State, ARestoredPresetIsEditedOnlyWhenItsValuesMovedFromThePresets)
+{
+    ConsoleProcessor source;
+    source.bank.load (8);
+    const auto clean = saved (source);
+    setParam (source, "hpf", 160.0f);
+    const auto edited = saved (source);
+    source.bank.load (3);
+    setParam (source, "compare", 1.0f); // not an edit
+    const auto cleanWithCompare = saved (source);
+
+    const struct
+    {
+        const char* before; // what the instance did before the song was opened
+        const juce::MemoryBlock* song;
+        bool isEdited;
+    } cases[] = {
+        { "nothing", &clean, false },         { "nothing", &edited, true },
+        { "load 3", &clean, false },          { "load 3", &edited, true },
+        { "load 8 and edit", &clean, false }, { "load 8 and edit", &edited, true },
+        { "nothing", &cleanWithCompare, false },
+    };
+    for (const auto& c : cases)
+    {
+        ConsoleProcessor processor;
+        if (juce::String (c.before).startsWith ("load"))
+            processor.bank.load (juce::String (c.before).fromFirstOccurrenceOf ("load ", false, false).getIntValue());
+        if (juce::String (c.before).endsWith ("edit"))
+            setParam (processor, "lf_gain", 6.0f);
+        load (processor, *c.song);
+        EXPECT_EQ (processor.bank.isEdited(), c.isEdited) << c.before << ", song " << (c.song == &edited ? "edited" : "clean");
+
+        // Moving a knob and back after the restore is judged the same way.
+        auto* drive = processor.apvts.getParameter ("drive");
+        const float held = drive->getValue();
+        drive->setValueNotifyingHost (held + 0.1f);
+        EXPECT_TRUE (processor.bank.isEdited());
+        drive->setValueNotifyingHost (held);
+        EXPECT_EQ (processor.bank.isEdited(), c.isEdited);
+    }
+}
