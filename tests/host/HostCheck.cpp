@@ -615,14 +615,17 @@ TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
     runFor (20);
 }
 
-// A program chosen in the host (its program list, or the program parameter
-// an automation lane moves) shows in the host's own parameter objects, which
-// its generic editor and automation lanes read, soon after the host's call.
-TEST (HostedVst3, AProgramChosenInTheHostShowsInTheHostsOwnParameters)
+// A program chosen in the host (its program list, the program parameter an
+// automation lane moves, an LV2 preset) shows in the host's own parameter
+// objects, which its generic editor and automation lanes read, soon after
+// the host's call.
+TEST_P (Hosted, AProgramChosenInTheHostShowsInTheHostsOwnParameters)
 {
-    auto p = load (Format::vst3);
-    auto fresh = load (Format::vst3);
+    auto p = load (GetParam());
+    auto fresh = load (GetParam());
     ASSERT_TRUE (p != nullptr && fresh != nullptr);
+    if (GetParam() == Format::lv2 && p->getNumPrograms() <= 1)
+        GTEST_SKIP() << "JUCE's LV2 host does not list presets as programs";
     p->prepareToPlay (48000.0, 512);
     juce::Random random (11);
     for (auto* param : p->getParameters())
@@ -634,19 +637,33 @@ TEST (HostedVst3, AProgramChosenInTheHostShowsInTheHostsOwnParameters)
     for (const auto& name : leftAlone)
         before[name] = byName (*p, name)->getValue();
 
-    const int vocal = 8;
-    ASSERT_EQ (p->getProgramName (vocal), "Vocals: Melbourn Warm Vocal");
+    // An LV2 host lists presets in an order of its own.
+    int vocal = -1;
+    for (int i = 0; i < p->getNumPrograms(); ++i)
+        if (p->getProgramName (i) == "Vocals: Melbourn Warm Vocal")
+            vocal = i;
+    ASSERT_GE (vocal, 0);
     p->setCurrentProgram (vocal);
     const auto start = juce::Time::getMillisecondCounterHiRes();
 
     // What the plug-in now holds, as an instance that loads its state reads it.
+    // (The LV2 plug-in tells its host of changes from its audio callback, so
+    // it runs a block first.)
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    p->processBlock (buffer, midi);
     juce::MemoryBlock state;
     p->getStateInformation (state);
-    auto xml = pluginState (*p);
-    ASSERT_NE (xml, nullptr);
-    ASSERT_EQ (xml->getIntAttribute ("preset", -1), vocal);
+    if (GetParam() == Format::vst3)
+    {
+        auto xml = pluginState (*p);
+        ASSERT_NE (xml, nullptr);
+        ASSERT_EQ (xml->getIntAttribute ("preset", -1), vocal);
+    }
     fresh->setStateInformation (state.getData(), (int) state.getSize());
+    settle (*fresh);
     ASSERT_NEAR (byName (*fresh, "Desk")->getValue(), 0.2f, 1e-6f) << "Melbourn 80";
+    ASSERT_NEAR (byName (*fresh, "Comp Makeup")->getValue(), 3.0f / 20.0f, 1e-6f);
 
     auto expected = [&] (const juce::String& name)
     { return leftAlone.contains (name) ? before[name] : byName (*fresh, name)->getValue(); };
@@ -657,7 +674,7 @@ TEST (HostedVst3, AProgramChosenInTheHostShowsInTheHostsOwnParameters)
                 return false;
         return true;
     };
-    const int took = runUntil (showsPreset, 2000, {}, 1);
+    const int took = runUntil (showsPreset, 2000, [&] { p->processBlock (buffer, midi); }, 1);
     EXPECT_GE (took, 0) << "the host still shows other values";
     EXPECT_LE (juce::Time::getMillisecondCounterHiRes() - start, 250.0);
     for (const char* name : parameterNames)
@@ -667,9 +684,8 @@ TEST (HostedVst3, AProgramChosenInTheHostShowsInTheHostsOwnParameters)
     // Audio after the change runs on the preset too: nothing the host passes
     // back in its next blocks moves the plug-in off it.
     settle (*p);
-    auto after = pluginState (*p);
-    ASSERT_NE (after, nullptr);
-    EXPECT_TRUE (after->isEquivalentTo (xml.get(), false));
+    for (const char* name : parameterNames)
+        EXPECT_NEAR (byName (*p, name)->getValue(), expected (name), 1e-6f) << name << " after playing on";
 }
 
 // A preset chosen on the plug-in's own preset bar moves the program the
