@@ -6,6 +6,17 @@
 
 #include <cmath>
 
+// The desks in the order of the "desk" parameter.
+enum Desk
+{
+    solid,
+    melbourn,
+    autopro,
+    triton,
+    nashville,
+    sol
+};
+
 // Sets a parameter to a plain value the way a host's automation would.
 inline void setParam (ConsoleProcessor& processor, const char* id, float plainValue)
 {

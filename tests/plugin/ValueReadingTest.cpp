@@ -6,16 +6,6 @@
 
 namespace
 {
-enum Desk
-{
-    solid,
-    melbourn,
-    autopro,
-    triton,
-    nashville,
-    sol
-};
-
 // The knobs whose text depends on the desk.
 const char* const deskKnobs[] = { "hpf",     "lpf",     "lf_gain",  "lf_freq",  "lmf_gain",   "lmf_freq",     "hmf_gain",
                                   "hmf_freq", "hf_gain", "hf_freq", "lmf_q",    "hmf_q",      "comp_ratio", "comp_release" };

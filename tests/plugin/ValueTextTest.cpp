@@ -5,16 +5,6 @@
 
 namespace
 {
-enum Desk
-{
-    solid,
-    melbourn,
-    autopro,
-    triton,
-    nashville,
-    sol
-};
-
 struct TextCase
 {
     int desk;
