@@ -1,4 +1,5 @@
-// Cost of processBlock per stereo frame at 48 kHz in 512-frame blocks.
+// Cost of processBlock per stereo frame at 48 kHz, in 512-frame blocks unless
+// a case says otherwise.
 //   make bench
 
 #include "ConsoleProcessor.h"
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr int blockSize = 512;
+constexpr int defaultBlockSize = 512;
 
 void set (ConsoleProcessor& processor, const juce::String& id, float value)
 {
@@ -34,7 +35,8 @@ void heaviest (ConsoleProcessor& processor, int desk)
 }
 
 void runBlocks (benchmark::State& state, const std::function<void (ConsoleProcessor&)>& setUp,
-                const std::function<void (ConsoleProcessor&, int64_t)>& eachBlock = {})
+                const std::function<void (ConsoleProcessor&, int64_t)>& eachBlock = {},
+                int blockSize = defaultBlockSize)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ConsoleProcessor processor;
@@ -66,6 +68,17 @@ void runBlocks (benchmark::State& state, const std::function<void (ConsoleProces
 void defaults (benchmark::State& state)
 {
     runBlocks (state, [] (ConsoleProcessor&) {});
+}
+
+// Small host buffers: the same settings in blocks of range(0) frames.
+void defaultsInSmallBlocks (benchmark::State& state)
+{
+    runBlocks (state, [] (ConsoleProcessor&) {}, {}, (int) state.range (0));
+}
+
+void heaviestInSmallBlocks (benchmark::State& state)
+{
+    runBlocks (state, [] (ConsoleProcessor& p) { heaviest (p, 1); }, {}, (int) state.range (0));
 }
 
 void deskPreset (benchmark::State& state)
@@ -102,6 +115,8 @@ void eqKnobMovingEveryBlock (benchmark::State& state)
 } // namespace
 
 BENCHMARK (defaults);
+BENCHMARK (defaultsInSmallBlocks)->Arg (64)->Arg (32);
+BENCHMARK (heaviestInSmallBlocks)->Arg (64);
 BENCHMARK (deskPreset)->DenseRange (0, 5);
 BENCHMARK (heaviestSetting)->DenseRange (0, 5);
 BENCHMARK (eqKnobMovingEveryBlock)->DenseRange (0, 5);

@@ -141,6 +141,18 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.blockSize = text.getIntValue();
         }
+        else if (arg == "--jobs" || arg == "-j")
+        {
+            if (! value (text))
+                return std::nullopt;
+            if (! text.containsOnly ("0123456789") || text.length() > 3 || text.getIntValue() < 1
+                || text.getIntValue() > 256)
+            {
+                error = arg + " needs a whole number of files at once from 1 to 256, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.jobs = text.getIntValue();
+        }
         else if (arg == "--list-presets")
             options.listPresets = true;
         else if (arg == "--list-desks")
@@ -210,6 +222,17 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 + " inputs were given; use --out-dir DIR";
         return std::nullopt;
     }
+    // Two inputs of one name in different folders would land on one output,
+    // the later overwriting the earlier.
+    for (size_t a = 0; a < options.inputs.size(); ++a)
+        for (size_t b = a + 1; b < options.inputs.size(); ++b)
+            if (outputFor (options, options.inputs[a]) == outputFor (options, options.inputs[b]))
+            {
+                error = "'" + options.inputs[a].getFullPathName() + "' and '" + options.inputs[b].getFullPathName()
+                        + "' would both be written to '" + outputFor (options, options.inputs[a]).getFullPathName()
+                        + "'; render them into different folders";
+                return std::nullopt;
+            }
     if (outputFormat (options) == "flac" && options.bits == "32f")
     {
         error = "--bits 32f is not possible in FLAC; use 16 or 24";
@@ -251,6 +274,8 @@ juce::String renderUsage()
            "  --bits 16|24|32f    sample format (default: the input's; 24 for FLAC)\n"
            "  --mono              process a mono file as mono in, mono out (default: mono in, stereo out)\n"
            "  --block N           samples per processing block (default 512)\n"
+           "  --jobs N, -j N      files rendered at once (default: one per core); the output\n"
+           "                      and the report lines are the same for any N, in input order\n"
            "\n"
            "The channel\n"
            "  id=value            a parameter in its own units, e.g. drive=6 lf_gain=3 comp_on=on,\n"

@@ -19,6 +19,7 @@ struct RenderOptions
     juce::File outDir; // --out-dir, for any number of inputs
     bool mono = false; // mono in, mono out instead of mono in, stereo out
     int blockSize = 512;
+    int jobs = 0;        // files rendered at once; 0: one per core
     juce::String format; // "wav" or "flac"; empty: from -o's extension, else wav
     juce::String bits;   // "16", "24" or "32f"; empty: the input's depth (24 for FLAC)
     juce::String desk;   // a desk name or index; empty for none

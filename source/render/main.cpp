@@ -3,6 +3,7 @@
 #include "ConsoleEditor.h"
 #include "ConsoleProcessor.h"
 #include "DeskTable.h"
+#include "Batch.h"
 #include "FileRenderer.h"
 #include "ParameterSettings.h"
 #include "PresetChoice.h"
@@ -174,10 +175,15 @@ class Progress
 {
 public:
     explicit Progress (const juce::String& name) : label (name), start (juce::Time::getMillisecondCounterHiRes()) {}
-    ~Progress()
+    ~Progress() { clear(); }
+
+    // Takes the bar off the line, before other text is printed there.
+    void clear()
     {
         if (shown)
             std::cerr << "\r\033[K" << std::flush;
+        shown = false;
+        last = -1;
     }
 
     void operator() (double fraction)
@@ -302,36 +308,45 @@ int main (int argc, char* argv[])
     juce::MemoryBlock settings;
     processor.getStateInformation (settings);
 
-    int failed = 0;
-    for (const auto& input : options->inputs)
+    const auto& inputs = options->inputs;
+    Progress progress (inputs.size() == 1 ? inputs[0].getFileName() : juce::String ((int) inputs.size()) + " files");
+    BatchRun run;
+    run.render = [&] (size_t index, const std::function<void (double)>& fileProgress)
     {
-        if (interrupted)
-            break;
-        processor.setStateInformation (settings.getData(), (int) settings.getSize());
-        const auto output = outputFor (*options, input);
-        RenderReport report;
-        Progress progress (input.getFileName());
-        auto measure = [&processor] (RenderReport& r)
+        // A new instance for every file: a used one would carry its hiss
+        // generator on from the file before.
+        ConsoleProcessor console;
+        console.setStateInformation (settings.getData(), (int) settings.getSize());
+        auto measure = [&console] (RenderReport& r)
         {
-            r.maxGrDb = juce::jmax (r.maxGrDb, processor.grDb.load());
-            r.maxGateDb = juce::jmax (r.maxGateDb, processor.gateDb.load());
-            r.colourDb = processor.colourDb.load();
-            r.matchDb = processor.matchDb.load();
-            r.seed = processor.seed.load();
+            r.maxGrDb = juce::jmax (r.maxGrDb, console.grDb.load());
+            r.maxGateDb = juce::jmax (r.maxGateDb, console.gateDb.load());
+            r.colourDb = console.colourDb.load();
+            r.matchDb = console.matchDb.load();
+            r.seed = console.seed.load();
         };
-        const bool ok = renderFile (processor, *options, input, output, report, error, measure,
-                                    [&progress] (double f) { progress (f); }, &interrupted);
-        if (! ok)
-        {
-            ++failed;
-            fail (error, exitFileFailed);
-            continue;
-        }
-        std::cout << (options->json ? reportJson (report) : reportLine (report)) << std::endl;
-    }
+        BatchResult result;
+        RenderReport report;
+        result.ok = renderFile (console, *options, inputs[index], outputFor (*options, inputs[index]), report,
+                                result.error, measure, fileProgress, &interrupted);
+        if (result.ok)
+            result.line = options->json ? reportJson (report) : reportLine (report);
+        return result;
+    };
+    run.finished = [&] (size_t, const BatchResult& result)
+    {
+        progress.clear();
+        if (result.ok)
+            std::cout << result.line << std::endl;
+        else
+            fail (result.error, exitFileFailed);
+    };
+    run.progress = [&progress] (double f) { progress (f); };
+    const int failed = renderBatch (inputs, options->jobs > 0 ? options->jobs : defaultJobs(), run, interrupted);
+    progress.clear();
 
     if (interrupted)
-        return fail ("interrupted; finished files are kept, the unfinished one was removed", 130);
+        return fail ("interrupted; finished files are kept, unfinished ones were removed", 130);
     if (failed > 0)
     {
         if (options->inputs.size() > 1)

@@ -8,6 +8,13 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace
 {
 struct Run
@@ -364,6 +371,113 @@ TEST_F (Renderer, ABatchWithOneBadFileRendersTheOthersAndSaysSo)
     EXPECT_EQ (file ("out").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "no partial file";
 }
 
+// Files rendered at once come out as they do one after the other: the same
+// bits, the same report lines, in the order the inputs were given.
+TEST_F (Renderer, ABatchOnSeveralJobsWritesWhatOneJobWrites)
+{
+    const char* names[] = { "a.wav", "b.wav", "bad.wav", "c.wav", "d.wav" };
+    writeTone (wav, file ("a.wav"), 2, 48000.0, 24, 40000);
+    writeTone (wav, file ("b.wav"), 1, 44100.0, 16, 3000); // short: done first on its own
+    file ("bad.wav").replaceWithText ("not audio");
+    writeTone (wav, file ("c.wav"), 2, 96000.0, 24, 30000);
+    writeTone (wav, file ("d.wav"), 2, 48000.0, 16, 20000);
+
+    juce::String reports[2];
+    const char* jobs[] = { "1", "3" };
+    for (int run = 0; run < 2; ++run)
+    {
+        const juce::String out = juce::String ("out") + jobs[run];
+        juce::StringArray args { "--jobs", jobs[run], "--out-dir", path (out.toRawUTF8()), "--preset", "13", "--seed", "4242",
+                                 "noise=on" };
+        for (const char* name : names)
+            args.add (path (name));
+        const auto result = runRenderer (args);
+        EXPECT_EQ (result.exitCode, 1) << result.output;
+        EXPECT_TRUE (result.output.contains ("1 of 5 files failed")) << result.output;
+        reports[run] = result.output.replace (out, "OUT");
+    }
+    EXPECT_EQ (reports[0], reports[1]);
+
+    // In input order, the bad file's line in its place.
+    const int a = reports[1].indexOf ("a.wav:"), b = reports[1].indexOf ("b.wav:"), bad = reports[1].indexOf ("bad.wav"),
+              c = reports[1].indexOf ("c.wav:"), d = reports[1].indexOf ("d.wav:");
+    EXPECT_TRUE (a >= 0 && a < b && b < bad && bad < c && c < d) << reports[1];
+
+    for (const char* name : { "a.wav", "b.wav", "c.wav", "d.wav" })
+    {
+        juce::MemoryBlock one, three;
+        ASSERT_TRUE (dir.getChildFile ("out1").getChildFile (name).loadFileAsData (one)) << name;
+        ASSERT_TRUE (dir.getChildFile ("out3").getChildFile (name).loadFileAsData (three)) << name;
+        EXPECT_TRUE (one == three) << name;
+    }
+
+    // And as the file alone: nothing carries over from the files before it.
+    const auto alone = runRenderer ({ path ("d.wav"), "-o", path ("alone.wav"), "--preset", "13", "--seed", "4242", "noise=on" });
+    ASSERT_EQ (alone.exitCode, 0) << alone.output;
+    juce::MemoryBlock inBatch, byItself;
+    ASSERT_TRUE (dir.getChildFile ("out1/d.wav").loadFileAsData (inBatch));
+    ASSERT_TRUE (file ("alone.wav").loadFileAsData (byItself));
+    EXPECT_TRUE (inBatch == byItself);
+}
+
+// Ctrl-C in the middle of a batch: the files already done stay whole, the
+// ones in flight are removed, nothing half-written is left.
+TEST_F (Renderer, AnInterruptedBatchLeavesOnlyWholeFiles)
+{
+    writeTone (wav, file ("first.wav"), 2, 48000.0, 16, 4800);
+    for (const char* name : { "long1.wav", "long2.wav", "long3.wav" })
+        writeTone (wav, file (name), 2, 48000.0, 16, 48000 * 240);
+
+    juce::StringArray args { VUVEZED_RENDER_PATH, "--jobs", "2", "--out-dir", path ("out"),
+                             path ("first.wav"), path ("long1.wav"), path ("long2.wav"), path ("long3.wav") };
+    std::vector<std::string> strings;
+    for (const auto& a : args)
+        strings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& text : strings)
+        argv.push_back (text.data());
+    argv.push_back (nullptr);
+
+    int pipeEnds[2];
+    ASSERT_EQ (pipe (pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
+    pid_t pid = 0;
+    ASSERT_EQ (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy (&actions);
+    close (pipeEnds[1]);
+
+    // As soon as the short file's report arrives, the long ones are under way.
+    std::string printed;
+    char c = 0;
+    while (printed.find ('\n') == std::string::npos && read (pipeEnds[0], &c, 1) == 1)
+        printed += c;
+    kill (pid, SIGINT);
+    while (read (pipeEnds[0], &c, 1) == 1)
+        printed += c;
+    close (pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 130) << printed;
+    EXPECT_NE (printed.find ("first.wav:"), std::string::npos) << printed;
+
+    // Whole files only, hidden ones included.
+    const auto left = file ("out").findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*");
+    const auto all = file ("out").findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    EXPECT_EQ (all.size(), left.size()) << "a hidden partial file is left";
+    EXPECT_TRUE (file ("out/first.wav").existsAsFile());
+    EXPECT_LT (left.size(), 4) << "the long files should still have been running";
+    for (const auto& f : left)
+    {
+        const auto audio = readAudio (f);
+        const auto input = readAudio (file (f.getFileName().toRawUTF8()));
+        EXPECT_EQ (audio.samples.getNumSamples(), input.samples.getNumSamples()) << f.getFileName();
+    }
+}
+
 TEST_F (Renderer, SameSeedAndSettingsGiveTheSameBits)
 {
     writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 20000);
@@ -505,6 +619,9 @@ TEST_F (Renderer, MoreUsageErrorsNameWhatIsWrong)
         { { path ("in.wav") }, 2, "give -o OUT or --out-dir DIR" },
         { { path ("in.wav"), "-o", path ("o.wav"), "--format", "mp3" }, 2, "--format takes wav or flac" },
         { { path ("in.wav"), "--out-dir", dir.getFullPathName() }, 1, "is the input" },
+        { { path ("in.wav"), "-o", path ("o.wav"), "--jobs", "0" }, 2, "--jobs needs a whole number of files at once from 1 to 256, not '0'" },
+        { { path ("in.wav"), "-o", path ("o.wav"), "-j", "two" }, 2, "-j needs a whole number" },
+        { { path ("in.wav"), path ("sub/in.wav"), "--out-dir", path ("out") }, 2, "would both be written to" },
     };
     for (const auto& c : cases)
     {
