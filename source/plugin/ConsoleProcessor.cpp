@@ -193,12 +193,16 @@ void ConsoleProcessor::choosePreset (int index)
 
 void ConsoleProcessor::handleAsyncUpdate()
 {
+    // Only what the preset set: a host writing automation would otherwise
+    // record points for Compare and Gain Match too.
+    const int index = bank.current();
     for (auto* p : getParameters())
-    {
-        p->beginChangeGesture();
-        p->sendValueChangedMessageToListeners (p->getValue());
-        p->endChangeGesture();
-    }
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && bank.sets (index, *ranged))
+        {
+            p->beginChangeGesture();
+            p->sendValueChangedMessageToListeners (p->getValue());
+            p->endChangeGesture();
+        }
 }
 
 const juce::String ConsoleProcessor::getProgramName (int index)
@@ -266,24 +270,27 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto child : state)
         if (child.hasProperty (valueProperty) && ! std::isfinite ((double) child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
-    apvts.replaceState (state);
-
     // The tree sets a parameter only when the stored value differs from the
     // plain value it holds, and a switch a host left at 0.3 already "holds"
     // 0: so every parameter is set to exactly what the song stored, and the
-    // host is told every value, as its own view may hold something else.
+    // host is told every value, as its own view may hold something else. The
+    // values are read before the tree goes live: after that only its timer
+    // may touch it.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> stored;
     for (auto* p : getParameters())
         if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
             const auto child = state.getChildWithProperty (idProperty, param->getParameterID());
-            const float stored = child.hasProperty (valueProperty)
-                                     ? param->convertTo0to1 ((float) child.getProperty (valueProperty))
-                                     : param->getDefaultValue();
-            if (param->getValue() != stored)
-                param->setValueNotifyingHost (stored);
-            else
-                param->sendValueChangedMessageToListeners (stored);
+            stored.emplace_back (param, child.hasProperty (valueProperty)
+                                            ? param->convertTo0to1 ((float) child.getProperty (valueProperty))
+                                            : param->getDefaultValue());
         }
+    apvts.replaceState (state);
+    for (const auto& [param, value] : stored)
+        if (param->getValue() != value)
+            param->setValueNotifyingHost (value);
+        else
+            param->sendValueChangedMessageToListeners (value);
 
     if (storedSeed > 0)
         seed = storedSeed;

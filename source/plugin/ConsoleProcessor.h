@@ -102,9 +102,9 @@ private:
     static std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
     void followBroadcast();
 
-    // Tells the host every parameter's value again, each as a gesture, from
-    // the message loop: a VST3 host does not hear changes made inside its
-    // own program-change call.
+    // Tells the host again the value of every parameter the current preset
+    // sets, each as a gesture, from the message loop: a VST3 host does not
+    // hear changes made inside its own program-change call.
     void handleAsyncUpdate() override;
 
     int32_t seenBroadcast = 0;

@@ -55,6 +55,11 @@ void Bank::load (int index)
     stored = index;
 }
 
+bool Bank::sets (int index, const juce::RangedAudioParameter& p) const
+{
+    return index >= 0 && index < size() && targetOf (index, p).has_value();
+}
+
 std::vector<float> Bank::valuesOf (int index) const
 {
     std::vector<float> result;

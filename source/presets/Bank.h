@@ -29,6 +29,10 @@ public:
     // Normalised values of the ranged, non-ignored parameters, in host order.
     std::vector<float> values() const;
 
+    // True when loading preset `index` sets `p` (false for an ignored
+    // parameter it does not list, and for an index out of range).
+    bool sets (int index, const juce::RangedAudioParameter& p) const;
+
     // What values() reads right after loading preset `index`; empty when out of range.
     std::vector<float> valuesOf (int index) const;
 

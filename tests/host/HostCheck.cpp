@@ -380,8 +380,9 @@ TEST_P (Hosted, ARestoreBringsBackEveryStoredValueWhateverTheHostSetBefore)
     auto b = load (GetParam());
     ASSERT_TRUE (a != nullptr && fresh != nullptr && b != nullptr);
     juce::Random random (5);
-    for (auto* p : a->getParameters())
-        p->setValueNotifyingHost (random.nextFloat());
+    // The plug-in's own parameters only: the host's program parameter would load a preset over them.
+    for (const char* name : parameterNames)
+        byName (*a, name)->setValueNotifyingHost (random.nextFloat());
     settle (*a);
     juce::MemoryBlock state;
     a->getStateInformation (state);
@@ -399,6 +400,13 @@ TEST_P (Hosted, ARestoreBringsBackEveryStoredValueWhateverTheHostSetBefore)
     for (int i = 0; i < b->getParameters().size(); ++i)
         EXPECT_NEAR (b->getParameters()[i]->getValue(), fresh->getParameters()[i]->getValue(), 1e-6f)
             << b->getParameters()[i]->getName (64);
+
+    // The state holds the random settings, not the defaults: a restore that
+    // lost them would read the same in both instances.
+    int moved = 0;
+    for (const char* name : parameterNames)
+        moved += std::abs (byName (*fresh, name)->getValue() - byName (*fresh, name)->getDefaultValue()) > 1e-6f ? 1 : 0;
+    EXPECT_GE (moved, 20);
 }
 
 TEST_P (Hosted, ProcessesCleanlyAtEveryRateAndBlockSize)

@@ -3,8 +3,11 @@
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 
+# A VST3 bundle keeps its library in a folder named after the machine.
+execute_process(COMMAND uname -m OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE)
+
 set(expected
-    "lib/vst3/TAMSEL Vuvezed.vst3/Contents/x86_64-linux/TAMSEL Vuvezed.so"
+    "lib/vst3/TAMSEL Vuvezed.vst3/Contents/${machine}-linux/TAMSEL Vuvezed.so"
     "lib/lv2/TAMSEL Vuvezed.lv2/manifest.ttl"
     "lib/lv2/TAMSEL Vuvezed.lv2/dsp.ttl"
     "lib/lv2/TAMSEL Vuvezed.lv2/libTAMSEL Vuvezed.so"
@@ -27,6 +30,25 @@ function(check root)
             endif()
         endif()
     endforeach()
+
+    # The LV2 description as the build corrected it, not as the framework wrote it.
+    set(installed "${root}/lib/lv2/TAMSEL Vuvezed.lv2/dsp.ttl")
+    file(GLOB built "${BUILD_DIR}/source/plugin/Vuvezed_artefacts/*/LV2/TAMSEL Vuvezed.lv2/dsp.ttl")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${installed}" ${built} RESULT_VARIABLE differs)
+    if(differs)
+        message(FATAL_ERROR "the installed dsp.ttl is not the one in the build tree")
+    endif()
+    file(READ "${installed}" description)
+    foreach(needed "doap:license <https://spdx.org/licenses/GPL-3.0-or-later>" "lv2:EQPlugin")
+        string(FIND "${description}" "${needed}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "the installed dsp.ttl lacks '${needed}'")
+        endif()
+    endforeach()
+    string(FIND "${description}" "<>" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "the installed dsp.ttl has an empty address")
+    endif()
 endfunction()
 
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${SCRATCH}/prefix"

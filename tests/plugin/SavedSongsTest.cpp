@@ -1,5 +1,6 @@
-// State blocks written by an earlier build (defaults, factory presets, an
-// edited preset with a seed, each desk), each beside a list of what it holds.
+// State blocks written by earlier builds (defaults, factory presets, an
+// edited preset with a seed, each desk, a zoomed editor), each beside a list
+// of what it holds.
 // Every later build must load them into exactly those values, seed and preset.
 
 #include "ProcessorFixture.h"
@@ -14,6 +15,7 @@ struct Held
     int32_t seed = 0;
     int preset = -1;
     bool edited = false; // the preset's values moved since it was loaded
+    float zoom = 0.0f;   // the editor's zoom; 0 for none kept
     std::map<juce::String, double> values; // parameter ID -> plain value
 };
 
@@ -30,6 +32,8 @@ Held readHeld (const juce::File& file)
             held.preset = value.getIntValue();
         else if (key == "edited")
             held.edited = value == "yes";
+        else if (key == "zoom")
+            held.zoom = value.getFloatValue();
         else if (key.isNotEmpty())
             held.values[key] = value.getDoubleValue();
     }
@@ -41,7 +45,7 @@ TEST (SavedSongs, EveryStoredStateLoadsIntoWhatItHolds)
 {
     const auto folder = juce::File (VUVEZED_STATE_FIXTURES);
     const auto blocks = folder.findChildFiles (juce::File::findFiles, false, "*.state");
-    ASSERT_GE (blocks.size(), 11) << folder.getFullPathName();
+    ASSERT_GE (blocks.size(), 12) << folder.getFullPathName();
 
     for (const auto& file : blocks)
     {
@@ -57,6 +61,7 @@ TEST (SavedSongs, EveryStoredStateLoadsIntoWhatItHolds)
         EXPECT_EQ (processor.seed.load(), held.seed);
         EXPECT_EQ (processor.bank.current(), held.preset);
         EXPECT_EQ (processor.bank.isEdited(), held.edited);
+        EXPECT_EQ (processor.editorZoom.load(), held.zoom);
         EXPECT_EQ (processor.currentDesk.load(), (int) held.values.at ("desk"));
         for (const auto& [id, value] : held.values)
         {
@@ -66,3 +71,4 @@ TEST (SavedSongs, EveryStoredStateLoadsIntoWhatItHolds)
         }
     }
 }
+
