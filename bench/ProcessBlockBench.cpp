@@ -81,6 +81,32 @@ void heaviestInSmallBlocks (benchmark::State& state)
     runBlocks (state, [] (ConsoleProcessor& p) { heaviest (p, 1); }, {}, (int) state.range (0));
 }
 
+// A silent track: digital silence in, long after the last sound (hiss off).
+void silence (benchmark::State& state)
+{
+    const int desk = (int) state.range (0);
+    juce::ScopedJuceInitialiser_GUI juce;
+    ConsoleProcessor processor;
+    heaviest (processor, desk);
+    set (processor, "noise", 0.0f);
+    processor.prepareToPlay (48000.0, defaultBlockSize);
+    juce::AudioBuffer<float> buffer (2, defaultBlockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 48000 * 20 / defaultBlockSize; ++b) // 20 s: every tail has died away
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+    for (auto _ : state)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["per_frame"] = benchmark::Counter ((double) state.iterations() * defaultBlockSize,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void deskPreset (benchmark::State& state)
 {
     const auto preset = presets::factoryPresets()[(size_t) state.range (0) + 1]; // "<desk> Desk"
@@ -121,4 +147,5 @@ BENCHMARK (deskPreset)->DenseRange (0, 5);
 BENCHMARK (heaviestSetting)->DenseRange (0, 5);
 BENCHMARK (eqKnobMovingEveryBlock)->DenseRange (0, 5);
 BENCHMARK (parallelMix);
+BENCHMARK (silence)->DenseRange (0, 5);
 

@@ -5,10 +5,10 @@
 #include "DeskTable.h"
 #include "Batch.h"
 #include "FileRenderer.h"
+#include "FreshRender.h"
 #include "ParameterSettings.h"
 #include "PresetChoice.h"
 #include "RenderOptions.h"
-#include "Report.h"
 
 #include <csignal>
 #include <iostream>
@@ -312,27 +312,7 @@ int main (int argc, char* argv[])
     Progress progress (inputs.size() == 1 ? inputs[0].getFileName() : juce::String ((int) inputs.size()) + " files");
     BatchRun run;
     run.render = [&] (size_t index, const std::function<void (double)>& fileProgress)
-    {
-        // A new instance for every file: a used one would carry its hiss
-        // generator on from the file before.
-        ConsoleProcessor console;
-        console.setStateInformation (settings.getData(), (int) settings.getSize());
-        auto measure = [&console] (RenderReport& r)
-        {
-            r.maxGrDb = juce::jmax (r.maxGrDb, console.grDb.load());
-            r.maxGateDb = juce::jmax (r.maxGateDb, console.gateDb.load());
-            r.colourDb = console.colourDb.load();
-            r.matchDb = console.matchDb.load();
-            r.seed = console.seed.load();
-        };
-        BatchResult result;
-        RenderReport report;
-        result.ok = renderFile (console, *options, inputs[index], outputFor (*options, inputs[index]), report,
-                                result.error, measure, fileProgress, &interrupted);
-        if (result.ok)
-            result.line = options->json ? reportJson (report) : reportLine (report);
-        return result;
-    };
+    { return renderWithFreshInstance (*options, settings, inputs[index], fileProgress, &interrupted); };
     run.finished = [&] (size_t, const BatchResult& result)
     {
         progress.clear();
