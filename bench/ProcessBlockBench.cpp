@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -99,7 +100,9 @@ void silence (benchmark::State& state)
     }
     for (auto _ : state)
     {
-        buffer.clear();
+        // Zeros written as a host writes them, so the plug-in has to look at every sample.
+        for (int c = 0; c < 2; ++c)
+            std::fill_n (buffer.getWritePointer (c), defaultBlockSize, 0.0f);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EqDesign.h"
+#include "OnePole.h"
 #include "Pair.h"
 
 #include <cstring>
@@ -100,6 +101,26 @@ struct Cascade
 
     // True while the cascade as it was before sections came or went fades out.
     bool fading() const noexcept { return fadeLeft > 0; }
+
+    // Memories far below what a float shows become exact silence.
+    void snapToZero() noexcept
+    {
+        for (auto* memory : { &state, &previous.state })
+            for (auto& s : *memory)
+                for (auto& m : s)
+                    m = OnePole::snappedToZero (m);
+    }
+
+    // Silent memories and no fade: a silent input plays silence and changes nothing.
+    bool atRest() const noexcept
+    {
+        if (fadeLeft > 0 || hasPending)
+            return false;
+        for (int k = 0; k < design.count; ++k)
+            if (state[k][0] != 0.0 || state[k][1] != 0.0)
+                return false;
+        return true;
+    }
 
     double tick (double x) noexcept
     {

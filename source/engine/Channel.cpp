@@ -258,6 +258,22 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
         else
             hiss (left, numSamples, 0, level);
     }
+
+    for (int s = 0; s < 2; ++s)
+    {
+        eq[s].snapToZero();
+        tone[s].snapToZero();
+        bandwidthLp[s].snapToZero();
+        crosstalkLp[s].snapToZero();
+    }
+}
+
+bool Channel::atRest() const noexcept
+{
+    for (int s = 0; s < 2; ++s)
+        if (! eq[s].atRest() || ! tone[s].atRest() || bandwidthLp[s].state != 0.0 || crosstalkLp[s].state != 0.0)
+            return false;
+    return dynamics.atRest();
 }
 
 } // namespace cs

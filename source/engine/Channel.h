@@ -28,6 +28,10 @@ public:
 
     Dynamics dynamics;
 
+    // True when a silent block would play exact silence and leave every
+    // memory, envelope and fade as it is (the hiss aside: it never rests).
+    bool atRest() const noexcept;
+
     // For tests and the curve: the EQ design now in use on one side.
     const EqDesign& eqDesign (int side) const noexcept { return eq[side].design; }
     const EqDesign& toneDesign (int side) const noexcept { return tone[side].design; }

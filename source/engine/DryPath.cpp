@@ -41,6 +41,15 @@ void DryPath::remember (const float* left, const float* right, int n) noexcept
     oldest = (oldest + n) % history;
 }
 
+bool DryPath::atRest() const noexcept
+{
+    for (const auto& side : recent)
+        for (float x : side)
+            if (x != 0.0f)
+                return false;
+    return ! running || oversampler.atRest();
+}
+
 void DryPath::warmUp() noexcept
 {
     // The filters forget their start within a few hundred samples, so the

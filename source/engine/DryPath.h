@@ -24,6 +24,10 @@ public:
     // Remembers the block and, when `needed`, filters it in place.
     void process (float* left, float* right, int n, bool needed) noexcept;
 
+    // True when the remembered input is silence and, while running, the
+    // filters are silent too.
+    bool atRest() const noexcept;
+
 private:
     void remember (const float* left, const float* right, int n) noexcept;
     void warmUp() noexcept;

@@ -34,6 +34,8 @@ void Dynamics::reset (double newSampleRate)
     grMaxDb = 0.0f;
     gateMaxDb = 0.0f;
     envelopes = {};
+    resting = false;
+    averaging = false;
     sidechainLp[0].clear();
     sidechainLp[1].clear();
     makeupNow = -1.0;
@@ -61,6 +63,17 @@ void Dynamics::aimMakeup (double target) noexcept
     makeupStep = (target - makeupNow) / makeupLeft;
 }
 
+void Dynamics::restFor (int numSamples) noexcept
+{
+    if (! averaging || envelopes.grAverage == 0.0)
+        return;
+    // With the reduction at rest (0) the average's step is exactly this product.
+    double average = envelopes.grAverage;
+    for (int i = 0; i < numSamples; ++i)
+        average *= averageCoef;
+    envelopes.grAverage = average < 1.0e-9 ? 0.0 : average;
+}
+
 void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
 {
     // Both off: the samples pass untouched, so only what a sample would reset is reset.
@@ -79,6 +92,8 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
         }
         grMaxDb = 0.0f;
         gateMaxDb = 0.0f;
+        resting = true;
+        averaging = false;
         return;
     }
 
@@ -269,6 +284,32 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     const double feedbackScale = 0.5 / larger (makeup, 1e-9);
     for (; i < numSamples; ++i)
         sample (i, makeup, feedbackScale);
+
+    // Envelopes far below what a float output shows (a gain a ten-millionth
+    // of a dB from its resting place) come to rest exactly, so that a long
+    // silence ends in envelopes that stay put.
+    auto snap = [] (double& x, double tiny)
+    {
+        if (x < tiny && x > -tiny)
+            x = 0.0;
+    };
+    snap (e.grState, 1.0e-7);
+    snap (e.grAverage, 1.0e-9);
+    snap (e.meanSquare, 1.0e-30);
+    snap (e.gateEnv, 1.0e-15);
+    snap (e.feedbackLevel, 1.0e-15);
+    sidechainLeft.snapToZero();
+    sidechainRight.snapToZero();
+    const double gateTarget = e.gateEnv >= gateOpen || e.gateHold > 0 ? 1.0 : gateFloor;
+    if (gateOn && std::fabs (e.gateGain - gateTarget) < 1.0e-9 * gateTarget)
+        e.gateGain = gateTarget;
+
+    resting = (! gateOn || (e.gateEnv == 0.0 && e.gateHold == 0 && e.gateGain == gateFloor))
+              && (! compOn
+                  || (e.grState == 0.0 && e.meanSquare == 0.0 && e.feedbackLevel == 0.0 && sidechainLeft.state == 0.0
+                      && sidechainRight.state == 0.0 && makeupLeft == 0));
+    averaging = compOn;
+    averageCoef = cAvg;
 
     envelopes = e;
     sidechainLp[0] = sidechainLeft;

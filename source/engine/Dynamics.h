@@ -26,6 +26,15 @@ public:
     float grMaxDb = 0.0f;
     float gateMaxDb = 0.0f;
 
+    // True when, with the settings of the last block, a silent block would
+    // play exact silence and leave every envelope where it is, but for the
+    // long-term average of the gain reduction, which restFor() carries on.
+    bool atRest() const noexcept { return resting; }
+
+    // What a silent block of n samples does to envelopes at rest: the
+    // average falls, with the same arithmetic, nothing else moves.
+    void restFor (int numSamples) noexcept;
+
 private:
     double sampleRate = 48000.0;
     // What carries from one sample to the next. process() works on a local
@@ -50,6 +59,10 @@ private:
     double makeupStep = 0.0;
     int32_t makeupLeft = 0;
     void aimMakeup (double target) noexcept;
+
+    bool resting = false;
+    bool averaging = false;     // the compressor ran in the last block
+    double averageCoef = 0.0;   // the average's per-sample fall
 };
 
 } // namespace cs

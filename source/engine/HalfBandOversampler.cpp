@@ -118,6 +118,16 @@ void HalfBandOversampler::upDown (float* left, float* right, int n) noexcept
     upFilter.snapToZero();
 }
 
+bool HalfBandOversampler::atRest() const noexcept
+{
+    for (const Filter* f : { &upFilter, &downFilter })
+        for (const auto& m : f->memory)
+            for (int lane = 0; lane < 4; ++lane)
+                if (m[lane] != 0.0f)
+                    return false;
+    return delayed[0] == 0.0f && delayed[1] == 0.0f;
+}
+
 std::complex<double> HalfBandOversampler::Filter::chainResponse (int lane, double w) const noexcept
 {
     // Each stage is the all-pass (a + z^-1) / (1 + a z^-1) at the base rate.

@@ -37,6 +37,9 @@ public:
     // meant to line up with one that went through up, work, down takes this.
     void upDown (float* left, float* right, int n) noexcept;
 
+    // True when every memory is silent: silence in plays exact silence.
+    bool atRest() const noexcept;
+
     // Phase delay, in samples of the base rate, of up then down at `frequency`
     // (a fraction of the base rate, below one half). Without anything between
     // them the pair is time-invariant at the base rate, so this is exact.

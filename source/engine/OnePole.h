@@ -32,6 +32,12 @@ struct OnePole
         coef = 0.0;
         state = 0.0;
     }
+
+    // A memory far below anything a float output shows becomes exact
+    // silence, so that a silent input ends in a memory that stays put.
+    void snapToZero() noexcept { state = snappedToZero (state); }
+
+    static double snappedToZero (double x) noexcept { return x < 1.0e-15 && x > -1.0e-15 ? 0.0 : x; }
 };
 
 } // namespace cs

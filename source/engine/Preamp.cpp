@@ -168,6 +168,21 @@ void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const P
         }
         runWith<false> (frames + 2 * done, numFrames - done, s, curve, colour);
     }
+
+    for (int side = 0; side < 2; ++side)
+        for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
+            f->snapToZero();
+}
+
+bool Preamp::atRest() const noexcept
+{
+    if (glideLeft > 0)
+        return false;
+    for (int side = 0; side < 2; ++side)
+        for (const OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
+            if (f->state != 0.0)
+                return false;
+    return true;
 }
 
 template <bool glide>

@@ -36,6 +36,10 @@ public:
     void process (float* frames, int numFrames, const DeskDef& desk, const Params& p, const Tolerances& tol,
                   ColourSums& colour) noexcept;
 
+    // True when a silent block would play exact silence and change nothing:
+    // no drive glide under way, the emphasis memories silent.
+    bool atRest() const noexcept;
+
 private:
     struct Setting;
     template <bool low, bool high, bool glide>

@@ -19,6 +19,16 @@ public:
 
     void process (float* left, float* right, int n) noexcept;
 
+    // True when the remembered samples are all silence.
+    bool atRest() const noexcept
+    {
+        for (const auto& side : recent)
+            for (float x : side)
+                if (x != 0.0f)
+                    return false;
+        return true;
+    }
+
 private:
     void processSide (float* x, float* history, int n) noexcept;
 

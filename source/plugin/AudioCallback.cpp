@@ -76,6 +76,46 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     measureLatency (sampleRate);
     wetPad.reset();
     dryPad.reset();
+    restingAfterLast = lastBlockAtRest = false;
+}
+
+ConsoleProcessor::Settings ConsoleProcessor::settingsNow() const noexcept
+{
+    return { currentParams(), raw.mix->load(), raw.compare->load(), raw.gainMatch->load(), raw.output->load() };
+}
+
+bool ConsoleProcessor::everyMemoryAtRest() const noexcept
+{
+    return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
+           && dryPad.atRest() && ! outputGain.isSmoothing() && ! compareAmount.isSmoothing() && ! mixAmount.isSmoothing()
+           && ! matchGain.isSmoothing() && colourSmoothDb == colourBlockDb;
+}
+
+// A silent block after a whole block at rest with the same settings: that
+// block played exact silence and changed nothing, so this one would too.
+bool ConsoleProcessor::answerSilence (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept
+{
+    if (! lastBlockAtRest || ! skipSilence.load (std::memory_order_relaxed))
+        return false;
+    const int n = buffer.getNumSamples();
+    if (! buffer.hasBeenCleared())
+        for (int c = 0; c < numInputs; ++c)
+        {
+            const float* x = buffer.getReadPointer (c);
+            for (int i = 0; i < n; ++i)
+                if (x[i] != 0.0f)
+                    return false;
+        }
+    if (! (settingsNow() == lastSettings))
+        return false;
+
+    for (int c = 0; c < numOutputs; ++c)
+        buffer.clear (c, 0, n);
+    channel.dynamics.restFor (n);
+    inputDb = -100.0f;
+    outputDb = -100.0f;
+    silentBlocksSkipped.fetch_add (1, std::memory_order_relaxed);
+    return true;
 }
 
 void ConsoleProcessor::measureLatency (double rate) noexcept
@@ -104,6 +144,8 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int nOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     if (n == 0 || nIn == 0)
         return;
+    if (answerSilence (buffer, nIn, nOut))
+        return;
 
     // Only a host that breaks its announced block size makes us allocate here.
     if (n > dryBuffer.getNumSamples() || n > workBuffer.getNumSamples())
@@ -130,7 +172,8 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
     inputDb = levelDb (inputPeak);
 
-    const cs::Params p = currentParams();
+    const Settings settings = settingsNow();
+    const cs::Params& p = settings.params;
     currentDesk = p.desk;
 
     if (p.seed != tolSeed || p.drift != tolDrift)
@@ -169,6 +212,9 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         colourSmoothDb = colourBlockDb;
     else
         colourSmoothDb += (colourBlockDb - colourSmoothDb) * colourFall (n, sampleRate);
+    // The last thousandth of a dB is not worth a meter that never settles.
+    if (std::fabs (colourSmoothDb - colourBlockDb) < 0.001f)
+        colourSmoothDb = colourBlockDb;
     colourDb = colourSmoothDb;
     grDb = channel.dynamics.grMaxDb;
     gateDb = channel.dynamics.gateMaxDb;
@@ -224,4 +270,9 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     for (int c = 0; c < nOut; ++c)
         outputPeak = juce::jmax (outputPeak, buffer.getMagnitude (c, 0, n));
     outputDb = levelDb (outputPeak);
+
+    const bool restingNow = ! p.noise && everyMemoryAtRest();
+    lastBlockAtRest = restingAfterLast && restingNow && inputPeak == 0.0f && outputPeak == 0.0f && settings == lastSettings;
+    restingAfterLast = restingNow;
+    lastSettings = settings;
 }

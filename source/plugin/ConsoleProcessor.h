@@ -75,6 +75,13 @@ public:
     std::atomic<float> gateDb { 0.0f };
     std::atomic<float> matchDb { 0.0f };
 
+    // Once a silent input has left every memory at rest, silent blocks are
+    // answered with silence without running the channel: the output is the
+    // same to the bit, the meters read the same. Off only for comparisons.
+    std::atomic<bool> skipSilence { true };
+    // Blocks answered that way since construction (for tests and benchmarks).
+    std::atomic<int64_t> silentBlocksSkipped { 0 };
+
     // Shared by every instance in this process; the last one out frees it.
     juce::SharedResourcePointer<cs::Network> network;
 
@@ -176,6 +183,25 @@ private:
     cs::GainMatch gainMatch;
     float colourBlockDb = -100.0f;
     float colourSmoothDb = -100.0f;
+
+    // What the last block left: whether every memory was at rest, and the
+    // settings it ran with (a rest holds only for the same settings).
+    struct Settings
+    {
+        cs::Params params;
+        float mix, compare, gainMatch, output;
+        bool operator== (const Settings& o) const noexcept
+        {
+            return params == o.params && mix == o.mix && compare == o.compare && gainMatch == o.gainMatch
+                   && output == o.output;
+        }
+    };
+    Settings settingsNow() const noexcept;
+    bool restingAfterLast = false; // memories at rest when the last block ended
+    bool lastBlockAtRest = false;  // ... and when it began, with silence in and the same settings
+    Settings lastSettings {};
+    bool everyMemoryAtRest() const noexcept;
+    bool answerSilence (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleProcessor)
 };
