@@ -62,6 +62,10 @@ ConsoleProcessor::~ConsoleProcessor()
 
 int32_t ConsoleProcessor::drawSeed()
 {
+    // Instances may be made on several threads at once (the renderer's batch
+    // does so), and the shared generator is not safe for that.
+    static juce::SpinLock lock;
+    const juce::SpinLock::ScopedLockType hold (lock);
     return juce::Random::getSystemRandom().nextInt (2147483632) + 1;
 }
 

@@ -60,7 +60,8 @@ int renderBatch (const std::vector<juce::File>& inputs, int jobs, const BatchRun
         std::vector<std::pair<size_t, BatchResult>> ready;
         {
             std::unique_lock<std::mutex> hold (lock);
-            changed.wait_for (hold, std::chrono::milliseconds (100));
+            changed.wait_for (hold, std::chrono::milliseconds (100),
+                              [&] { return workersLeft == 0 || (shown < count && results[shown]); });
             last = workersLeft == 0;
             for (; shown < count && (results[shown] || last); ++shown)
                 if (results[shown])
