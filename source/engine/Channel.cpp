@@ -126,10 +126,9 @@ void Channel::toneStage (float* left, float* right, int numSamples, bool bandwid
     lp.store (bandwidthLp[0], bandwidthLp[1]);
 }
 
-void Channel::crosstalk (float* left, float* right, int numSamples, float amount) noexcept
+// -66 dB just above 0 %, -40 dB at 100 %, mostly in the highs.
+void Channel::crosstalk (float* left, float* right, int numSamples, double k) noexcept
 {
-    // -66 dB just above 0 %, -40 dB at 100 %, mostly in the highs.
-    const double k = std::pow (10.0, (26.0 * amount - 66.0) / 20.0);
     PolePair lp = PolePair::load (crosstalkLp[0], crosstalkLp[1]);
     for (int i = 0; i < numSamples; ++i)
     {
@@ -211,8 +210,9 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     const DeskDef& d = desk (p.desk);
     const bool bandwidth = d.pre.bandwidthHz > 0.0f;
 
-    const double trimLeft = std::pow (10.0, tol.trimDb[0] / 20.0);
-    const double trimRight = std::pow (10.0, tol.trimDb[1] / 20.0);
+    auto gainOfDb = [] (double db) { return std::pow (10.0, db / 20.0); };
+    const double trimLeft = trimGain[0] (tol.trimDb[0], gainOfDb);
+    const double trimRight = trimGain[1] (tol.trimDb[1], gainOfDb);
     if (right != nullptr && CascadePair::sameShape (tone[0], tone[1]))
     {
         toneStage (left, right, numSamples, bandwidth, pairOf (trimLeft, trimRight));
@@ -248,11 +248,11 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     }
 
     if (right != nullptr && p.crosstalk > 0.001f)
-        crosstalk (left, right, numSamples, p.crosstalk);
+        crosstalk (left, right, numSamples, crosstalkGain (26.0 * p.crosstalk - 66.0, gainOfDb));
 
     if (p.noise)
     {
-        const double level = std::pow (10.0, (d.noiseFloorDb + tol.noiseDb) / 20.0) * 1.7 * hissScale;
+        const double level = hissGain (d.noiseFloorDb + tol.noiseDb, gainOfDb) * 1.7 * hissScale;
         if (right != nullptr)
             hiss (left, right, numSamples, level);
         else

@@ -2,6 +2,7 @@
 
 #include "Cascade.h"
 #include "Dynamics.h"
+#include "LastResult.h"
 #include "OnePole.h"
 #include "Params.h"
 #include "Tolerances.h"
@@ -50,7 +51,7 @@ private:
     void rebuild (const Params& p, const Tolerances& tol) noexcept;
     void toneStage (float* samples, int numSamples, int side, bool bandwidth, double trim) noexcept;
     void toneStage (float* left, float* right, int numSamples, bool bandwidth, Pair trim) noexcept;
-    void crosstalk (float* left, float* right, int numSamples, float amount) noexcept;
+    void crosstalk (float* left, float* right, int numSamples, double gain) noexcept;
     void hiss (float* samples, int numSamples, int side, double level) noexcept;
     void hiss (float* left, float* right, int numSamples, double level) noexcept;
 
@@ -67,6 +68,7 @@ private:
     uint32_t hissState = 22222;
     double hissScale = 1.0; // keeps the hiss's audible level that of 48 kHz
     uint32_t rebuilds = 0;
+    LastResult trimGain[2], crosstalkGain, hissGain;
 };
 
 } // namespace cs

@@ -40,6 +40,37 @@ void Dynamics::reset (double newSampleRate)
     sidechainLp[1].clear();
     makeupNow = -1.0;
     makeupLeft = 0;
+
+    const double fs = sampleRate;
+    atRate.rms = std::exp (-1.0 / (0.008 * fs));
+    atRate.average = std::exp (-1.0 / (1.5 * fs));
+    atRate.gateEnvelope = std::exp (-1.0 / (0.05 * fs));
+    atRate.open = std::exp (-1.0 / (0.0008 * fs));
+    atRate.close = std::exp (-1.0 / (0.12 * fs));
+    atRate.hold = static_cast<int32_t> (0.03 * fs);
+    timing = {};
+}
+
+const Dynamics::Timing& Dynamics::timingFor (const Params& p) noexcept
+{
+    if (timing.desk == p.desk && timing.ratioKnob == p.compRatio && timing.releaseKnob == p.compRelease
+        && timing.fast == p.compFast)
+        return timing;
+
+    const CompSpec& d = desk (p.desk).comp;
+    const double fs = sampleRate;
+    timing.desk = p.desk;
+    timing.ratioKnob = p.compRatio;
+    timing.releaseKnob = p.compRelease;
+    timing.fast = p.compFast;
+    timing.ratio = d.ratio.at (p.compRatio);
+    timing.releaseS = releaseSeconds (d, p.compRelease);
+    timing.cRelease = timing.releaseS < 0.0 ? 0.0 : std::exp (-1.0 / (timing.releaseS * fs));
+    double attack = (p.compFast ? d.attackFastMs : d.attackMs) * 0.001;
+    if (attack < 2e-5)
+        attack = 2e-5;
+    timing.cA = std::exp (-1.0 / (attack * fs));
+    return timing;
 }
 
 void Dynamics::aimMakeup (double target) noexcept
@@ -100,26 +131,20 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     const CompSpec& d = desk (p.desk).comp;
     const double fs = sampleRate;
 
-    const double ratio = d.ratio.at (p.compRatio);
-    const double releaseS = releaseSeconds (d, p.compRelease);
-    const bool autoRelease = releaseS < 0.0;
-    const double cRelease = autoRelease ? 0.0 : std::exp (-1.0 / (releaseS * fs));
-
-    double attack = (p.compFast ? d.attackFastMs : d.attackMs) * 0.001;
-    if (attack < 2e-5)
-        attack = 2e-5;
-    const double cA = std::exp (-1.0 / (attack * fs));
-
-    const double cRms = std::exp (-1.0 / (0.008 * fs));
-    const double cAvg = std::exp (-1.0 / (1.5 * fs));
-    const double cEnv = std::exp (-1.0 / (0.05 * fs));
-    const double cOpen = std::exp (-1.0 / (0.0008 * fs));
-    const double cClose = std::exp (-1.0 / (0.12 * fs));
-    const int32_t holdLength = static_cast<int32_t> (0.03 * fs);
+    const Timing& timed = timingFor (p);
+    const double ratio = timed.ratio;
+    const bool autoRelease = timed.releaseS < 0.0;
+    const double cRelease = timed.cRelease;
+    const double cA = timed.cA;
+    // Copied, so that the loop keeps them in registers.
+    const double cRms = atRate.rms, cAvg = atRate.average, cEnv = atRate.gateEnvelope, cOpen = atRate.open,
+                 cClose = atRate.close;
+    const int32_t holdLength = atRate.hold;
 
     const double threshold = p.compThresh + tol.thresholdDb;
+    auto gainOfKnob = [] (double db) { return std::pow (10.0, db / 20.0); };
     if (p.compOn)
-        aimMakeup (std::pow (10.0, p.compMakeup / 20.0));
+        aimMakeup (makeupGain (p.compMakeup, gainOfKnob));
     const double slope = 1.0 - 1.0 / ratio;
     // A feedback design needs more reduction for the same result.
     const double grScale = d.feedback ? slope / (1.0 - 0.7 * slope) : slope;
@@ -135,8 +160,8 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
         sidechainLp[1].coef = c;
     }
 
-    const double gateOpen = std::pow (10.0, p.gateThresh / 20.0);
-    const double gateFloor = std::pow (10.0, -p.gateRange / 20.0);
+    const double gateOpen = gateOpenGain (p.gateThresh, gainOfKnob);
+    const double gateFloor = gateFloorGain (-p.gateRange, gainOfKnob);
 
     // The library functions or their fast stand-ins, chosen once a block.
     const bool exact = exactFunctionsInTests.load (std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LastResult.h"
 #include "OnePole.h"
 #include "Params.h"
 #include "Tolerances.h"
@@ -59,6 +60,25 @@ private:
     double makeupStep = 0.0;
     int32_t makeupLeft = 0;
     void aimMakeup (double target) noexcept;
+
+    // Coefficients that follow from the rate alone, and those that follow
+    // from the compressor's knobs, found again only when those change.
+    struct RateCoefficients
+    {
+        double rms = 0.0, average = 0.0, gateEnvelope = 0.0, open = 0.0, close = 0.0;
+        int32_t hold = 0;
+    };
+    RateCoefficients atRate;
+    struct Timing
+    {
+        int desk = -1;
+        float ratioKnob = 0.0f, releaseKnob = 0.0f;
+        bool fast = false;
+        double ratio = 1.0, releaseS = 0.0, cRelease = 0.0, cA = 0.0;
+    };
+    Timing timing;
+    const Timing& timingFor (const Params& p) noexcept;
+    LastResult makeupGain, gateOpenGain, gateFloorGain;
 
     bool resting = false;
     bool averaging = false;     // the compressor ran in the last block

@@ -10,6 +10,7 @@ void GainMatch::reset (double sampleRate) noexcept
     matchDry = 0.0;
     matchWet = 0.0;
     matchCoef = std::exp (-1.0 / (2.0 * sampleRate));
+    blockDecay = {};
 }
 
 void GainMatch::measure (const float* dryL, const float* dryR, const float* wetL, const float* wetR, int n) noexcept
@@ -29,7 +30,7 @@ void GainMatch::measure (const float* dryL, const float* dryR, const float* wetL
     if (meanDry > 1e-7)
     {
         // The per-sample decay compounded over the block.
-        const double k = std::pow (matchCoef, (double) n);
+        const double k = blockDecay ((double) n, [this] (double length) { return std::pow (matchCoef, length); });
         matchDry = (matchDry - meanDry) * k + meanDry;
         matchWet = (matchWet - meanWet) * k + meanWet;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LastResult.h"
+
 namespace cs
 {
 
@@ -30,6 +32,7 @@ private:
     double matchDry = 0.0;
     double matchWet = 0.0;
     double matchCoef = 0.0;
+    LastResult blockDecay; // the per-sample decay compounded over a block's length
 };
 
 } // namespace cs

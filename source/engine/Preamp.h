@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeskTypes.h"
+#include "LastResult.h"
 #include "OnePole.h"
 #include "Pair.h"
 #include "Params.h"
@@ -44,6 +45,11 @@ private:
     struct Setting;
     template <bool low, bool high, bool glide>
     void run (float* frames, int numFrames, Setting& s, const SaturationCurve& curve, ColourSums& colour) noexcept;
+    // Two frames at a time, without a glide.
+    void runSteady (float* frames, int numPairs, const Setting& s, const SaturationCurve& curve,
+                    ColourSums& colour) noexcept;
+    void runSteadyWide (float* frames, int numPairs, const Setting& s, const SaturationCurve& curve,
+                        ColourSums& colour) noexcept;
     template <bool glide>
     void runWith (float* frames, int numFrames, Setting& s, const SaturationCurve& curve, ColourSums& colour) noexcept;
 
@@ -55,6 +61,15 @@ private:
     int glideLeft = 0;
 
     OnePole lowPre[2], lowPost[2], highPre[2], highPost[2];
+
+    // What a block's settings cost in library calls, kept until they change.
+    LastResult driveGain[2];
+    struct BiasPoint
+    {
+        const SaturationCurve* curve = nullptr;
+        double bias = 0.0, inverseSlope = 1.0;
+    };
+    BiasPoint biasPoint[2];
 
     // Every desk's knee curve by its knee setting, found without a lock.
     struct KneeEntry

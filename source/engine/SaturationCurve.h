@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ExactInTests.h"
+#include "FramePair.h"
 #include "Pair.h"
 #include "PieceFit.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace cs
@@ -72,6 +74,31 @@ public:
         const Pair x2 = x * x;
         const Pair c0 { l[0], r[0] }, c1 { l[1], r[1] }, c2 { l[2], r[2] }, c3 { l[3], r[3] };
         return u * ((c0 + c1 * x) + x2 * (c2 + c3 * x));
+    }
+
+    // Two stereo frames at once, with the same bits as four calls of the
+    // scalar form: each lane's cubic is a row of the table, turned into
+    // columns so the polynomial runs once for all four.
+    CS_INLINE SplitFrames operator() (SplitFrames u) const noexcept { return { (*this) (u.earlier), (*this) (u.later) }; }
+
+    CS_INLINE FramePair operator() (FramePair u) const noexcept
+    {
+        const FramePairBits bits = (FramePairBits) u & 0x7fffffffffffffffULL; // |u|
+        const FramePairBits octave = (bits >> 52) - (uint64_t) (lowOctave + 1023);
+        const uint64_t span = (uint64_t) (highOctave - lowOctave);
+        if (octave[0] >= span || octave[1] >= span || octave[2] >= span || octave[3] >= span
+            || exactFunctionsInTests.load (std::memory_order_relaxed))
+            return FramePair { (*this) (u[0]), (*this) (u[1]), (*this) (u[2]), (*this) (u[3]) };
+
+        const FramePairBits piece = (octave << pieceBits) | ((bits >> placeBits) & (piecesPerOctave - 1));
+        const double* table = coefficients.data();
+        FramePair c[4];
+        transposeRows (rowAt (table + piece[0] * 4), rowAt (table + piece[1] * 4), rowAt (table + piece[2] * 4),
+                       rowAt (table + piece[3] * 4), c);
+        const uint64_t placeMask = (uint64_t (1) << placeBits) - 1;
+        const FramePair x = (FramePair) ((bits & placeMask) | 0x4330000000000000ULL) - 4503599627370496.0;
+        const FramePair x2 = x * x;
+        return u * ((c[0] + c[1] * x) + x2 * (c[2] + c[3] * x));
     }
 
     // The library form, for tests and outside the kept octaves.

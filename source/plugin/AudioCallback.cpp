@@ -66,6 +66,8 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     compareAmount.reset (sampleRate, 0.02);
     mixAmount.reset (sampleRate, 0.03);
     matchGain.reset (sampleRate, 0.3);
+    outputLevel = {};
+    colourFallOver = {};
     outputGain.setCurrentAndTargetValue (outputGainFor (raw.output->load()));
     compareAmount.setCurrentAndTargetValue (raw.compare->load());
     mixAmount.setCurrentAndTargetValue (raw.mix->load() * 0.01f);
@@ -211,7 +213,9 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (colourBlockDb > colourSmoothDb)
         colourSmoothDb = colourBlockDb;
     else
-        colourSmoothDb += (colourBlockDb - colourSmoothDb) * colourFall (n, sampleRate);
+        colourSmoothDb += (colourBlockDb - colourSmoothDb)
+                          * (float) colourFallOver ((double) n, [this] (double length)
+                                                    { return colourFall ((int) length, sampleRate); });
     // The last thousandth of a dB is not worth a meter that never settles.
     if (std::fabs (colourSmoothDb - colourBlockDb) < 0.001f)
         colourSmoothDb = colourBlockDb;
@@ -231,7 +235,8 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     matchGain.setTargetValue ((float) gainMatch.targetGain (gainMatchOn));
 
     compareAmount.setTargetValue (compareOn ? 1.0f : 0.0f);
-    outputGain.setTargetValue (outputGainFor (raw.output->load()));
+    outputGain.setTargetValue (
+        (float) outputLevel (raw.output->load(), [] (double db) { return outputGainFor ((float) db); }));
 
     for (int i = 0; i < n; ++i)
     {

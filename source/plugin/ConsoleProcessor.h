@@ -5,6 +5,7 @@
 #include "DryPath.h"
 #include "GainMatch.h"
 #include "HalfBandOversampler.h"
+#include "LastResult.h"
 #include "Network.h"
 #include "Params.h"
 #include "Preamp.h"
@@ -183,6 +184,7 @@ private:
     cs::GainMatch gainMatch;
     float colourBlockDb = -100.0f;
     float colourSmoothDb = -100.0f;
+    cs::LastResult outputLevel, colourFallOver; // the output knob's gain; the meter's fall over a block length
 
     // What the last block left: whether every memory was at rest, and the
     // settings it ran with (a rest holds only for the same settings).

@@ -6,9 +6,11 @@
 #include "OversamplerDesign.h"
 #include "ProcessorFixture.h"
 #include "SaturationCurve.h"
+#include "VectorWidth.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -46,6 +48,44 @@ std::vector<float> render (int preset, int desk, bool exact)
     return out;
 }
 
+// Every desk driven hard with the drive gliding up and down, in blocks of
+// odd and even sizes (so glides end mid-block and frames are left over from
+// the two-at-a-time loops), the output and the colour meter after each block.
+std::vector<float> renderWithMovingDrive (int desk, bool baseline)
+{
+    cs::baselineVectorsInTests = baseline;
+    ConsoleProcessor processor;
+    processor.seed = 424242;
+    setParam (processor, "desk", (float) desk);
+    setParam (processor, "drift", 1.0f);
+    processor.prepareToPlay (48000.0, 700);
+
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, 700);
+    juce::MidiBuffer midi;
+    juce::Random random (11);
+    int t = 0;
+    for (int block = 0; block < 60; ++block)
+    {
+        if (block % 3 == 0)
+            setParam (processor, "drive", (float) random.nextInt (25) - 6.0f);
+        const int n = 1 + random.nextInt (700);
+        buffer.setSize (2, n, false, false, true);
+        for (int i = 0; i < n; ++i, ++t)
+        {
+            const float x = 0.7f * std::sin (0.031f * (float) t) + 0.3f * (random.nextFloat() - 0.5f);
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, -0.6f * x);
+        }
+        processor.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + n);
+        out.push_back (processor.colourDb.load());
+    }
+    cs::baselineVectorsInTests = false;
+    return out;
+}
+
 // Largest relative difference of the kept curve from the exact one over a
 // dense grid of both signs, with a few hundred points in every piece.
 double worstRelativeError (const cs::SaturationCurve& curve, double from, double to)
@@ -79,6 +119,25 @@ TEST (FastFunctions, TheSameSeedRendersTheSameBits)
 {
     for (int desk : { 0, 2, 3 })
         EXPECT_EQ (render (5, desk, false), render (5, desk, false)) << desk;
+}
+
+// The four-lane loops a processor with AVX2 runs and the two-lane ones of
+// the x86-64 baseline give the same bits, so a song sounds the same on every
+// machine.
+TEST (FastFunctions, WideAndBaselineVectorsGiveTheSameBits)
+{
+    if (cs::vectorWidthInUse() != cs::VectorWidth::avx2)
+        GTEST_SKIP() << "this processor has no AVX2, so only the baseline loops run here";
+    for (int desk = 0; desk < 6; ++desk)
+    {
+        const auto wide = renderWithMovingDrive (desk, false);
+        const auto baseline = renderWithMovingDrive (desk, true);
+        ASSERT_EQ (wide.size(), baseline.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < wide.size(); ++i)
+            differing += std::memcmp (&wide[i], &baseline[i], sizeof (float)) != 0 ? 1 : 0;
+        EXPECT_EQ (differing, 0u) << "desk " << desk;
+    }
 }
 
 // From far below the smallest signal to far beyond anything the preamp or the
