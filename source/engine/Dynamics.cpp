@@ -140,6 +140,7 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     const double cRms = atRate.rms, cAvg = atRate.average, cEnv = atRate.gateEnvelope, cOpen = atRate.open,
                  cClose = atRate.close;
     const int32_t holdLength = atRate.hold;
+    const double rmsRest = 1.0 - cRms, attackRest = 1.0 - cA;
 
     const double threshold = p.compThresh + tol.thresholdDb;
     auto gainOfKnob = [] (double db) { return std::pow (10.0, db / 20.0); };
@@ -232,7 +233,7 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
             if (rms)
             {
                 const double sq = level * level;
-                e.meanSquare = sq + (e.meanSquare - sq) * cRms;
+                e.meanSquare = cRms * e.meanSquare + rmsRest * sq;
                 // Twice the mean square, so that a sine reads its peak. The fast
                 // form takes the decibels of the power instead of its root (with
                 // the floor squared): what that changes is far below the float output.
@@ -261,7 +262,8 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
                 cR = expOf (-1.0 / (t * fs));
             }
 
-            e.grState = gr + (e.grState - gr) * (gr > e.grState ? cA : cR);
+            // The new reduction's own share joins last, so it waits for one multiply and one add.
+            e.grState = gr > e.grState ? cA * e.grState + attackRest * gr : cR * e.grState + (1.0 - cR) * gr;
             e.grAverage = e.grState + (e.grAverage - e.grState) * cAvg;
 
             // Past 0.1 dB of reduction some desks saturate, the harder the more
@@ -275,7 +277,8 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
 
             if (saturating)
             {
-                const double curvedLeft = tanhCurve (l), curvedRight = tanhCurve (r);
+                const Pair curved = tanhCurve (pairOf (l, r));
+                const double curvedLeft = curved[0], curvedRight = curved[1];
                 l = curvedLeft * inverseM;
                 r = curvedRight * inverseM;
                 e.feedbackLevel = (std::fabs (curvedLeft) + std::fabs (curvedRight)) * (inverseM * feedbackScale);
