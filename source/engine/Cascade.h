@@ -207,6 +207,8 @@ public:
     CascadePair (const CascadePair&) = delete;
     CascadePair& operator= (const CascadePair&) = delete;
 
+    int sections() const noexcept { return count; }
+
     // Side by side needs the same section count and neither side fading.
     static bool sameShape (const Cascade& a, const Cascade& b) noexcept
     {

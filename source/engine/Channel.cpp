@@ -213,6 +213,121 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     auto gainOfDb = [] (double db) { return std::pow (10.0, db / 20.0); };
     const double trimLeft = trimGain[0] (tol.trimDb[0], gainOfDb);
     const double trimRight = trimGain[1] (tol.trimDb[1], gainOfDb);
+    const bool crosstalkOn = right != nullptr && p.crosstalk > 0.001f;
+    const double crosstalkAmount = crosstalkOn ? crosstalkGain (26.0 * p.crosstalk - 66.0, gainOfDb) : 0.0;
+    const double hissLevel = p.noise ? hissGain (d.noiseFloorDb + tol.noiseDb, gainOfDb) * 1.7 * hissScale : 0.0;
+
+    // A feedback compressor's chain from sample to sample leaves the processor
+    // idle for most of each sample, so the other stages run alongside it; on
+    // their own, stage by stage keeps more in registers and is quicker.
+    const bool together = p.compOn && d.comp.feedback && right != nullptr
+                          && CascadePair::sameShape (tone[0], tone[1]) && CascadePair::sameShape (eq[0], eq[1]);
+    if (together)
+    {
+        Stages stages { bandwidth, p.dynFirst, crosstalkOn, p.noise, pairOf (trimLeft, trimRight), crosstalkAmount,
+                        hissLevel };
+        processTogether (left, right, numSamples, p, tol, stages);
+    }
+    else
+    {
+        processStageByStage (left, right, numSamples, p, tol, bandwidth, trimLeft, trimRight, crosstalkAmount,
+                             hissLevel);
+    }
+
+    for (int s = 0; s < 2; ++s)
+    {
+        eq[s].snapToZero();
+        tone[s].snapToZero();
+        bandwidthLp[s].snapToZero();
+        crosstalkLp[s].snapToZero();
+    }
+}
+
+namespace
+{
+// What each stage of the stage-by-stage path leaves: its output as a float.
+inline Pair asFloats (Pair x) noexcept
+{
+    typedef float Floats __attribute__ ((vector_size (8)));
+    return __builtin_convertvector (__builtin_convertvector (x, Floats), Pair);
+}
+} // namespace
+
+// Every stage in one pass over the samples, each rounded to a float where the
+// stage-by-stage path stores one, so both give the same bits.
+void Channel::processTogether (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                               const Stages& stages) noexcept
+{
+    CascadePair toneCascade (tone[0], tone[1]);
+    CascadePair eqCascade (eq[0], eq[1]);
+    const bool eqRuns = eqCascade.sections() > 0;
+    PolePair bandwidthPole = PolePair::load (bandwidthLp[0], bandwidthLp[1]);
+    PolePair crosstalkPole = PolePair::load (crosstalkLp[0], crosstalkLp[1]);
+    PolePair hissPole = PolePair::load (hissLp[0], hissLp[1]);
+    // One hiss sequence: the left side takes its first numSamples values, the right the next.
+    uint32_t hissLeft = hissState;
+    uint32_t hissRight = stages.hiss ? hissAfter (hissState, numSamples) : hissState;
+
+    Dynamics::Block block;
+    const bool dynamicsRun = dynamics.begin (block, p, tol);
+    Dynamics::Block b = block; // a local whose address never leaves, so it stays in registers
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Pair x = toneCascade.tick (pairOf (left[i], right[i]));
+        if (stages.bandwidth)
+            x = bandwidthPole.lowPass (x);
+        x = asFloats (x * stages.trim);
+
+        if (stages.dynamicsFirst)
+        {
+            if (dynamicsRun)
+                x = asFloats (b.step (x));
+            if (eqRuns)
+                x = asFloats (eqCascade.tick (x));
+        }
+        else
+        {
+            if (eqRuns)
+                x = asFloats (eqCascade.tick (x));
+            if (dynamicsRun)
+                x = asFloats (b.step (x));
+        }
+
+        if (stages.crosstalk)
+        {
+            const Pair high = x - crosstalkPole.lowPass (x);
+            x = asFloats (x + stages.crosstalkGain * __builtin_shufflevector (high, high, 1, 0));
+        }
+
+        if (stages.hiss)
+        {
+            hissLeft = hissLeft * hissMul + hissAdd;
+            hissRight = hissRight * hissMul + hissAdd;
+            const Pair white = pairOf ((double) (hissLeft >> 8), (double) (hissRight >> 8)) / 16777215.0 * 2.0 - 1.0;
+            x = x + stages.hissLevel * hissPole.lowPass (white) * 2.2;
+        }
+
+        left[i] = static_cast<float> (x[0]);
+        right[i] = static_cast<float> (x[1]);
+    }
+
+    if (dynamicsRun)
+        block = b;
+    dynamics.end (block, numSamples);
+    bandwidthPole.store (bandwidthLp[0], bandwidthLp[1]);
+    crosstalkPole.store (crosstalkLp[0], crosstalkLp[1]);
+    if (stages.hiss)
+    {
+        hissPole.store (hissLp[0], hissLp[1]);
+        hissState = hissRight;
+    }
+}
+
+void Channel::processStageByStage (float* left, float* right, int numSamples, const Params& p,
+                                   const Tolerances& tol, bool bandwidth, double trimLeft, double trimRight,
+                                   double crosstalkAmount, double hissLevel) noexcept
+{
     if (right != nullptr && CascadePair::sameShape (tone[0], tone[1]))
     {
         toneStage (left, right, numSamples, bandwidth, pairOf (trimLeft, trimRight));
@@ -248,23 +363,14 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     }
 
     if (right != nullptr && p.crosstalk > 0.001f)
-        crosstalk (left, right, numSamples, crosstalkGain (26.0 * p.crosstalk - 66.0, gainOfDb));
+        crosstalk (left, right, numSamples, crosstalkAmount);
 
     if (p.noise)
     {
-        const double level = hissGain (d.noiseFloorDb + tol.noiseDb, gainOfDb) * 1.7 * hissScale;
         if (right != nullptr)
-            hiss (left, right, numSamples, level);
+            hiss (left, right, numSamples, hissLevel);
         else
-            hiss (left, numSamples, 0, level);
-    }
-
-    for (int s = 0; s < 2; ++s)
-    {
-        eq[s].snapToZero();
-        tone[s].snapToZero();
-        bandwidthLp[s].snapToZero();
-        crosstalkLp[s].snapToZero();
+            hiss (left, numSamples, 0, hissLevel);
     }
 }
 

@@ -49,6 +49,19 @@ public:
 private:
     bool designChanged (const Params& p) const noexcept;
     void rebuild (const Params& p, const Tolerances& tol) noexcept;
+    // What runs in a block, for the pass that runs every stage together.
+    struct Stages
+    {
+        bool bandwidth, dynamicsFirst, crosstalk, hiss;
+        Pair trim;
+        double crosstalkGain, hissLevel;
+    };
+    void processTogether (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                          const Stages& stages) noexcept;
+    // Stage by stage: for one side, or while sections fade in or out.
+    void processStageByStage (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                              bool bandwidth, double trimLeft, double trimRight, double crosstalkAmount,
+                              double hissLevel) noexcept;
     void toneStage (float* samples, int numSamples, int side, bool bandwidth, double trim) noexcept;
     void toneStage (float* left, float* right, int numSamples, bool bandwidth, Pair trim) noexcept;
     void crosstalk (float* left, float* right, int numSamples, double gain) noexcept;

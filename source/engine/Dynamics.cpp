@@ -10,22 +10,7 @@
 
 namespace cs
 {
-namespace
-{
-constexpr double log2e = 1.4426950408889634;
-
-// std::fmax and std::fmin are library calls at the x86-64 baseline; nothing
-// here is ever NaN, so plain comparisons give the same results inline.
-inline double larger (double a, double b) noexcept
-{
-    return a < b ? b : a;
-}
-
-inline double smaller (double a, double b) noexcept
-{
-    return b < a ? b : a;
-}
-} // namespace
+using dynamics::larger;
 
 void Dynamics::reset (double newSampleRate)
 {
@@ -105,7 +90,7 @@ void Dynamics::restFor (int numSamples) noexcept
     envelopes.grAverage = average < 1.0e-9 ? 0.0 : average;
 }
 
-void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
+bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
 {
     // Both off: the samples pass untouched, so only what a sample would reset is reset.
     // Switched out, the compressor applies no make-up: switched in again, it
@@ -113,7 +98,73 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     if (! p.compOn)
         makeupNow = makeupTarget = 1.0;
 
+    b.gateOn = p.gateOn;
+    b.compOn = p.compOn;
     if (! p.gateOn && ! p.compOn)
+        return false;
+
+    const CompSpec& d = desk (p.desk).comp;
+    const double fs = sampleRate;
+
+    const Timing& timed = timingFor (p);
+    b.autoRelease = timed.releaseS < 0.0;
+    b.cRelease = timed.cRelease;
+    b.cA = timed.cA;
+    b.attackRest = 1.0 - timed.cA;
+    b.cRms = atRate.rms;
+    b.rmsRest = 1.0 - atRate.rms;
+    b.cAvg = atRate.average;
+    b.cEnv = atRate.gateEnvelope;
+    b.cOpen = atRate.open;
+    b.cClose = atRate.close;
+    b.holdLength = atRate.hold;
+    b.fs = fs;
+
+    b.threshold = p.compThresh + tol.thresholdDb;
+    auto gainOfKnob = [] (double db) { return std::pow (10.0, db / 20.0); };
+    if (p.compOn)
+        aimMakeup (makeupGain (p.compMakeup, gainOfKnob));
+    const double slope = 1.0 - 1.0 / timed.ratio;
+    // A feedback design needs more reduction for the same result.
+    b.grScale = d.feedback ? slope / (1.0 - 0.7 * slope) : slope;
+    b.halfKnee = d.kneeDb / 2.0;
+    b.kneeScale = d.kneeDb > 0.0 ? b.grScale / (2.0 * d.kneeDb) : 0.0;
+    b.knee = d.kneeDb;
+
+    b.sidechainHpf = d.sidechainHpfHz > 0.0f;
+    if (b.sidechainHpf)
+    {
+        const double c = OnePole::coefFor (d.sidechainHpfHz, fs);
+        sidechainLp[0].coef = c;
+        sidechainLp[1].coef = c;
+    }
+    b.sidechainLeft = sidechainLp[0];
+    b.sidechainRight = sidechainLp[1];
+
+    b.gateOpen = gateOpenGain (p.gateThresh, gainOfKnob);
+    b.gateFloor = gateFloorGain (-p.gateRange, gainOfKnob);
+
+    b.exact = exactFunctionsInTests.load (std::memory_order_relaxed);
+    b.tanhCurve = &SaturationCurve::tanh();
+    b.feedback = d.feedback;
+    b.rms = d.rmsDetector;
+    b.saturation = d.saturation;
+    b.e = envelopes;
+    b.grMax = 0.0;
+    b.gateLowest = 1.0;
+
+    b.makeupLeft = p.compOn ? makeupLeft : 0;
+    b.makeupNow = makeupNow;
+    b.makeupStep = makeupStep;
+    b.makeupTarget = makeupTarget;
+    b.makeup = p.compOn ? makeupNow : 1.0;
+    b.feedbackScale = 0.5 / larger (b.makeup, 1e-9);
+    return true;
+}
+
+void Dynamics::end (const Block& b, int numSamples) noexcept
+{
+    if (! b.gateOn && ! b.compOn)
     {
         if (numSamples > 0)
         {
@@ -128,194 +179,17 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
         return;
     }
 
-    const CompSpec& d = desk (p.desk).comp;
-    const double fs = sampleRate;
-
-    const Timing& timed = timingFor (p);
-    const double ratio = timed.ratio;
-    const bool autoRelease = timed.releaseS < 0.0;
-    const double cRelease = timed.cRelease;
-    const double cA = timed.cA;
-    // Copied, so that the loop keeps them in registers.
-    const double cRms = atRate.rms, cAvg = atRate.average, cEnv = atRate.gateEnvelope, cOpen = atRate.open,
-                 cClose = atRate.close;
-    const int32_t holdLength = atRate.hold;
-    const double rmsRest = 1.0 - cRms, attackRest = 1.0 - cA;
-
-    const double threshold = p.compThresh + tol.thresholdDb;
-    auto gainOfKnob = [] (double db) { return std::pow (10.0, db / 20.0); };
-    if (p.compOn)
-        aimMakeup (makeupGain (p.compMakeup, gainOfKnob));
-    const double slope = 1.0 - 1.0 / ratio;
-    // A feedback design needs more reduction for the same result.
-    const double grScale = d.feedback ? slope / (1.0 - 0.7 * slope) : slope;
-    const double knee = d.kneeDb;
-    const double halfKnee = knee / 2.0;
-    const double kneeScale = knee > 0.0 ? grScale / (2.0 * knee) : 0.0;
-
-    const bool sidechainHpf = d.sidechainHpfHz > 0.0f;
-    if (sidechainHpf)
+    if (b.compOn)
     {
-        const double c = OnePole::coefFor (d.sidechainHpfHz, fs);
-        sidechainLp[0].coef = c;
-        sidechainLp[1].coef = c;
+        makeupLeft = b.makeupLeft;
+        makeupNow = b.makeupNow;
     }
-
-    const double gateOpen = gateOpenGain (p.gateThresh, gainOfKnob);
-    const double gateFloor = gateFloorGain (-p.gateRange, gainOfKnob);
-
-    // The library functions or their fast stand-ins, chosen once a block.
-    const bool exact = exactFunctionsInTests.load (std::memory_order_relaxed);
-    const SaturationCurve& tanhCurve = SaturationCurve::tanh();
-    auto overThreshold = [exact, threshold] (double v)
-    { return exact ? 20.0 * std::log10 (v) - threshold : fast::decibels (v, threshold); };
-    auto gainOfDb = [exact] (double db, double factor)
-    { return exact ? std::pow (10.0, db / 20.0) * factor : fast::gainOfDb (db, factor); };
-    auto expOf = [exact] (double x) { return exact ? std::exp (x) : fast::exp2 (x * log2e); };
-
-
-    double grMax = 0.0;
-    double gateLowest = 1.0; // the block's lowest gate gain, for the meter
-
-    const bool gateOn = p.gateOn, compOn = p.compOn, feedback = d.feedback, rms = d.rmsDetector;
-    const double saturation = d.saturation;
-    Envelopes e = envelopes;
-    OnePole sidechainLeft = sidechainLp[0], sidechainRight = sidechainLp[1];
-
-    // One sample; the feedback detector hears the output with the make-up taken out.
-    auto sample = [&] (int i, double makeup, double feedbackScale) __attribute__ ((always_inline))
-    {
-        double l = left[i];
-        double r = right != nullptr ? right[i] : l;
-
-        if (gateOn)
-        {
-            const double peak = larger (std::fabs (l), std::fabs (r));
-            e.gateEnv = peak > e.gateEnv ? peak : peak + (e.gateEnv - peak) * cEnv;
-
-            double target;
-            if (e.gateEnv >= gateOpen)
-            {
-                e.gateHold = holdLength;
-                target = 1.0;
-            }
-            else if (e.gateHold > 0)
-            {
-                --e.gateHold;
-                target = 1.0;
-            }
-            else
-            {
-                target = gateFloor;
-            }
-
-            e.gateGain = target + (e.gateGain - target) * (target > e.gateGain ? cOpen : cClose);
-            l *= e.gateGain;
-            r *= e.gateGain;
-            gateLowest = smaller (gateLowest, e.gateGain);
-        }
-        else
-        {
-            e.gateGain = 1.0;
-        }
-
-        if (compOn)
-        {
-            double level;
-            if (feedback)
-                level = std::fabs (e.feedbackLevel);
-            else if (sidechainHpf)
-                level = larger (std::fabs (l - sidechainLeft.lowPass (l)), std::fabs (r - sidechainRight.lowPass (r)));
-            else
-                level = larger (std::fabs (l), std::fabs (r));
-
-            double x;
-            if (rms)
-            {
-                const double sq = level * level;
-                e.meanSquare = cRms * e.meanSquare + rmsRest * sq;
-                // Twice the mean square, so that a sine reads its peak. The fast
-                // form takes the decibels of the power instead of its root (with
-                // the floor squared): what that changes is far below the float output.
-                x = exact ? 20.0 * std::log10 (std::sqrt (2.0 * e.meanSquare) + 1e-9) - threshold
-                          : fast::powerDecibels (e.meanSquare + 5e-19, threshold - 3.0102999566398120); // + 10 log10 (2)
-            }
-            else
-            {
-                x = overThreshold (level + 1e-9);
-            }
-
-            double gr;
-            if (2.0 * x < -knee)
-                gr = 0.0;
-            else if (knee > 0.0 && 2.0 * std::fabs (x) <= knee)
-                gr = (x + halfKnee) * (x + halfKnee) * kneeScale;
-            else
-                gr = x * grScale;
-
-            double cR = cRelease;
-            if (autoRelease)
-            {
-                // Light compression lets go quickly; a long stretch of heavy reduction slows it.
-                const double avg = e.grAverage / 8.0;
-                const double t = 0.08 + 1.4 * (avg < 0.0 ? 0.0 : (avg > 1.0 ? 1.0 : avg));
-                cR = expOf (-1.0 / (t * fs));
-            }
-
-            // The new reduction's own share joins last, so it waits for one multiply and one add.
-            e.grState = gr > e.grState ? cA * e.grState + attackRest * gr : cR * e.grState + (1.0 - cR) * gr;
-            e.grAverage = e.grState + (e.grAverage - e.grState) * cAvg;
-
-            // Past 0.1 dB of reduction some desks saturate, the harder the more
-            // they reduce; the drive into the curve joins the gain.
-            const bool saturating = saturation > 0.0 && e.grState > 0.1;
-            const double m = saturating ? 1.0 + smaller (e.grState, 20.0) * saturation * 0.08 : 1.0;
-            const double inverseM = 1.0 / m; // found while the gain is
-            const double gain = gainOfDb (-e.grState, makeup * m);
-            l *= gain;
-            r *= gain;
-
-            if (saturating)
-            {
-                const Pair curved = tanhCurve (pairOf (l, r));
-                const double curvedLeft = curved[0], curvedRight = curved[1];
-                l = curvedLeft * inverseM;
-                r = curvedRight * inverseM;
-                e.feedbackLevel = (std::fabs (curvedLeft) + std::fabs (curvedRight)) * (inverseM * feedbackScale);
-            }
-            else
-            {
-                e.feedbackLevel = (std::fabs (l) + std::fabs (r)) * feedbackScale;
-            }
-            grMax = larger (grMax, e.grState);
-        }
-        else
-        {
-            e.grState = 0.0;
-            e.feedbackLevel = 0.0;
-        }
-
-        left[i] = static_cast<float> (l);
-        if (right != nullptr)
-            right[i] = static_cast<float> (r);
-    };
-
-    // While the make-up glides, its gain and its reciprocal change every sample.
-    int i = 0;
-    if (compOn)
-        for (; i < numSamples && makeupLeft > 0; ++i)
-        {
-            makeupNow = --makeupLeft == 0 ? makeupTarget : makeupNow + makeupStep;
-            sample (i, makeupNow, 0.5 / larger (makeupNow, 1e-9));
-        }
-    const double makeup = compOn ? makeupNow : 1.0;
-    const double feedbackScale = 0.5 / larger (makeup, 1e-9);
-    for (; i < numSamples; ++i)
-        sample (i, makeup, feedbackScale);
 
     // Envelopes far below what a float output shows (a gain a ten-millionth
     // of a dB from its resting place) come to rest exactly, so that a long
     // silence ends in envelopes that stay put.
+    Envelopes e = b.e;
+    OnePole sidechainLeft = b.sidechainLeft, sidechainRight = b.sidechainRight;
     auto snap = [] (double& x, double tiny)
     {
         if (x < tiny && x > -tiny)
@@ -328,23 +202,44 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     snap (e.feedbackLevel, 1.0e-15);
     sidechainLeft.snapToZero();
     sidechainRight.snapToZero();
-    const double gateTarget = e.gateEnv >= gateOpen || e.gateHold > 0 ? 1.0 : gateFloor;
-    if (gateOn && std::fabs (e.gateGain - gateTarget) < 1.0e-9 * gateTarget)
+    const double gateTarget = e.gateEnv >= b.gateOpen || e.gateHold > 0 ? 1.0 : b.gateFloor;
+    if (b.gateOn && std::fabs (e.gateGain - gateTarget) < 1.0e-9 * gateTarget)
         e.gateGain = gateTarget;
 
-    resting = (! gateOn || (e.gateEnv == 0.0 && e.gateHold == 0 && e.gateGain == gateFloor))
-              && (! compOn
+    resting = (! b.gateOn || (e.gateEnv == 0.0 && e.gateHold == 0 && e.gateGain == b.gateFloor))
+              && (! b.compOn
                   || (e.grState == 0.0 && e.meanSquare == 0.0 && e.feedbackLevel == 0.0 && sidechainLeft.state == 0.0
                       && sidechainRight.state == 0.0 && makeupLeft == 0));
-    averaging = compOn;
-    averageCoef = cAvg;
+    averaging = b.compOn;
+    averageCoef = b.cAvg;
 
     envelopes = e;
     sidechainLp[0] = sidechainLeft;
     sidechainLp[1] = sidechainRight;
-    grMaxDb = static_cast<float> (grMax);
+    grMaxDb = static_cast<float> (b.grMax);
     // The attenuation falls as the gain rises, so the block's most is at its lowest gain.
-    gateMaxDb = p.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (gateLowest + 1e-9))) : 0.0f;
+    gateMaxDb = b.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (b.gateLowest + 1e-9))) : 0.0f;
+}
+
+void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
+{
+    Block block;
+    if (begin (block, p, tol))
+    {
+        // A local copy stays in registers; the stores to the samples could
+        // otherwise be stores to it, as far as the compiler can tell.
+        Block b = block;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double l = left[i];
+            const Pair y = b.step (pairOf (l, right != nullptr ? (double) right[i] : l));
+            left[i] = static_cast<float> (y[0]);
+            if (right != nullptr)
+                right[i] = static_cast<float> (y[1]);
+        }
+        block = b;
+    }
+    end (block, numSamples);
 }
 
 } // namespace cs

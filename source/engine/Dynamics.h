@@ -1,10 +1,15 @@
 #pragma once
 
+#include "ExactInTests.h"
+#include "FastExp2.h"
 #include "LastResult.h"
 #include "OnePole.h"
+#include "Pair.h"
 #include "Params.h"
+#include "SaturationCurve.h"
 #include "Tolerances.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace cs
@@ -27,6 +32,42 @@ public:
     float grMaxDb = 0.0f;
     float gateMaxDb = 0.0f;
 
+    // What carries from one sample to the next.
+    struct Envelopes
+    {
+        double grState = 0.0;
+        double meanSquare = 0.0;
+        double gateEnv = 0.0;
+        double gateGain = 1.0;
+        double grAverage = 0.0;
+        double feedbackLevel = 0.0;
+        int32_t gateHold = 0;
+    };
+
+    // A block sample by sample, for a loop that runs other stages with it:
+    // begin() fills a Block (false: both are off and the samples pass
+    // untouched), Block::step() takes each sample pair, end() keeps what the
+    // block left. Keep the Block a local of the loop, so its envelopes stay
+    // in registers.
+    struct Block
+    {
+        bool gateOn, compOn, feedback, rms, sidechainHpf, autoRelease, exact;
+        double cRelease, cA, attackRest, cRms, rmsRest, cAvg, cEnv, cOpen, cClose, fs;
+        int32_t holdLength;
+        double threshold, grScale, knee, halfKnee, kneeScale, gateOpen, gateFloor, saturation;
+        const SaturationCurve* tanhCurve;
+        Envelopes e;
+        OnePole sidechainLeft, sidechainRight;
+        double grMax, gateLowest; // the block's largest reduction and lowest gate gain, for the meters
+        double makeup, feedbackScale;
+        double makeupNow, makeupStep, makeupTarget;
+        int32_t makeupLeft;
+
+        Pair step (Pair x) noexcept;
+    };
+    bool begin (Block& block, const Params& p, const Tolerances& tol) noexcept;
+    void end (const Block& block, int numSamples) noexcept;
+
     // True when, with the settings of the last block, a silent block would
     // play exact silence and leave every envelope where it is, but for the
     // long-term average of the gain reduction, which restFor() carries on.
@@ -38,19 +79,6 @@ public:
 
 private:
     double sampleRate = 48000.0;
-    // What carries from one sample to the next. process() works on a local
-    // copy, so that it stays in registers instead of going through memory on
-    // every sample.
-    struct Envelopes
-    {
-        double grState = 0.0;
-        double meanSquare = 0.0;
-        double gateEnv = 0.0;
-        double gateGain = 1.0;
-        double grAverage = 0.0;
-        double feedbackLevel = 0.0;
-        int32_t gateHold = 0;
-    };
     Envelopes envelopes;
     OnePole sidechainLp[2];
 
@@ -84,5 +112,154 @@ private:
     bool averaging = false;     // the compressor ran in the last block
     double averageCoef = 0.0;   // the average's per-sample fall
 };
+
+namespace dynamics
+{
+constexpr double log2e = 1.4426950408889634;
+
+// std::fmax and std::fmin are library calls at the x86-64 baseline; nothing
+// here is ever NaN, so plain comparisons give the same results inline.
+inline double larger (double a, double b) noexcept
+{
+    return a < b ? b : a;
+}
+
+inline double smaller (double a, double b) noexcept
+{
+    return b < a ? b : a;
+}
+} // namespace dynamics
+
+// One sample pair; the feedback detector hears the output with the make-up taken out.
+inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexcept
+{
+    using dynamics::larger;
+    using dynamics::smaller;
+    double l = x[0], r = x[1];
+
+    if (gateOn)
+    {
+        const double peak = larger (std::fabs (l), std::fabs (r));
+        e.gateEnv = peak > e.gateEnv ? peak : peak + (e.gateEnv - peak) * cEnv;
+
+        double target;
+        if (e.gateEnv >= gateOpen)
+        {
+            e.gateHold = holdLength;
+            target = 1.0;
+        }
+        else if (e.gateHold > 0)
+        {
+            --e.gateHold;
+            target = 1.0;
+        }
+        else
+        {
+            target = gateFloor;
+        }
+
+        e.gateGain = target + (e.gateGain - target) * (target > e.gateGain ? cOpen : cClose);
+        l *= e.gateGain;
+        r *= e.gateGain;
+        gateLowest = smaller (gateLowest, e.gateGain);
+    }
+    else
+    {
+        e.gateGain = 1.0;
+    }
+
+    if (compOn)
+    {
+        // While the make-up glides, its gain and its reciprocal change every sample.
+        double gainUp = makeup, scale = feedbackScale;
+        if (makeupLeft > 0)
+        {
+            makeupNow = --makeupLeft == 0 ? makeupTarget : makeupNow + makeupStep;
+            gainUp = makeupNow;
+            scale = 0.5 / larger (makeupNow, 1e-9);
+            if (makeupLeft == 0)
+            {
+                makeup = gainUp;
+                feedbackScale = scale;
+            }
+        }
+
+        double level;
+        if (feedback)
+            level = std::fabs (e.feedbackLevel);
+        else if (sidechainHpf)
+            level = larger (std::fabs (l - sidechainLeft.lowPass (l)), std::fabs (r - sidechainRight.lowPass (r)));
+        else
+            level = larger (std::fabs (l), std::fabs (r));
+
+        double over;
+        if (rms)
+        {
+            const double sq = level * level;
+            e.meanSquare = cRms * e.meanSquare + rmsRest * sq;
+            // Twice the mean square, so that a sine reads its peak. The fast
+            // form takes the decibels of the power instead of its root (with
+            // the floor squared): what that changes is far below the float output.
+            over = exact ? 20.0 * std::log10 (std::sqrt (2.0 * e.meanSquare) + 1e-9) - threshold
+                         : fast::powerDecibels (e.meanSquare + 5e-19, threshold - 3.0102999566398120); // + 10 log10 (2)
+        }
+        else
+        {
+            over = exact ? 20.0 * std::log10 (level + 1e-9) - threshold : fast::decibels (level + 1e-9, threshold);
+        }
+
+        double gr;
+        if (2.0 * over < -knee)
+            gr = 0.0;
+        else if (knee > 0.0 && 2.0 * std::fabs (over) <= knee)
+            gr = (over + halfKnee) * (over + halfKnee) * kneeScale;
+        else
+            gr = over * grScale;
+
+        double cR = cRelease;
+        if (autoRelease)
+        {
+            // Light compression lets go quickly; a long stretch of heavy reduction slows it.
+            const double avg = e.grAverage / 8.0;
+            const double t = 0.08 + 1.4 * (avg < 0.0 ? 0.0 : (avg > 1.0 ? 1.0 : avg));
+            const double exponent = -1.0 / (t * fs);
+            cR = exact ? std::exp (exponent) : fast::exp2 (exponent * dynamics::log2e);
+        }
+
+        // The new reduction's own share joins last, so it waits for one multiply and one add.
+        e.grState = gr > e.grState ? cA * e.grState + attackRest * gr : cR * e.grState + (1.0 - cR) * gr;
+        e.grAverage = e.grState + (e.grAverage - e.grState) * cAvg;
+
+        // Past 0.1 dB of reduction some desks saturate, the harder the more
+        // they reduce; the drive into the curve joins the gain.
+        const bool saturating = saturation > 0.0 && e.grState > 0.1;
+        const double m = saturating ? 1.0 + smaller (e.grState, 20.0) * saturation * 0.08 : 1.0;
+        const double inverseM = 1.0 / m; // found while the gain is
+        const double gain = exact ? std::pow (10.0, -e.grState / 20.0) * (gainUp * m)
+                                  : fast::gainOfDb (-e.grState, gainUp * m);
+        l *= gain;
+        r *= gain;
+
+        if (saturating)
+        {
+            const Pair curved = (*tanhCurve) (pairOf (l, r));
+            const double curvedLeft = curved[0], curvedRight = curved[1];
+            l = curvedLeft * inverseM;
+            r = curvedRight * inverseM;
+            e.feedbackLevel = (std::fabs (curvedLeft) + std::fabs (curvedRight)) * (inverseM * scale);
+        }
+        else
+        {
+            e.feedbackLevel = (std::fabs (l) + std::fabs (r)) * scale;
+        }
+        grMax = larger (grMax, e.grState);
+    }
+    else
+    {
+        e.grState = 0.0;
+        e.feedbackLevel = 0.0;
+    }
+    return pairOf (l, r);
+}
 
 } // namespace cs

@@ -370,3 +370,55 @@ TEST (Channel, HissSitsAtTheDesksFloorAndRepeatsFromConstruction)
     for (float v : l)
         ASSERT_EQ (v, 0.0f);
 }
+
+// A stereo block runs every stage in one pass; one side alone (and a side
+// whose sections fade) runs them one after another. With the same signal on
+// both sides and no crosstalk, Drift or hiss, the left side must come out
+// bit for bit the same either way, whatever the stages and their order.
+TEST (Channel, EveryStageInOnePassSoundsAsStageByStage)
+{
+    for (int desk = 0; desk < 6; ++desk)
+        for (bool dynamicsFirst : { false, true })
+        {
+            cs::Params p = quiet (desk);
+            p.hpf = 0.4f;
+            p.lpf = 0.6f;
+            for (int band = 0; band < 4; ++band)
+                p.gain[band] = band % 2 == 0 ? 7.0f : -5.0f;
+            p.compOn = true;
+            p.compThresh = -24.0f;
+            p.compRatio = 0.7f;
+            p.compMakeup = 4.0f;
+            p.gateOn = true;
+            p.gateThresh = -30.0f;
+            p.dynFirst = dynamicsFirst;
+            p.crosstalk = 0.0f;
+
+            cs::Channel stereo, mono;
+            stereo.reset (fs);
+            mono.reset (fs);
+            std::vector<float> l, r, m;
+            float mostReduction = 0.0f, mostGating = 0.0f;
+            int t = 0;
+            for (int block = 0; block < 40; ++block)
+            {
+                const int n = 37 + 261 * (block % 7);
+                l.resize ((size_t) n);
+                for (int i = 0; i < n; ++i, ++t)
+                    l[(size_t) i] = (float) (((t / 12000) % 2 == 0 ? 0.8 : 0.002) * (std::sin (0.07 * t)
+                                                                                     + 0.1 * std::sin (0.9 * t)));
+                r = l;
+                m = l;
+                stereo.process (l.data(), r.data(), n, p, cs::Tolerances());
+                mono.process (m.data(), nullptr, n, p, cs::Tolerances());
+                ASSERT_EQ (0, std::memcmp (l.data(), m.data(), sizeof (float) * (size_t) n))
+                    << "desk " << desk << (dynamicsFirst ? ", dynamics first" : ", EQ first") << ", block " << block;
+                ASSERT_EQ (0, std::memcmp (l.data(), r.data(), sizeof (float) * (size_t) n));
+                mostReduction = std::max (mostReduction, stereo.dynamics.grMaxDb);
+                mostGating = std::max (mostGating, stereo.dynamics.gateMaxDb);
+            }
+            // The compressor and the gate both worked.
+            EXPECT_GT (mostReduction, 3.0f) << desk;
+            EXPECT_GT (mostGating, 3.0f) << desk;
+        }
+}

@@ -135,7 +135,8 @@ TEST (FastFunctions, WideAndBaselineVectorsGiveTheSameBits)
         ASSERT_EQ (wide.size(), baseline.size());
         size_t differing = 0;
         for (size_t i = 0; i < wide.size(); ++i)
-            differing += std::memcmp (&wide[i], &baseline[i], sizeof (float)) != 0 ? 1 : 0;
+            if (std::memcmp (&wide[i], &baseline[i], sizeof (float)) != 0)
+                ++differing;
         EXPECT_EQ (differing, 0u) << "desk " << desk;
     }
 }
