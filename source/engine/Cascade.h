@@ -149,8 +149,10 @@ private:
         {
             const Biquad& c = d.sections[k];
             double* s = memory[k];
+            // The output's share of each memory joins last: the next sample
+            // waits for one multiply and one subtraction.
             const double y = c.b0 * x + s[0];
-            s[0] = c.b1 * x - c.a1 * y + s[1];
+            s[0] = (c.b1 * x + s[1]) - c.a1 * y;
             s[1] = c.b2 * x - c.a2 * y;
             x = y;
         }
@@ -220,7 +222,7 @@ public:
         for (int k = 0; k < count; ++k)
         {
             const Pair y = b0[k] * x + s0[k];
-            s0[k] = b1[k] * x - a1[k] * y + s1[k];
+            s0[k] = (b1[k] * x + s1[k]) - a1[k] * y;
             s1[k] = b2[k] * x - a2[k] * y;
             x = y;
         }

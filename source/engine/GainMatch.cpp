@@ -1,5 +1,7 @@
 #include "GainMatch.h"
 
+#include "Pair.h"
+
 #include <cmath>
 
 namespace cs
@@ -18,12 +20,25 @@ void GainMatch::measure (const float* dryL, const float* dryR, const float* wetL
     if (n <= 0)
         return;
 
-    double drySum = 0.0, wetSum = 0.0;
-    for (int i = 0; i < n; ++i)
+    // Four running sums each, a frame apiece in turn, so no sum waits on the
+    // one before; added together at the end, in a fixed order.
+    Pair dry[4] = {}, wet[4] = {};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const Pair d = pairOf (dryL[i + k], dryR[i + k]), w = pairOf (wetL[i + k], wetR[i + k]);
+            dry[k] += d * d;
+            wet[k] += w * w;
+        }
+    for (; i < n; ++i)
     {
-        drySum += (double) dryL[i] * dryL[i] + (double) dryR[i] * dryR[i];
-        wetSum += (double) wetL[i] * wetL[i] + (double) wetR[i] * wetR[i];
+        const Pair d = pairOf (dryL[i], dryR[i]), w = pairOf (wetL[i], wetR[i]);
+        dry[0] += d * d;
+        wet[0] += w * w;
     }
+    const Pair dryPair = (dry[0] + dry[1]) + (dry[2] + dry[3]), wetPair = (wet[0] + wet[1]) + (wet[2] + wet[3]);
+    const double drySum = dryPair[0] + dryPair[1], wetSum = wetPair[0] + wetPair[1];
     const double meanDry = drySum / (2.0 * n);
     const double meanWet = wetSum / (2.0 * n);
 

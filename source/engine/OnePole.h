@@ -5,7 +5,7 @@
 namespace cs
 {
 
-// The engine's one-pole low-pass: y = x + c (state - x). Its high-pass
+// The engine's one-pole low-pass: y = c state + (1 - c) x. Its high-pass
 // counterpart is x - y.
 struct OnePole
 {
@@ -21,9 +21,11 @@ struct OnePole
 
     void setCorner (double fc, double sampleRate) noexcept { coef = coefFor (fc, sampleRate); }
 
+    // The input's share joins last, so each sample waits for one multiply
+    // and one add.
     double lowPass (double x) noexcept
     {
-        state = x + coef * (state - x);
+        state = coef * state + (1.0 - coef) * x;
         return state;
     }
 

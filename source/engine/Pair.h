@@ -39,7 +39,7 @@ struct PolePair
 
     Pair lowPass (Pair x) noexcept
     {
-        state = x + coef * (state - x);
+        state = coef * state + (1.0 - coef) * x;
         return state;
     }
 };

@@ -75,7 +75,7 @@ CS_INLINE void steadyFrames (float* frames, int numPairs, const SteadyFrames<Fra
     Frames distortion = distortionSum, signal = signalSum;
 
     constexpr int run = 32;
-    Frames work[run];
+    Frames emphasised[run], curved[run];
     for (int start = 0; start < numPairs; start += run)
     {
         const int count = numPairs - start < run ? numPairs - start : run;
@@ -89,21 +89,19 @@ CS_INLINE void steadyFrames (float* frames, int numPairs, const SteadyFrames<Fra
                 y = x + k.low * f.lowIn.lowPass (x);
             if (high)
                 y = y + k.high * (x - f.highIn.lowPass (x));
-            work[i] = y;
+            emphasised[i] = y;
         }
 
         for (int i = 0; i < count; ++i)
+            curved[i] = (curve (emphasised[i] + k.bias) - k.t0) * k.inverseSlope;
+
+        // The colour sums here, where fewer values are live than in the curve's pass.
+        for (int i = 0; i < count; ++i)
         {
-            const Frames y = work[i];
-            const Frames z = (curve (y + k.bias) - k.t0) * k.inverseSlope;
+            const Frames y = emphasised[i];
+            Frames z = curved[i];
             distortion += (z - y) * (z - y);
             signal += y * y;
-            work[i] = z;
-        }
-
-        for (int i = 0; i < count; ++i)
-        {
-            Frames z = work[i];
             if (low)
                 z = z - k.lowUndo * f.lowOut.lowPass (z);
             if (high)

@@ -224,11 +224,20 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     gateDb = channel.dynamics.gateMaxDb;
 
     mixAmount.setTargetValue (mixTarget);
-    for (int i = 0; i < n; ++i)
+    if (mixAmount.isSmoothing())
     {
-        const float m = mixAmount.getNextValue();
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = mixAmount.getNextValue();
+            for (int c = 0; c < 2; ++c)
+                work[c][i] = dry[c][i] + (work[c][i] - dry[c][i]) * m;
+        }
+    }
+    else if (const float m = mixAmount.getCurrentValue(); m != 1.0f) // all wet is the wet signal itself
+    {
         for (int c = 0; c < 2; ++c)
-            work[c][i] = dry[c][i] + (work[c][i] - dry[c][i]) * m;
+            for (int i = 0; i < n; ++i)
+                work[c][i] = dry[c][i] + (work[c][i] - dry[c][i]) * m;
     }
 
     gainMatch.measure (dry[0], dry[1], work[0], work[1], n);
@@ -238,13 +247,28 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     outputGain.setTargetValue (
         (float) outputLevel (raw.output->load(), [] (double db) { return outputGainFor ((float) db); }));
 
-    for (int i = 0; i < n; ++i)
+    if (matchGain.isSmoothing() || compareAmount.isSmoothing() || outputGain.isSmoothing())
     {
-        const float match = matchGain.getNextValue();
-        const float compare = compareAmount.getNextValue();
-        const float out = outputGain.getNextValue();
-        for (int c = 0; c < 2; ++c)
-            work[c][i] = ((1.0f - compare) * work[c][i] * match + compare * dry[c][i]) * out;
+        for (int i = 0; i < n; ++i)
+        {
+            const float match = matchGain.getNextValue();
+            const float compare = compareAmount.getNextValue();
+            const float out = outputGain.getNextValue();
+            for (int c = 0; c < 2; ++c)
+                work[c][i] = ((1.0f - compare) * work[c][i] * match + compare * dry[c][i]) * out;
+        }
+    }
+    else
+    {
+        // Settled: the same arithmetic with constants, which the compiler
+        // runs several samples at a time; nothing to do at unity.
+        const float match = matchGain.getCurrentValue();
+        const float compare = compareAmount.getCurrentValue();
+        const float out = outputGain.getCurrentValue();
+        if (match != 1.0f || compare != 0.0f || out != 1.0f)
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    work[c][i] = ((1.0f - compare) * work[c][i] * match + compare * dry[c][i]) * out;
     }
 
     if (gainMatchOn)
