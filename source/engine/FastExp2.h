@@ -20,7 +20,7 @@ constexpr int tablePlaceBits = 52 - tablePieceBits;
 
 struct Exp2Tables
 {
-    double exp2[tablePieces][3];          // 2^((j + x) / 256), x in [0, 1)
+    double exp2[tablePieces][3];          // 2^((j + t) / 256), t in [-0.5, 0.5]
     double decibels[tablePieces][3];      // 20 log10 (1 + (j + x) / 256), taking the raw place bits
     double powerDecibels[tablePieces][3]; // 10 log10 (1 + (j + x) / 256), taking the raw place bits
     Exp2Tables() noexcept;
@@ -35,15 +35,20 @@ inline double exp2Scaled (double scaled, double factor) noexcept
 {
     if (! (scaled >= -1022.0 * tablePieces))
         return 0.0;
-    // k = floor (scaled): its low eight bits pick the piece, the rest is the octave.
-    int64_t k = (int64_t) scaled;
-    if ((double) k > scaled)
-        --k;
-    const double t = scaled - (double) k;
-    const double* c = tables.exp2[k & (tablePieces - 1)];
-    const uint64_t bits = (uint64_t) ((k >> tablePieceBits) + 1023) << 52;
+    // Adding 1.5 2^52 rounds to the nearest integer k, which the sum then holds
+    // in its low bits: t comes straight from the sum, without the wait for a
+    // trip through an integer register. The low eight bits of k pick the
+    // piece, the rest is the octave.
+    constexpr double shifter = 6755399441055744.0;
+    const double rounded = scaled + shifter;
+    const double t = scaled - (rounded - shifter); // in [-0.5, 0.5]
+    uint64_t bits;
+    std::memcpy (&bits, &rounded, sizeof bits);
+    const int64_t k = (int64_t) (bits & ((uint64_t (1) << 52) - 1)) - (int64_t (1) << 51);
+    const double* c = tables.exp2[bits & (tablePieces - 1)];
+    const uint64_t octave = (uint64_t) ((k >> tablePieceBits) + 1023) << 52;
     double scale;
-    std::memcpy (&scale, &bits, sizeof scale);
+    std::memcpy (&scale, &octave, sizeof scale);
     // The factor joins the power of two while the polynomial is evaluated:
     // the same bits as multiplying afterwards, one step sooner.
     return (scale * factor) * evalQuadratic (c, t);
