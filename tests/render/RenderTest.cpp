@@ -77,8 +77,11 @@ class Renderer : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A folder of this process's own: CTest runs tests side by side, and
+        // a shared name let one test's clean-up delete another's files.
         dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("vuvezed-render-test", "", false);
+                  .getChildFile ("vuvezed-render-test-" + juce::String ((int) ::getpid()));
+        dir.deleteRecursively();
         ASSERT_TRUE (dir.createDirectory());
     }
 
