@@ -158,7 +158,8 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     b.makeupStep = makeupStep;
     b.makeupTarget = makeupTarget;
     b.makeup = p.compOn ? makeupNow : 1.0;
-    b.feedbackScale = 0.5 / larger (b.makeup, 1e-9);
+    b.detectorScale = d.feedback && d.rmsDetector ? std::sqrt (b.rmsRest) : 1.0;
+    b.feedbackScale = 0.5 / larger (b.makeup, 1e-9) * b.detectorScale;
     return true;
 }
 

@@ -51,17 +51,20 @@ public:
     // in registers.
     struct Block
     {
-        bool gateOn, compOn, feedback, rms, sidechainHpf, autoRelease, exact;
-        double cRelease, cA, attackRest, cRms, rmsRest, cAvg, cEnv, cOpen, cClose, fs;
-        int32_t holdLength;
-        double threshold, grScale, knee, halfKnee, kneeScale, gateOpen, gateFloor, saturation;
-        const SaturationCurve* tanhCurve;
+        bool gateOn = false, compOn = false, feedback = false, rms = false, sidechainHpf = false,
+             autoRelease = false, exact = false;
+        double cRelease = 0.0, cA = 0.0, attackRest = 0.0, cRms = 0.0, rmsRest = 0.0, cAvg = 0.0, cEnv = 0.0,
+               cOpen = 0.0, cClose = 0.0, fs = 0.0;
+        int32_t holdLength = 0;
+        double threshold = 0.0, grScale = 0.0, knee = 0.0, halfKnee = 0.0, kneeScale = 0.0, gateOpen = 0.0,
+               gateFloor = 0.0, saturation = 0.0;
+        const SaturationCurve* tanhCurve = nullptr;
         Envelopes e;
         OnePole sidechainLeft, sidechainRight;
-        double grMax, gateLowest; // the block's largest reduction and lowest gate gain, for the meters
-        double makeup, feedbackScale;
-        double makeupNow, makeupStep, makeupTarget;
-        int32_t makeupLeft;
+        double grMax = 0.0, gateLowest = 1.0; // the block's largest reduction and lowest gate gain, for the meters
+        double makeup = 1.0, feedbackScale = 0.5, detectorScale = 1.0;
+        double makeupNow = 1.0, makeupStep = 0.0, makeupTarget = 1.0;
+        int32_t makeupLeft = 0;
 
         Pair step (Pair x) noexcept;
     };
@@ -176,7 +179,7 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexc
         {
             makeupNow = --makeupLeft == 0 ? makeupTarget : makeupNow + makeupStep;
             gainUp = makeupNow;
-            scale = 0.5 / larger (makeupNow, 1e-9);
+            scale = 0.5 / larger (makeupNow, 1e-9) * detectorScale;
             if (makeupLeft == 0)
             {
                 makeup = gainUp;
@@ -195,8 +198,10 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexc
         double over;
         if (rms)
         {
+            // A feedback level comes already scaled by the square root of the
+            // input's share, one multiply less between one sample and the next.
             const double sq = level * level;
-            e.meanSquare = cRms * e.meanSquare + rmsRest * sq;
+            e.meanSquare = cRms * e.meanSquare + (feedback ? sq : rmsRest * sq);
             // Twice the mean square, so that a sine reads its peak. The fast
             // form takes the decibels of the power instead of its root (with
             // the floor squared): what that changes is far below the float output.
