@@ -4,7 +4,6 @@
 #include "DeskTable.h"
 #include "ExactInTests.h"
 #include "FastExp2.h"
-#include "SaturationCurve.h"
 
 #include <cmath>
 
@@ -14,7 +13,6 @@ using dynamics::larger;
 
 void Dynamics::reset (double newSampleRate)
 {
-    SaturationCurve::tanh();
     sampleRate = newSampleRate;
     grMaxDb = 0.0f;
     gateMaxDb = 0.0f;
@@ -130,6 +128,10 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     b.halfKnee = d.kneeDb / 2.0;
     b.kneeScale = d.kneeDb > 0.0 ? b.grScale / (2.0 * d.kneeDb) : 0.0;
     b.knee = d.kneeDb;
+    b.hardAttack = b.attackRest * b.grScale;
+    b.hardRelease = (1.0 - b.cRelease) * b.grScale;
+    b.kneeAttack = b.attackRest * b.kneeScale;
+    b.kneeRelease = (1.0 - b.cRelease) * b.kneeScale;
 
     b.sidechainHpf = d.sidechainHpfHz > 0.0f;
     if (b.sidechainHpf)
@@ -145,7 +147,6 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     b.gateFloor = gateFloorGain (-p.gateRange, gainOfKnob);
 
     b.exact = exactFunctionsInTests.load (std::memory_order_relaxed);
-    b.tanhCurve = &SaturationCurve::tanh();
     b.feedback = d.feedback;
     b.rms = d.rmsDetector;
     b.saturation = d.saturation;

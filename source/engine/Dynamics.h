@@ -6,7 +6,7 @@
 #include "OnePole.h"
 #include "Pair.h"
 #include "Params.h"
-#include "SaturationCurve.h"
+#include "TanhPieces.h"
 #include "Tolerances.h"
 
 #include <cmath>
@@ -20,8 +20,7 @@ namespace cs
 class Dynamics
 {
 public:
-    // Clears every envelope; the gate starts open. Builds the saturation
-    // curve the first time (it allocates, so not on the audio thread).
+    // Clears every envelope; the gate starts open.
     void reset (double sampleRate);
 
     // In place. With right == nullptr the left side feeds both detector inputs
@@ -58,7 +57,7 @@ public:
         int32_t holdLength = 0;
         double threshold = 0.0, grScale = 0.0, knee = 0.0, halfKnee = 0.0, kneeScale = 0.0, gateOpen = 0.0,
                gateFloor = 0.0, saturation = 0.0;
-        const SaturationCurve* tanhCurve = nullptr;
+        double hardAttack = 0.0, hardRelease = 0.0, kneeAttack = 0.0, kneeRelease = 0.0; // shares of the slopes
         Envelopes e;
         OnePole sidechainLeft, sidechainRight;
         double grMax = 0.0, gateLowest = 1.0; // the block's largest reduction and lowest gate gain, for the meters
@@ -189,13 +188,17 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexc
 
         double level;
         if (feedback)
-            level = std::fabs (e.feedbackLevel);
+            level = e.feedbackLevel; // a sum of magnitudes, never negative
         else if (sidechainHpf)
             level = larger (std::fabs (l - sidechainLeft.lowPass (l)), std::fabs (r - sidechainRight.lowPass (r)));
         else
             level = larger (std::fabs (l), std::fabs (r));
 
-        double over;
+        // How far over the threshold, and over the foot of the knee. The floor
+        // under the level only keeps the logarithm finite in silence, so it is
+        // a comparison rather than an addition on the way from one sample to
+        // the next.
+        double over, overKnee;
         if (rms)
         {
             // A feedback level comes already scaled by the square root of the
@@ -205,34 +208,70 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexc
             // Twice the mean square, so that a sine reads its peak. The fast
             // form takes the decibels of the power instead of its root (with
             // the floor squared): what that changes is far below the float output.
-            over = exact ? 20.0 * std::log10 (std::sqrt (2.0 * e.meanSquare) + 1e-9) - threshold
-                         : fast::powerDecibels (e.meanSquare + 5e-19, threshold - 3.0102999566398120); // + 10 log10 (2)
+            if (exact)
+            {
+                over = 20.0 * std::log10 (std::sqrt (2.0 * e.meanSquare) + 1e-9) - threshold;
+                overKnee = over + halfKnee;
+            }
+            else
+            {
+                const double power = larger (e.meanSquare, 5e-19);
+                constexpr double twice = 3.0102999566398120; // 10 log10 (2)
+                over = fast::powerDecibels (power, threshold - twice);
+                overKnee = fast::powerDecibels (power, threshold - twice - halfKnee);
+            }
+        }
+        else if (exact)
+        {
+            over = 20.0 * std::log10 (level + 1e-9) - threshold;
+            overKnee = over + halfKnee;
         }
         else
         {
-            over = exact ? 20.0 * std::log10 (level + 1e-9) - threshold : fast::decibels (level + 1e-9, threshold);
+            over = fast::decibels (larger (level, 1e-9), threshold);
+            overKnee = fast::decibels (larger (level, 1e-9), threshold - halfKnee);
         }
 
-        double gr;
+        // The reduction is reach * slope; the attack's and release's shares of
+        // the slope are found once a block, so the new reduction joins the
+        // envelope one multiply sooner.
+        double reach = 0.0, slope = 0.0, attackSlope = 0.0, releaseSlope = 0.0;
         if (2.0 * over < -knee)
-            gr = 0.0;
+        {
+        }
         else if (knee > 0.0 && 2.0 * std::fabs (over) <= knee)
-            gr = (over + halfKnee) * (over + halfKnee) * kneeScale;
+        {
+            reach = overKnee * overKnee;
+            slope = kneeScale;
+            attackSlope = kneeAttack;
+            releaseSlope = kneeRelease;
+        }
         else
-            gr = over * grScale;
+        {
+            reach = over;
+            slope = grScale;
+            attackSlope = hardAttack;
+            releaseSlope = hardRelease;
+        }
+        const double gr = reach * slope;
 
-        double cR = cRelease;
-        if (autoRelease)
+        if (gr > e.grState)
+        {
+            e.grState = cA * e.grState + attackSlope * reach;
+        }
+        else if (autoRelease)
         {
             // Light compression lets go quickly; a long stretch of heavy reduction slows it.
             const double avg = e.grAverage / 8.0;
             const double t = 0.08 + 1.4 * (avg < 0.0 ? 0.0 : (avg > 1.0 ? 1.0 : avg));
             const double exponent = -1.0 / (t * fs);
-            cR = exact ? std::exp (exponent) : fast::exp2 (exponent * dynamics::log2e);
+            const double cR = exact ? std::exp (exponent) : fast::exp2 (exponent * dynamics::log2e);
+            e.grState = cR * e.grState + (1.0 - cR) * gr;
         }
-
-        // The new reduction's own share joins last, so it waits for one multiply and one add.
-        e.grState = gr > e.grState ? cA * e.grState + attackRest * gr : cR * e.grState + (1.0 - cR) * gr;
+        else
+        {
+            e.grState = cRelease * e.grState + releaseSlope * reach;
+        }
         e.grAverage = e.grState + (e.grAverage - e.grState) * cAvg;
 
         // Past 0.1 dB of reduction some desks saturate, the harder the more
@@ -240,18 +279,31 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexc
         const bool saturating = saturation > 0.0 && e.grState > 0.1;
         const double m = saturating ? 1.0 + smaller (e.grState, 20.0) * saturation * 0.08 : 1.0;
         const double inverseM = 1.0 / m; // found while the gain is
-        const double gain = exact ? std::pow (10.0, -e.grState / 20.0) * (gainUp * m)
-                                  : fast::gainOfDb (-e.grState, gainUp * m);
-        l *= gain;
-        r *= gain;
+        if (exact)
+        {
+            const double gain = std::pow (10.0, -e.grState / 20.0) * (gainUp * m);
+            l *= gain;
+            r *= gain;
+        }
+        else
+        {
+            // The samples take the power of two and the fixed gains while the
+            // rest of the reduction is found, and the rest last.
+            const fast::Exp2Parts reduction = fast::gainOfDbParts (-e.grState);
+            const double ahead = reduction.octave * (gainUp * m);
+            l = (l * ahead) * reduction.fraction;
+            r = (r * ahead) * reduction.fraction;
+        }
 
         if (saturating)
         {
-            const Pair curved = (*tanhCurve) (pairOf (l, r));
-            const double curvedLeft = curved[0], curvedRight = curved[1];
-            l = curvedLeft * inverseM;
-            r = curvedRight * inverseM;
-            e.feedbackLevel = (std::fabs (curvedLeft) + std::fabs (curvedRight)) * (inverseM * scale);
+            // The detector hears magnitudes, so the curve runs on them and
+            // the output takes its sign back afterwards.
+            const Pair v = pairOf (std::fabs (l), std::fabs (r));
+            const Pair curved = exact ? Pair { std::tanh (v[0]), std::tanh (v[1]) } : tanhPieces (v);
+            l = std::copysign (curved[0], l) * inverseM;
+            r = std::copysign (curved[1], r) * inverseM;
+            e.feedbackLevel = (curved[0] + curved[1]) * (inverseM * scale);
         }
         else
         {

@@ -28,13 +28,20 @@ struct Exp2Tables
 
 extern const Exp2Tables tables;
 
+// 2^x as a power of two times the rest, so a caller can scale by the first
+// while the second is being found.
+struct Exp2Parts
+{
+    double octave, fraction;
+};
+
 namespace detail
 {
-// 2^(scaled / 256) times factor.
-inline double exp2Scaled (double scaled, double factor) noexcept
+// 2^(scaled / 256).
+inline Exp2Parts exp2Parts (double scaled) noexcept
 {
     if (! (scaled >= -1022.0 * tablePieces))
-        return 0.0;
+        return { 0.0, 1.0 };
     // Adding 1.5 2^52 rounds to the nearest integer k, which the sum then holds
     // in its low bits: t comes straight from the sum, without the wait for a
     // trip through an integer register. The low eight bits of k pick the
@@ -49,9 +56,16 @@ inline double exp2Scaled (double scaled, double factor) noexcept
     const uint64_t octave = (uint64_t) ((k >> tablePieceBits) + 1023) << 52;
     double scale;
     std::memcpy (&scale, &octave, sizeof scale);
-    // The factor joins the power of two while the polynomial is evaluated:
-    // the same bits as multiplying afterwards, one step sooner.
-    return (scale * factor) * evalQuadratic (c, t);
+    return { scale, evalQuadratic (c, t) };
+}
+
+// 2^(scaled / 256) times factor. The factor joins the power of two while
+// the polynomial is evaluated: the same bits as multiplying afterwards, one
+// step sooner.
+inline double exp2Scaled (double scaled, double factor) noexcept
+{
+    const Exp2Parts parts = exp2Parts (scaled);
+    return (parts.octave * factor) * parts.fraction;
 }
 
 // table (mantissa of x) plus `perOctave` times x's octave, less offset.
@@ -62,7 +76,9 @@ inline double logarithm (double x, const double (&table)[tablePieces][3], double
     const int e = (int) ((bits >> 52) & 0x7ff) - 1023;
     const double* c = table[(bits >> tablePlaceBits) & (tablePieces - 1)];
     const double t = (double) (bits & ((uint64_t (1) << tablePlaceBits) - 1));
-    return ((double) e * perOctave - offset) + evalQuadratic (c, t);
+    // The octave joins the constant term while the table is read, so the sum
+    // waits for the polynomial alone.
+    return ((c[0] + ((double) e * perOctave - offset)) + c[1] * t) + (t * t) * c[2];
 }
 } // namespace detail
 
@@ -77,6 +93,12 @@ inline double exp2 (double x, double factor = 1.0) noexcept
 inline double gainOfDb (double db, double factor = 1.0) noexcept
 {
     return detail::exp2Scaled (db * (0.16609640474436813 * tablePieces), factor);
+}
+
+// 10^(db / 20) in parts.
+inline Exp2Parts gainOfDbParts (double db) noexcept
+{
+    return detail::exp2Parts (db * (0.16609640474436813 * tablePieces));
 }
 
 // 20 log10 (x) - offset, for a positive, normal, finite x.
