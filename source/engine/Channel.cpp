@@ -262,12 +262,6 @@ void Channel::processTogether (float* left, float* right, int numSamples, const 
     CascadePair eqCascade (eq[0], eq[1]);
     const bool eqRuns = eqCascade.sections() > 0;
     PolePair bandwidthPole = PolePair::load (bandwidthLp[0], bandwidthLp[1]);
-    PolePair crosstalkPole = PolePair::load (crosstalkLp[0], crosstalkLp[1]);
-    PolePair hissPole = PolePair::load (hissLp[0], hissLp[1]);
-    // One hiss sequence: the left side takes its first numSamples values, the right the next.
-    uint32_t hissLeft = hissState;
-    uint32_t hissRight = stages.hiss ? hissAfter (hissState, numSamples) : hissState;
-
     Dynamics::Block block;
     const bool dynamicsRun = dynamics.begin (block, p, tol);
     Dynamics::Block b = block; // a local whose address never leaves, so it stays in registers
@@ -294,20 +288,6 @@ void Channel::processTogether (float* left, float* right, int numSamples, const 
                 x = asFloats (b.step (x));
         }
 
-        if (stages.crosstalk)
-        {
-            const Pair high = x - crosstalkPole.lowPass (x);
-            x = asFloats (x + stages.crosstalkGain * __builtin_shufflevector (high, high, 1, 0));
-        }
-
-        if (stages.hiss)
-        {
-            hissLeft = hissLeft * hissMul + hissAdd;
-            hissRight = hissRight * hissMul + hissAdd;
-            const Pair white = pairOf ((double) (hissLeft >> 8), (double) (hissRight >> 8)) / 16777215.0 * 2.0 - 1.0;
-            x = x + stages.hissLevel * hissPole.lowPass (white) * 2.2;
-        }
-
         left[i] = static_cast<float> (x[0]);
         right[i] = static_cast<float> (x[1]);
     }
@@ -316,12 +296,12 @@ void Channel::processTogether (float* left, float* right, int numSamples, const 
         block = b;
     dynamics.end (block, numSamples);
     bandwidthPole.store (bandwidthLp[0], bandwidthLp[1]);
-    crosstalkPole.store (crosstalkLp[0], crosstalkLp[1]);
+
+    // Stages after the compressor would wait for it in the loop above.
+    if (stages.crosstalk)
+        crosstalk (left, right, numSamples, stages.crosstalkGain);
     if (stages.hiss)
-    {
-        hissPole.store (hissLp[0], hissLp[1]);
-        hissState = hissRight;
-    }
+        hiss (left, right, numSamples, stages.hissLevel);
 }
 
 void Channel::processStageByStage (float* left, float* right, int numSamples, const Params& p,

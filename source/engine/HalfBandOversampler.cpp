@@ -43,6 +43,62 @@ inline HalfBandOversampler::Quad HalfBandOversampler::Filter::run (Quad x) noexc
     return x;
 }
 
+template <int sharedStages, bool extraStage>
+struct HalfBandOversampler::Filter::Local
+{
+    static constexpr int used = sharedStages + (extraStage ? 1 : 0);
+    Quad alpha[used], memory[used];
+
+    explicit Local (const Filter& f) noexcept
+    {
+        for (int k = 0; k < used; ++k)
+        {
+            alpha[k] = f.alpha[k];
+            memory[k] = f.memory[k];
+        }
+    }
+
+    void store (Filter& f) const noexcept
+    {
+        for (int k = 0; k < used; ++k)
+            f.memory[k] = memory[k];
+    }
+
+    Quad operator() (Quad x) noexcept
+    {
+        for (int k = 0; k < sharedStages; ++k)
+        {
+            const Quad y = alpha[k] * x + memory[k];
+            memory[k] = x - alpha[k] * y;
+            x = y;
+        }
+        if constexpr (extraStage)
+        {
+            const Quad y = alpha[sharedStages] * x + memory[sharedStages];
+            memory[sharedStages] = x - alpha[sharedStages] * y;
+            x = __builtin_shufflevector (y, x, 0, 1, 6, 7);
+        }
+        return x;
+    }
+};
+
+template <typename Body>
+void HalfBandOversampler::Filter::withChain (Body body) noexcept
+{
+    auto withLocal = [this, &body] (auto local)
+    {
+        body (local);
+        local.store (*this);
+    };
+    // The designs in use: seven coefficients up, six down.
+    if (shared == 3 && extra)
+        withLocal (Local<3, true> (*this));
+    else if (shared == 3 && ! extra)
+        withLocal (Local<3, false> (*this));
+    else
+        body ([this] (Quad x) { return run (x); });
+}
+
 // Memories that decay below 1e-8 are set to zero, so a silent input ends in
 // exact silence instead of a long tail of tiny numbers.
 void HalfBandOversampler::Filter::snapToZero() noexcept
@@ -73,11 +129,15 @@ void HalfBandOversampler::reset() noexcept
 
 void HalfBandOversampler::up (const float* left, const float* right, int n, float* twice) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const Quad y = upFilter.run (Quad { left[i], right[i], left[i], right[i] });
-        std::memcpy (twice + 4 * i, &y, sizeof y);
-    }
+    upFilter.withChain (
+        [=] (auto&& chain)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const Quad y = chain (Quad { left[i], right[i], left[i], right[i] });
+                std::memcpy (twice + 4 * i, &y, sizeof y);
+            }
+        });
     upFilter.snapToZero();
 }
 
@@ -85,14 +145,18 @@ template <typename Frames>
 void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* right) noexcept
 {
     float dl = delayed[0], dr = delayed[1];
-    for (int i = 0; i < n; ++i)
-    {
-        const Quad y = downFilter.run (frames (i));
-        left[i] = (dl + y[0]) * 0.5f;
-        right[i] = (dr + y[1]) * 0.5f;
-        dl = y[2];
-        dr = y[3];
-    }
+    downFilter.withChain (
+        [&] (auto&& chain)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const Quad y = chain (frames (i));
+                left[i] = (dl + y[0]) * 0.5f;
+                right[i] = (dr + y[1]) * 0.5f;
+                dl = y[2];
+                dr = y[3];
+            }
+        });
     delayed[0] = dl;
     delayed[1] = dr;
     downFilter.snapToZero();
@@ -113,8 +177,12 @@ void HalfBandOversampler::down (const float* twice, int n, float* left, float* r
 void HalfBandOversampler::upDown (float* left, float* right, int n) noexcept
 {
     // Frame i is made from sample i before sample i is overwritten.
-    downFrom ([this, left, right] (int i) { return upFilter.run (Quad { left[i], right[i], left[i], right[i] }); }, n,
-              left, right);
+    upFilter.withChain (
+        [=] (auto&& up)
+        {
+            downFrom ([&up, left, right] (int i) { return up (Quad { left[i], right[i], left[i], right[i] }); }, n,
+                      left, right);
+        });
     upFilter.snapToZero();
 }
 

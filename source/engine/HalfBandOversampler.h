@@ -57,6 +57,15 @@ private:
 
         void design (const float* coefficients, int count) noexcept;
         Quad run (Quad x) noexcept;
+        // The coefficients and memories as locals for a block, so they stay
+        // in registers from one sample to the next: the arithmetic of run()
+        // with the counts known when compiling.
+        template <int sharedStages, bool extraStage>
+        struct Local;
+        // Calls body (chain) with a chain (Quad) -> Quad that keeps the
+        // memories in registers for the designs in use, and run() otherwise.
+        template <typename Body>
+        void withChain (Body body) noexcept;
         void snapToZero() noexcept;
         // The even (lane 0) or odd (lane 2) chain's response at e^{i w}.
         std::complex<double> chainResponse (int lane, double w) const noexcept;
