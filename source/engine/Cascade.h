@@ -4,6 +4,7 @@
 #include "OnePole.h"
 #include "Pair.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace cs
@@ -229,20 +230,96 @@ public:
         return x;
     }
 
+    // Calls body (tick) with a tick (Pair) -> Pair that gives the same bits
+    // as tick(). For the usual section counts it keeps the coefficients and
+    // memories in registers through the block, instead of storing every
+    // memory and loading it back for the next sample.
+    template <typename Body>
+    void withTick (Body&& body) noexcept
+    {
+        switch (count)
+        {
+            case 0: body ([] (Pair x) { return x; }); return;
+            case 1: withSections<1> (body); return;
+            case 2: withSections<2> (body); return;
+            case 3: withSections<3> (body); return;
+            case 4: withSections<4> (body); return;
+            case 5: withSections<5> (body); return;
+            case 6: withSections<6> (body); return;
+            case 7: withSections<7> (body); return;
+            case 8: withSections<8> (body); return;
+            default: body ([this] (Pair x) { return tick (x); }); return;
+        }
+    }
+
     // Both sides in place.
     void process (float* l, float* r, int numSamples) noexcept
     {
         if (count == 0)
             return;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const Pair y = tick (pairOf (l[i], r[i]));
-            l[i] = static_cast<float> (y[0]);
-            r[i] = static_cast<float> (y[1]);
-        }
+        withTick (
+            [=] (auto&& cascade)
+            {
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const Pair y = cascade (pairOf (l[i], r[i]));
+                    l[i] = static_cast<float> (y[0]);
+                    r[i] = static_cast<float> (y[1]);
+                }
+            });
     }
 
 private:
+    template <int n>
+    struct Sections
+    {
+        static constexpr std::size_t size = n;
+        Pair b0[size], b1[size], b2[size], a1[size], a2[size], s0[size], s1[size];
+
+        explicit Sections (const CascadePair& c) noexcept
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                b0[k] = c.b0[k];
+                b1[k] = c.b1[k];
+                b2[k] = c.b2[k];
+                a1[k] = c.a1[k];
+                a2[k] = c.a2[k];
+                s0[k] = c.s0[k];
+                s1[k] = c.s1[k];
+            }
+        }
+
+        void store (CascadePair& c) const noexcept
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                c.s0[k] = s0[k];
+                c.s1[k] = s1[k];
+            }
+        }
+
+        Pair operator() (Pair x) noexcept
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                const Pair y = b0[k] * x + s0[k];
+                s0[k] = (b1[k] * x + s1[k]) - a1[k] * y;
+                s1[k] = b2[k] * x - a2[k] * y;
+                x = y;
+            }
+            return x;
+        }
+    };
+
+    template <int n, typename Body>
+    void withSections (Body& body) noexcept
+    {
+        Sections<n> sections (*this);
+        body (sections);
+        sections.store (*this);
+    }
+
     Cascade& left;
     Cascade& right;
     const int count;

@@ -112,17 +112,21 @@ void Channel::toneStage (float* samples, int numSamples, int side, bool bandwidt
 
 void Channel::toneStage (float* left, float* right, int numSamples, bool bandwidth, Pair trim) noexcept
 {
-    CascadePair cascade (tone[0], tone[1]);
     PolePair lp = PolePair::load (bandwidthLp[0], bandwidthLp[1]);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        Pair x = cascade.tick (pairOf (left[i], right[i]));
-        if (bandwidth)
-            x = lp.lowPass (x);
-        x *= trim;
-        left[i] = static_cast<float> (x[0]);
-        right[i] = static_cast<float> (x[1]);
-    }
+    CascadePair (tone[0], tone[1])
+        .withTick (
+            [&] (auto&& cascade)
+            {
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    Pair x = cascade (pairOf (left[i], right[i]));
+                    if (bandwidth)
+                        x = lp.lowPass (x);
+                    x *= trim;
+                    left[i] = static_cast<float> (x[0]);
+                    right[i] = static_cast<float> (x[1]);
+                }
+            });
     lp.store (bandwidthLp[0], bandwidthLp[1]);
 }
 
