@@ -270,31 +270,35 @@ void Channel::processTogether (float* left, float* right, int numSamples, const 
     const bool dynamicsRun = dynamics.begin (block, p, tol);
     Dynamics::Block b = block; // a local whose address never leaves, so it stays in registers
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        Pair x = toneCascade.tick (pairOf (left[i], right[i]));
-        if (stages.bandwidth)
-            x = bandwidthPole.lowPass (x);
-        x = asFloats (x * stages.trim);
-
-        if (stages.dynamicsFirst)
+    eqCascade.withTick (
+        [&] (auto&& eqTick)
         {
-            if (dynamicsRun)
-                x = asFloats (b.step (x));
-            if (eqRuns)
-                x = asFloats (eqCascade.tick (x));
-        }
-        else
-        {
-            if (eqRuns)
-                x = asFloats (eqCascade.tick (x));
-            if (dynamicsRun)
-                x = asFloats (b.step (x));
-        }
+            for (int i = 0; i < numSamples; ++i)
+            {
+                Pair x = toneCascade.tick (pairOf (left[i], right[i]));
+                if (stages.bandwidth)
+                    x = bandwidthPole.lowPass (x);
+                x = asFloats (x * stages.trim);
 
-        left[i] = static_cast<float> (x[0]);
-        right[i] = static_cast<float> (x[1]);
-    }
+                if (stages.dynamicsFirst)
+                {
+                    if (dynamicsRun)
+                        x = asFloats (b.step (x));
+                    if (eqRuns)
+                        x = asFloats (eqTick (x));
+                }
+                else
+                {
+                    if (eqRuns)
+                        x = asFloats (eqTick (x));
+                    if (dynamicsRun)
+                        x = asFloats (b.step (x));
+                }
+
+                left[i] = static_cast<float> (x[0]);
+                right[i] = static_cast<float> (x[1]);
+            }
+        });
 
     if (dynamicsRun)
         block = b;
