@@ -40,8 +40,10 @@ struct PoleFrames
     {
         const Frames earlier = Ops::earlier (x);
         const Frames first = c * state + d * earlier;
+        // Both halves of second hold the later frame already, so it is the
+        // next state as it stands, with no shuffle between one pair and the next.
         const Frames second = c2 * state + (cd * earlier + d * Ops::later (x));
-        state = Ops::later (second);
+        state = second;
         return Ops::join (first, second);
     }
 };
