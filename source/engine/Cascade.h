@@ -103,13 +103,14 @@ struct Cascade
     // True while the cascade as it was before sections came or went fades out.
     bool fading() const noexcept { return fadeLeft > 0; }
 
-    // Memories far below what a float shows become exact silence.
+    // Memories far below what a float shows become exact silence. Only the
+    // sections in use: a new design clears the rest, and the cascade that
+    // fades out matters only while it fades.
     void snapToZero() noexcept
     {
-        for (auto* memory : { &state, &previous.state })
-            for (auto& s : *memory)
-                for (auto& m : s)
-                    m = OnePole::snappedToZero (m);
+        snapSections (state, design.count);
+        if (fadeLeft > 0)
+            snapSections (previous.state, previous.design.count);
     }
 
     // Silent memories and no fade: a silent input plays silence and changes nothing.
@@ -144,6 +145,13 @@ struct Cascade
     }
 
 private:
+    static void snapSections (double (&memory)[EqDesign::capacity][2], int count) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            for (auto& m : memory[k])
+                m = OnePole::snappedToZero (m);
+    }
+
     static double run (const EqDesign& d, double (&memory)[EqDesign::capacity][2], double x) noexcept
     {
         for (int k = 0; k < d.count; ++k)

@@ -164,20 +164,25 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     return true;
 }
 
+void Dynamics::passedUntouched (int numSamples) noexcept
+{
+    if (numSamples > 0)
+    {
+        envelopes.gateGain = 1.0;
+        envelopes.grState = 0.0;
+        envelopes.feedbackLevel = 0.0;
+    }
+    grMaxDb = 0.0f;
+    gateMaxDb = 0.0f;
+    resting = true;
+    averaging = false;
+}
+
 void Dynamics::end (const Block& b, int numSamples) noexcept
 {
     if (! b.gateOn && ! b.compOn)
     {
-        if (numSamples > 0)
-        {
-            envelopes.gateGain = 1.0;
-            envelopes.grState = 0.0;
-            envelopes.feedbackLevel = 0.0;
-        }
-        grMaxDb = 0.0f;
-        gateMaxDb = 0.0f;
-        resting = true;
-        averaging = false;
+        passedUntouched (numSamples);
         return;
     }
 
@@ -225,6 +230,14 @@ void Dynamics::end (const Block& b, int numSamples) noexcept
 
 void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
 {
+    if (! p.gateOn && ! p.compOn)
+    {
+        // Both off: nothing to set up for the samples, which pass untouched.
+        makeupNow = makeupTarget = 1.0;
+        passedUntouched (numSamples);
+        return;
+    }
+
     Block block;
     if (begin (block, p, tol))
     {

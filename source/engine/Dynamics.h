@@ -110,6 +110,9 @@ private:
     const Timing& timingFor (const Params& p) noexcept;
     LastResult makeupGain, gateOpenGain, gateFloorGain;
 
+    // What a block with gate and compressor both off leaves.
+    void passedUntouched (int numSamples) noexcept;
+
     bool resting = false;
     bool averaging = false;     // the compressor ran in the last block
     double averageCoef = 0.0;   // the average's per-sample fall

@@ -1,6 +1,7 @@
 #include "Preamp.h"
 
 #include "DeskTable.h"
+#include "FastExp2.h"
 #include "FramePair.h"
 #include "VectorWidth.h"
 
@@ -168,7 +169,8 @@ float ColourSums::db() const noexcept
 {
     if (! (signal > 1e-12))
         return -100.0f;
-    return static_cast<float> (10.0 * std::log10 (distortion / signal + 1e-12));
+    // The table form, as for the level meters.
+    return static_cast<float> (fast::powerDecibels (distortion / signal + 1e-12));
 }
 
 void Preamp::reset (double newOversampledRate)

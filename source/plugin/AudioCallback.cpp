@@ -2,20 +2,33 @@
 
 #include "DeskDelay.h"
 #include "DeskTable.h"
+#include "FastExp2.h"
 #include "OversamplerDesign.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
+// The table form: a meter shows tenths of a dB, and the library's logarithm
+// was a noticeable share of a small block.
 float levelDb (float peak) noexcept
 {
-    return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
+    return peak > 0.0f ? juce::jmax (-100.0f, (float) cs::fast::decibels ((double) peak)) : -100.0f;
 }
 
 float outputGainFor (float outputDb) noexcept
 {
     return outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
+}
+
+// Values the editor only reads to draw: nothing else is ordered by them, and
+// a plain store spares the audio thread a locked instruction for each.
+template <typename T>
+void publish (std::atomic<T>& to, T value) noexcept
+{
+    to.store (value, std::memory_order_relaxed);
 }
 
 // Far above any real signal (+100 dBFS), low enough that no stage can overflow.
@@ -25,8 +38,29 @@ constexpr float largestInput = 1.0e5f;
 // that one bad sample from upstream cannot poison every filter's memory.
 float peakOfSafeCopy (float* samples, int n) noexcept
 {
-    float peak = 0.0f;
-    for (int i = 0; i < n; ++i)
+    // Four at a time while every sample is sound, which is nearly always;
+    // a comparison with a NaN is false, so a NaN counts as unsound.
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef int32_t Ints __attribute__ ((vector_size (16)));
+    const Floats largest = { largestInput, largestInput, largestInput, largestInput };
+    Floats peaks = {};
+    Ints sound = { -1, -1, -1, -1 };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats x;
+        std::memcpy (&x, samples + i, sizeof x);
+        const Floats magnitude = (Floats) ((Ints) x & 0x7fffffff);
+        sound &= magnitude <= largest;
+        peaks = peaks < magnitude ? magnitude : peaks;
+    }
+    float peak = juce::jmax (juce::jmax (peaks[0], peaks[1]), juce::jmax (peaks[2], peaks[3]));
+    if ((sound[0] & sound[1] & sound[2] & sound[3]) == 0)
+    {
+        i = 0; // an unsound sample somewhere: the careful loop from the start
+        peak = 0.0f;
+    }
+    for (; i < n; ++i)
     {
         float x = samples[i];
         if (! (std::fabs (x) <= largestInput))
@@ -114,9 +148,10 @@ bool ConsoleProcessor::answerSilence (juce::AudioBuffer<float>& buffer, int numI
     for (int c = 0; c < numOutputs; ++c)
         buffer.clear (c, 0, n);
     channel.dynamics.restFor (n);
-    inputDb = -100.0f;
-    outputDb = -100.0f;
-    silentBlocksSkipped.fetch_add (1, std::memory_order_relaxed);
+    publish (inputDb, -100.0f);
+    publish (outputDb, -100.0f);
+    // Only this thread counts, so no locked add is needed.
+    publish (silentBlocksSkipped, silentBlocksSkipped.load (std::memory_order_relaxed) + 1);
     return true;
 }
 
@@ -172,11 +207,11 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         }
         workBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
     }
-    inputDb = levelDb (inputPeak);
+    publish (inputDb, levelDb (inputPeak));
 
     const Settings settings = settingsNow();
     const cs::Params& p = settings.params;
-    currentDesk = p.desk;
+    publish (currentDesk, (int) p.desk);
 
     if (p.seed != tolSeed || p.drift != tolDrift)
     {
@@ -219,9 +254,9 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // The last thousandth of a dB is not worth a meter that never settles.
     if (std::fabs (colourSmoothDb - colourBlockDb) < 0.001f)
         colourSmoothDb = colourBlockDb;
-    colourDb = colourSmoothDb;
-    grDb = channel.dynamics.grMaxDb;
-    gateDb = channel.dynamics.gateMaxDb;
+    publish (colourDb, colourSmoothDb);
+    publish (grDb, channel.dynamics.grMaxDb);
+    publish (gateDb, channel.dynamics.gateMaxDb);
 
     mixAmount.setTargetValue (mixTarget);
     if (mixAmount.isSmoothing())
@@ -274,11 +309,11 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (gainMatchOn)
     {
         const float g = matchGain.getCurrentValue();
-        matchDb = g > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (g)) : -100.0f;
+        publish (matchDb, g > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (g)) : -100.0f);
     }
     else
     {
-        matchDb = 0.0f;
+        publish (matchDb, 0.0f);
     }
 
     if (nOut >= 2)
@@ -298,7 +333,7 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     float outputPeak = 0.0f;
     for (int c = 0; c < nOut; ++c)
         outputPeak = juce::jmax (outputPeak, buffer.getMagnitude (c, 0, n));
-    outputDb = levelDb (outputPeak);
+    publish (outputDb, levelDb (outputPeak));
 
     const bool restingNow = ! p.noise && everyMemoryAtRest();
     lastBlockAtRest = restingAfterLast && restingNow && inputPeak == 0.0f && outputPeak == 0.0f && settings == lastSettings;
