@@ -17,6 +17,7 @@ void Dynamics::reset (double newSampleRate)
     grMaxDb = 0.0f;
     gateMaxDb = 0.0f;
     envelopes = {};
+    feedbackLevelScale = 1.0;
     resting = false;
     averaging = false;
     sidechainLp[0].clear();
@@ -94,7 +95,10 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     // Switched out, the compressor applies no make-up: switched in again, it
     // glides up to its setting from there.
     if (! p.compOn)
+    {
         makeupNow = makeupTarget = 1.0;
+        makeupLeft = 0; // a glide cut short by the switch must not resume later
+    }
 
     b.gateOn = p.gateOn;
     b.compOn = p.compOn;
@@ -161,6 +165,10 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     b.makeup = p.compOn ? makeupNow : 1.0;
     b.detectorScale = d.feedback && d.rmsDetector ? std::sqrt (b.rmsRest) : 1.0;
     b.feedbackScale = 0.5 / larger (b.makeup, 1e-9) * b.detectorScale;
+    // The level the last sample left carries the scale of the desk and rate
+    // it was made with; another desk or rate hears it in its own.
+    if (b.detectorScale != feedbackLevelScale)
+        b.e.feedbackLevel *= b.detectorScale / feedbackLevelScale;
     return true;
 }
 
@@ -196,6 +204,7 @@ void Dynamics::end (const Block& b, int numSamples) noexcept
     // of a dB from its resting place) come to rest exactly, so that a long
     // silence ends in envelopes that stay put.
     Envelopes e = b.e;
+    feedbackLevelScale = b.detectorScale;
     OnePole sidechainLeft = b.sidechainLeft, sidechainRight = b.sidechainRight;
     auto snap = [] (double& x, double tiny)
     {
@@ -234,6 +243,7 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     {
         // Both off: nothing to set up for the samples, which pass untouched.
         makeupNow = makeupTarget = 1.0;
+        makeupLeft = 0;
         passedUntouched (numSamples);
         return;
     }

@@ -82,6 +82,7 @@ public:
 private:
     double sampleRate = 48000.0;
     Envelopes envelopes;
+    double feedbackLevelScale = 1.0; // the detector scale envelopes.feedbackLevel carries
     OnePole sidechainLp[2];
 
     // The make-up gain glides to a new setting over 30 ms instead of stepping.

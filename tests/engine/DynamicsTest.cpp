@@ -291,3 +291,60 @@ TEST (Dynamics, SwitchedInTheMakeupGlidesUpFromUnity)
     EXPECT_NEAR (l[480 + 719], 0.1 * (1.0 + (target - 1.0) * 0.5), 1e-6);
     EXPECT_NEAR (l[2399], 0.1 * target, 1e-6);
 }
+
+// A feedback detector hears the output the previous desk left at the level
+// that output had, whichever desk wrote it. A change of desk while a loud
+// signal plays then acts as one after a moment's silence, but for that one
+// sample's share of the detector (a thousandth of a dB here); heard in the
+// old desk's scale, it was ten times that.
+TEST (Dynamics, ADeskChangeHandsTheFeedbackLevelOnUnscaled)
+{
+    auto grAfterChange = [] (int from, int to, bool silenceBeforeTheChange)
+    {
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        auto loud = [] (double t) { return sine (t, 220.0, 0.5f); };
+        auto p = compressorOn (from);
+        p.compThresh = 0.0f; // loud out, nothing reduced
+        runGr (dyn, p, 0.2, loud);
+        if (silenceBeforeTheChange)
+            runGr (dyn, p, 0.001, [] (double) { return 0.0f; });
+        p.desk = to;
+        p.compThresh = -30.0f;
+        return runGr (dyn, p, 0.01, loud, 24, 0.201);
+    };
+    // Melbourn hears its level as a mean square; Triton takes it as it comes.
+    for (auto [from, to] : { std::pair { 3, 1 }, std::pair { 1, 3 } })
+    {
+        const auto straight = grAfterChange (from, to, false);
+        const auto afterSilence = grAfterChange (from, to, true);
+        for (size_t i = 0; i < straight.size(); ++i)
+            EXPECT_NEAR (straight[i], afterSilence[i], 0.002f) << "from desk " << from << " to " << to << ", block " << i;
+    }
+}
+
+// Switched out halfway through a make-up glide, then in again with the
+// make-up back at 0 dB: unity throughout, no remains of the old glide.
+TEST (Dynamics, AGlideCutShortBySwitchingOutDoesNotResume)
+{
+    for (bool gateToo : { false, true })
+    {
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        auto p = compressorOn (0);
+        p.compThresh = 0.0f; // nothing reduced: only the make-up acts
+        p.gateOn = gateToo;
+        p.gateThresh = -80.0f; // and the gate stays open
+        std::vector<float> l (4800, 0.1f), r (4800, 0.1f);
+        dyn.process (l.data(), r.data(), 480, p, cs::Tolerances());
+        p.compMakeup = 12.0f;
+        dyn.process (l.data() + 480, r.data() + 480, 480, p, cs::Tolerances()); // a third of the glide
+        p.compOn = false;
+        dyn.process (l.data() + 960, r.data() + 960, 480, p, cs::Tolerances());
+        p.compMakeup = 0.0f;
+        p.compOn = true;
+        dyn.process (l.data() + 1440, r.data() + 1440, 3360, p, cs::Tolerances());
+        for (size_t i = 960; i < l.size(); ++i)
+            ASSERT_NEAR (l[i], 0.1f, 1e-6f) << "sample " << i << (gateToo ? ", gate in" : "");
+    }
+}
