@@ -61,10 +61,14 @@ demo: setup
 	$(MAKE) install
 	scripts/render-demo "$(BIN_DIR)/vuvezed-render" "$(BUILD_DIR)/source/render/vuvezed-demo-mix" demo
 
-# Medians of repeated runs; the machine should be otherwise idle.
+# Medians of repeated runs; the machine should be otherwise idle. The
+# repetitions of all the cases run interleaved in random order, so a slow spell
+# of a shared machine falls a little on many cases instead of wholly on one
+# (which would also skew the ratios between cases).
 bench: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target vuvezed_bench
-	$(BUILD_DIR)/bench/vuvezed_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	$(BUILD_DIR)/bench/vuvezed_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+		--benchmark_enable_random_interleaving=true
 
 # libFuzzer on setStateInformation. New inputs collect in build-fuzz/corpus;
 # fuzz/corpus holds the committed seeds. A crash leaves its input in build-fuzz/.
