@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 // Whole-sample delays across blocks of any size, and a change of delay that
@@ -44,4 +45,49 @@ TEST (SampleDelay, DelaysByWholeSamplesWhateverTheBlocks)
     EXPECT_EQ (l[199], ramp (194));
     delay.setDelay (1000);
     EXPECT_EQ (delay.getDelay(), cs::SampleDelay::capacity);
+}
+
+// Blocks of uneven sizes with the delay changed before many of them: every
+// output is the input played `delay` samples earlier, whatever block it fell in.
+TEST (SampleDelay, ChangingDelayReadsWhatWasPlayedAcrossUnevenBlocks)
+{
+    std::mt19937 random (7);
+    std::uniform_int_distribution<int> blockSize (1, 200), newDelay (0, cs::SampleDelay::capacity);
+    const int total = 20000;
+    std::vector<float> in ((size_t) total), l ((size_t) total), r ((size_t) total);
+    for (int i = 0; i < total; ++i)
+        in[(size_t) i] = (float) (i + 1);
+    l = in;
+    for (int i = 0; i < total; ++i)
+        r[(size_t) i] = -in[(size_t) i];
+
+    cs::SampleDelay delay;
+    for (int pos = 0; pos < total;)
+    {
+        const int n = std::min (blockSize (random), total - pos);
+        const int d = newDelay (random);
+        delay.setDelay (d);
+        delay.process (l.data() + pos, r.data() + pos, n);
+        for (int i = pos; i < pos + n; ++i)
+        {
+            const float expected = i >= d ? in[(size_t) (i - d)] : 0.0f;
+            ASSERT_EQ (l[(size_t) i], expected) << "delay " << d << " block at " << pos << " sample " << i;
+            ASSERT_EQ (r[(size_t) i], -expected) << "delay " << d << " block at " << pos << " sample " << i;
+        }
+        pos += n;
+    }
+
+    delay.reset();
+    EXPECT_TRUE (delay.atRest());
+    std::vector<float> one { 5.0f }, other { 0.0f };
+    delay.setDelay (3);
+    delay.process (one.data(), other.data(), 1);
+    EXPECT_FALSE (delay.atRest());
+    for (int i = 0; i < cs::SampleDelay::capacity; ++i)
+    {
+        float a = 0.0f, b = 0.0f;
+        delay.process (&a, &b, 1);
+        EXPECT_EQ (a, i == 2 ? 5.0f : 0.0f) << i;
+    }
+    EXPECT_TRUE (delay.atRest()); // the one sample has left the memory
 }
