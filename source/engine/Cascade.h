@@ -10,6 +10,19 @@
 namespace cs
 {
 
+// One section in transposed direct form II, on a double or on a Pair (each
+// lane rounds as the double would). The output's share of each memory joins
+// last: the next sample waits for one multiply and one subtraction.
+template <typename Value>
+inline Value sectionTick (Value x, const Value& b0, const Value& b1, const Value& b2, const Value& a1, const Value& a2,
+                          Value& s0, Value& s1) noexcept
+{
+    const Value y = b0 * x + s0;
+    s0 = (b1 * x + s1) - a1 * y;
+    s1 = b2 * x - a2 * y;
+    return y;
+}
+
 // A designed cascade with its filter memory (transposed direct form II, in
 // double precision).
 struct Cascade
@@ -157,13 +170,7 @@ private:
         for (int k = 0; k < d.count; ++k)
         {
             const Biquad& c = d.sections[k];
-            double* s = memory[k];
-            // The output's share of each memory joins last: the next sample
-            // waits for one multiply and one subtraction.
-            const double y = c.b0 * x + s[0];
-            s[0] = (c.b1 * x + s[1]) - c.a1 * y;
-            s[1] = c.b2 * x - c.a2 * y;
-            x = y;
+            x = sectionTick (x, c.b0, c.b1, c.b2, c.a1, c.a2, memory[k][0], memory[k][1]);
         }
         return x;
     }
@@ -229,12 +236,7 @@ public:
     Pair tick (Pair x) noexcept
     {
         for (int k = 0; k < count; ++k)
-        {
-            const Pair y = b0[k] * x + s0[k];
-            s0[k] = (b1[k] * x + s1[k]) - a1[k] * y;
-            s1[k] = b2[k] * x - a2[k] * y;
-            x = y;
-        }
+            x = sectionTick (x, b0[k], b1[k], b2[k], a1[k], a2[k], s0[k], s1[k]);
         return x;
     }
 
@@ -310,12 +312,7 @@ private:
         Pair operator() (Pair x) noexcept
         {
             for (int k = 0; k < n; ++k)
-            {
-                const Pair y = b0[k] * x + s0[k];
-                s0[k] = (b1[k] * x + s1[k]) - a1[k] * y;
-                s1[k] = b2[k] * x - a2[k] * y;
-                x = y;
-            }
+                x = sectionTick (x, b0[k], b1[k], b2[k], a1[k], a2[k], s0[k], s1[k]);
             return x;
         }
     };
