@@ -60,10 +60,19 @@ bool applyParameterSetting (juce::AudioProcessor& processor, const juce::String&
         const auto read = console != nullptr ? ConsoleProcessor::readValueText (id, desk, text) : std::nullopt;
         if (! read)
         {
-            error = dynamic_cast<juce::AudioParameterBool*> (param) != nullptr
-                        ? "'" + id + "' is a switch: give 0/1, on/off or true/false, not '" + text + "'"
-                        : "cannot read '" + text + "' for '" + id + "' on " + cs::desk (desk).name
-                              + " (give a number in its own units or a value as --list-params shows it)";
+            if (dynamic_cast<juce::AudioParameterBool*> (param) != nullptr)
+            {
+                error = "'" + id + "' is a switch: give 0/1, on/off or true/false, not '" + text + "'";
+                return false;
+            }
+            error = "cannot read '" + text + "' for '" + id + "' on " + cs::desk (desk).name;
+            // A control the desk lacks shows a word that no value reads back from.
+            const auto shown = param->getCurrentValueAsText();
+            if (console != nullptr && ! ConsoleProcessor::readValueText (id, desk, shown))
+                error << ": that desk has no knob for " << param->getName (100) << " (it shows '" << shown
+                      << "'); a plain number still sets the value the other desks use";
+            else
+                error << " (give a number in its own units or a value as --list-params shows it)";
             return false;
         }
         value = *read;
