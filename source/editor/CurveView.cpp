@@ -4,6 +4,7 @@
 #include "DeskTable.h"
 #include "DeskTheme.h"
 #include "EqDesign.h"
+#include "OversamplerDesign.h"
 #include "Fonts.h"
 #include "Palette.h"
 #include "SurfacePainters.h"
@@ -32,9 +33,24 @@ juce::String CurveView::statusText (bool eqOn, float drift, uint32_t seed)
     {
         if (s.isNotEmpty())
             s << "    ";
-        s << "DASHED: CH " << (int) (seed % 48u) + 1 << " AS IT REALLY MEASURES";
+        // Numbered as on the NEW CHANNEL button.
+        s << "DASHED: CH " << juce::String ((int) (seed % 48u) + 1).paddedLeft ('0', 2) << " AS IT REALLY MEASURES";
     }
     return s;
+}
+
+cs::ChannelResponse CurveView::measuredResponse (const cs::Params& p)
+{
+    static const cs::HalfBandOversampler filters = []
+    {
+        cs::HalfBandOversampler o;
+        designOversampler (o);
+        return o;
+    }();
+    const auto tol = cs::Tolerances::make (p.seed, p.drift);
+    cs::ChannelResponse response;
+    response.build (p, designRate, &tol, 1, &filters);
+    return response;
 }
 
 void CurveView::refresh()
@@ -71,16 +87,23 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
     const float plotHeight = rest - footer;
     const float bottom = top + plotHeight;
     const juce::Rectangle<float> header (x0, y0, width, headerHeight);
+    // The level scale stands in a column of its own left of the plot, each
+    // number level with its line.
+    const float left = x0 + juce::jmin (width, scaleColumn), plotWidth = juce::jmax (0.0f, width - scaleColumn);
+    const juce::Rectangle<float> plot (left, top, plotWidth, plotHeight);
 
-    auto xOf = [&] (double f) { return x0 + width * (float) (std::log (f / 20.0) / std::log (1000.0)); };
-    auto yOf = [&] (double dB) { return bottom - plotHeight * (float) ((juce::jlimit (-20.0, 20.0, dB) + 20.0) / 40.0); };
+    auto xOf = [&] (double f) { return left + plotWidth * (float) (std::log (f / 20.0) / std::log (1000.0)); };
+    // Beyond the scale the curve leaves the plot instead of running along its edge.
+    auto yOf = [&] (double dB)
+    { return bottom - plotHeight * (float) ((juce::jlimit (-4.0 * rangeDb, 4.0 * rangeDb, dB) + rangeDb) / (2.0 * rangeDb)); };
 
     const auto& d = cs::desk (p.desk);
     const auto& theme = deskTheme (p.desk);
     const auto accent = theme.accent;
 
     ui::paintLedWindow (g, ui::skinOf (*this), window);
-    g.setFont (ui::uiFont (9.0f, true));
+    g.setFont (ui::uiFont (labelHeight, true));
+    const auto labelInk = ui::colours::dim.withAlpha ((juce::uint8) 0xd9);
 
     for (int f : { 50, 100, 200, 500, 1000, 2000, 5000, 10000 })
     {
@@ -90,33 +113,37 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
             g.fillRect (juce::Rectangle<float> ((float) (int) x, top, 1.0f, plotHeight));
         }
-        const auto label = f < 1000 ? juce::String (f) : juce::String (f / 1000.0, f < 10000 ? 1 : 0) + "k";
-        g.setColour (ui::colours::dim.withAlpha ((juce::uint8) 0xb2));
-        g.drawText (label, juce::Rectangle<float> (x - 16.0f, bottom + 2.0f, 32.0f, 12.0f), juce::Justification::centred,
-                    false);
+        g.setColour (labelInk);
+        g.drawText (frequencyLabel (f), juce::Rectangle<float> (x - 16.0f, bottom + 2.0f, 32.0f, 12.0f),
+                    juce::Justification::centred, false);
     }
+    g.drawText ("Hz", juce::Rectangle<float> (left + plotWidth - 30.0f, bottom + 2.0f, 30.0f, 12.0f),
+                juce::Justification::centredRight, false);
 
-    for (int level : { 12, 6, 0, -6, -12 })
+    for (int level = -(int) rangeDb + 6; level < (int) rangeDb; level += 6)
     {
         const float y = yOf (level);
-        if (width > 0.0f)
+        if (plotWidth > 0.0f)
         {
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (level == 0 ? 46 : 15)));
-            g.fillRect (juce::Rectangle<float> (x0, (float) (int) y, width, 1.0f));
+            g.fillRect (juce::Rectangle<float> (left, (float) (int) y, plotWidth, 1.0f));
         }
-        g.setColour (ui::colours::dim.withAlpha ((juce::uint8) 0x8c));
-        g.drawText ((level > 0 ? "+" : "") + juce::String (level), juce::Rectangle<float> (19.0f, y - 12.0f, 30.0f, 11.0f),
-                    juce::Justification::left, false);
+        g.setColour (labelInk);
+        g.drawText ((level > 0 ? "+" : "") + juce::String (level),
+                    juce::Rectangle<float> (x0, y - 6.0f, scaleColumn - 5.0f, 12.0f), juce::Justification::centredRight,
+                    false);
     }
+    g.drawText ("dB", juce::Rectangle<float> (x0, bottom - 6.0f, scaleColumn - 5.0f, 12.0f),
+                juce::Justification::centredRight, false);
 
-    auto curvePath = [&] (const cs::EqDesign& design)
+    auto curvePath = [&] (auto&& magDb)
     {
         juce::Path path;
-        path.startNewSubPath (xOf (20.0), yOf (design.magDb (20.0, designRate)));
+        path.startNewSubPath (xOf (20.0), yOf (magDb (20.0)));
         for (int i = 1; i <= 300; ++i)
         {
             const double f = 20.0 * std::pow (1000.0, i / 300.0);
-            path.lineTo (xOf (f), yOf (design.magDb (f, designRate)));
+            path.lineTo (xOf (f), yOf (magDb (f)));
         }
         return path;
     };
@@ -124,21 +151,22 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
     juce::Path dashed;
     if (p.drift > 0.01f)
     {
-        const auto tol = cs::Tolerances::make (p.seed, p.drift);
-        cs::EqDesign measured;
-        measured.build (p, designRate, &tol, 1);
+        const auto measured = measuredResponse (p);
         const float dashes[] = { 3.0f, 4.0f };
         juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createDashedStroke (dashed, curvePath (measured), dashes, 2);
+            .createDashedStroke (dashed, curvePath ([&] (double f) { return measured.magDb (f); }), dashes, 2);
     }
 
     cs::EqDesign nominal;
     nominal.build (p, designRate, nullptr, 0);
-    const auto path = curvePath (nominal);
+    const auto path = curvePath ([&] (double f) { return nominal.magDb (f, designRate); });
+
+    g.saveState();
+    g.reduceClipRegion (plot.expanded (0.0f, 1.0f).getSmallestIntegerContainer());
     {
         auto area = path;
-        area.lineTo (x0 + width, yOf (0.0));
-        area.lineTo (x0, yOf (0.0));
+        area.lineTo (left + plotWidth, yOf (0.0));
+        area.lineTo (left, yOf (0.0));
         area.closeSubPath();
         g.setColour (accent.withAlpha ((juce::uint8) 0x21));
         g.fillPath (area);
@@ -171,6 +199,7 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
             g.fillEllipse (x - 4.0f, y - 4.0f, 8.0f, 8.0f);
         }
     }
+    g.restoreState();
 
     g.setFont (ui::uiFont (10.5f, true));
     g.setColour (accent.interpolatedWith (juce::Colours::white, 0.3f));
@@ -180,4 +209,9 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
     g.drawText (statusText (p.eqOn, p.drift, p.seed), header, juce::Justification::centredRight, true);
 
     ui::paintLedGlass (g, window);
+}
+
+juce::String CurveView::frequencyLabel (int hz)
+{
+    return hz < 1000 ? juce::String (hz) : juce::String (hz / 1000) + "k";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelResponse.h"
 #include "KeptPicture.h"
 #include "Params.h"
 
@@ -31,7 +32,21 @@ public:
     // "DASHED: CH n AS IT REALLY MEASURES" etc., for the header's right side.
     static juce::String statusText (bool eqOn, float drift, uint32_t seed);
 
+    // How the right side of this channel measures for a quiet signal at 48
+    // kHz (the dashed curve): its EQ and filters with their tolerances, and
+    // the desk's fixed voicing.
+    static cs::ChannelResponse measuredResponse (const cs::Params& p);
+
+    // "50", "500", "1k", "10k".
+    static juce::String frequencyLabel (int hz);
+
+    // The level scale reaches this far above and below 0 dB.
+    static constexpr double rangeDb = 24.0;
+
 private:
+    static constexpr float scaleColumn = 30.0f; // the level numbers' column, left of the plot
+    static constexpr float labelHeight = 10.0f;
+
     void render (juce::Graphics& g, const cs::Params& p);
 
     ConsoleProcessor& proc;

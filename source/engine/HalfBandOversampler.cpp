@@ -224,4 +224,23 @@ double HalfBandOversampler::delayAt (double frequency) const noexcept
     return -phase / w;
 }
 
+std::complex<double> HalfBandOversampler::responseAt (double frequency,
+                                                     const std::function<std::complex<double> (double)>& middle) const
+{
+    // Each filter at twice the rate is (A0 (z^2) + z^-1 A1 (z^2)) / 2; the
+    // signal passes at half the angle w, its image at that angle plus pi.
+    constexpr double pi = 3.14159265358979323846;
+    const double w = 2.0 * pi * frequency;
+    const auto up0 = upFilter.chainResponse (0, w), up1 = upFilter.chainResponse (2, w);
+    const auto down0 = downFilter.chainResponse (0, w), down1 = downFilter.chainResponse (2, w);
+    std::complex<double> sum = 0.0;
+    for (int image = 0; image < 2; ++image)
+    {
+        const double angle = 0.5 * w + image * pi;
+        const auto hold = std::polar (1.0, -angle);
+        sum += 0.5 * (up0 + hold * up1) * middle (angle / (2.0 * pi)) * 0.5 * (down0 + hold * down1);
+    }
+    return sum;
+}
+
 } // namespace cs

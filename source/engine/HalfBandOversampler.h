@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <functional>
 
 namespace cs
 {
@@ -44,6 +45,12 @@ public:
     // (a fraction of the base rate, below one half). Without anything between
     // them the pair is time-invariant at the base rate, so this is exact.
     double delayAt (double frequency) const noexcept;
+
+    // Response of up, then a filter at twice the rate whose response at a
+    // fraction f of that rate is middle (f), then down, at `frequency` (a
+    // fraction of the base rate): the signal's own path and the image's.
+    std::complex<double> responseAt (double frequency,
+                                     const std::function<std::complex<double> (double)>& middle) const;
 
 private:
     typedef float Quad __attribute__ ((vector_size (16)));

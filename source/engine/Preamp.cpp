@@ -190,10 +190,10 @@ void Preamp::reset (double newOversampledRate)
     {
         for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
             *f = {};
-        lowPre[side].setCorner (180.0, oversampledRate);
-        lowPost[side].setCorner (180.0, oversampledRate);
-        highPre[side].setCorner (2500.0, oversampledRate);
-        highPost[side].setCorner (2500.0, oversampledRate);
+        lowPre[side].setCorner (lowEmphasisHz, oversampledRate);
+        lowPost[side].setCorner (lowEmphasisHz, oversampledRate);
+        highPre[side].setCorner (highEmphasisHz, oversampledRate);
+        highPost[side].setCorner (highEmphasisHz, oversampledRate);
     }
 }
 

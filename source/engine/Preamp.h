@@ -28,6 +28,9 @@ struct ColourSums
 class Preamp
 {
 public:
+    // The corners of the low and high emphasis filters.
+    static constexpr double lowEmphasisHz = 180.0, highEmphasisHz = 2500.0;
+
     // Corners at 180 Hz and 2.5 kHz for the oversampled rate; memories
     // cleared; the desks' saturation curves built (not on the audio thread).
     void reset (double oversampledRate);

@@ -16,6 +16,12 @@ public:
     template <typename Draw>
     void paint (juce::Graphics& g, int width, int height, bool stale, Draw&& draw)
     {
+        // A vector device (a printer, a reader of what is drawn) gets the strokes themselves.
+        if (g.getInternalContext().isVectorDevice())
+        {
+            draw (g);
+            return;
+        }
         const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
         const int w = juce::roundToInt ((float) width * scale), h = juce::roundToInt ((float) height * scale);
         if (w <= 0 || h <= 0)
