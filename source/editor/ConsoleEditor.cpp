@@ -86,6 +86,7 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
     hpfKnob.slider.setTooltip ("High-pass filter (turn fully left for off)");
     lpfKnob.slider.setTooltip ("Low-pass filter (turn fully right for off)");
     hissButton.setTooltip ("Adds the desk's background hiss");
+    polarityButton.setTooltip ("Turns the channel's polarity over, to line it up with another microphone");
     lfBellButton.setTooltip ("Low band as a bell instead of a shelf");
     hfBellButton.setTooltip ("High band as a bell instead of a shelf");
     eqInButton.setTooltip ("EQ in or out (the filters stay in)");
@@ -111,7 +112,7 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
              &compareButton, &gainMatchButton, &deskMenu, &curve, &colourMeter, &grMeter, &driveKnob, &hpfKnob, &lpfKnob,
-             &hissButton, &lfGainKnob, &lfFreqKnob, &lmfGainKnob, &lmfFreqKnob, &lmfWidthKnob, &hmfGainKnob,
+             &hissButton, &polarityButton, &lfGainKnob, &lfFreqKnob, &lmfGainKnob, &lmfFreqKnob, &lmfWidthKnob, &hmfGainKnob,
              &hmfFreqKnob, &hmfWidthKnob, &hfGainKnob, &hfFreqKnob, &lfBellButton, &hfBellButton, &eqInButton,
              &dynFirstButton, &compThreshKnob, &compRatioKnob, &compReleaseKnob, &compMakeupKnob, &gateThreshKnob,
              &gateRangeKnob, &compInButton, &fastButton, &gateInButton, &driftKnob, &crosstalkKnob, &mixKnob,
@@ -159,6 +160,7 @@ void ConsoleEditor::describeControls()
     // Titles are the host's names for the parameters; help texts what the tooltips say, or a line of their own.
     const std::pair<juce::Button*, const char*> switches[] = {
         { &compareButton, "compare" }, { &gainMatchButton, "gain_match" }, { &hissButton, "noise" },
+        { &polarityButton, "polarity" },
         { &lfBellButton, "lf_bell" },  { &hfBellButton, "hf_bell" },       { &eqInButton, "eq_on" },
         { &dynFirstButton, "dyn_first" }, { &compInButton, "comp_on" },   { &fastButton, "comp_fast" },
         { &gateInButton, "gate_on" },
@@ -191,7 +193,7 @@ void ConsoleEditor::describeControls()
 
     // Reading order of the faceplate: header, desk strip, then panel by panel, top to bottom.
     juce::Component* order[] = { &zoomBadge,     presetBar.get(),  &compareButton,   &gainMatchButton, &deskMenu,
-                                 &newChannelButton, &setAllButton, &driveKnob,       &hissButton,      &hpfKnob,
+                                 &newChannelButton, &setAllButton, &driveKnob,       &hissButton,      &polarityButton, &hpfKnob,
                                  &lpfKnob,       &lfGainKnob,      &lfFreqKnob,      &lfBellButton,    &lmfGainKnob,
                                  &lmfFreqKnob,   &lmfWidthKnob,    &hmfGainKnob,     &hmfFreqKnob,     &hmfWidthKnob,
                                  &hfGainKnob,    &hfFreqKnob,      &hfBellButton,    &eqInButton,      &dynFirstButton,

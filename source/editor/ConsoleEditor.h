@@ -124,6 +124,8 @@ public:
     ui::Knob lpfKnob { proc.apvts, "lpf", "Low-Pass", ui::colours::text, false };
     juce::ToggleButton hissButton { "HISS" };
     ButtonAttachment hissAttachment { proc.apvts, "noise", hissButton };
+    juce::ToggleButton polarityButton { juce::String::fromUTF8 ("\xc3\x98") }; // the console's own sign for polarity
+    ButtonAttachment polarityAttachment { proc.apvts, "polarity", polarityButton };
 
     ui::Knob lfGainKnob { proc.apvts, "lf_gain", "Gain", ui::colours::text, true };
     ui::Knob lfFreqKnob { proc.apvts, "lf_freq", "Freq", ui::colours::text, false };

@@ -83,7 +83,8 @@ void ConsoleEditor::layOut()
     {
         auto inner = preampPanel.reduced (12, 0).withTrimmedTop (44);
         driveKnob.setBounds (inner.removeFromTop (110).withSizeKeepingCentre (110, 110));
-        hissButton.setBounds (inner.getX() + 40, inner.getY(), 96, 28);
+        hissButton.setBounds (inner.getX() + 2, inner.getY(), 84, 28);
+        polarityButton.setBounds (inner.getRight() - 86, inner.getY(), 84, 28);
         inner.removeFromTop (28 + 6);
         auto filters = inner.removeFromTop (92);
         hpfKnob.setBounds (filters.removeFromLeft (filters.getWidth() / 2));

@@ -64,7 +64,7 @@ void ConsoleEditor::applyTheme()
         colour (*knob, t.masterColour);
 
     for (auto* button : { &lfBellButton, &hfBellButton, &eqInButton, &dynFirstButton, &compInButton, &fastButton,
-                          &gateInButton, &hissButton })
+                          &gateInButton, &hissButton, &polarityButton })
         button->setColour (juce::ToggleButton::tickColourId, t.accent);
 
     // Controls the desk lacks are hidden, or dimmed where the slot stays meaningful.

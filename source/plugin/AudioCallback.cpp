@@ -102,7 +102,7 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     matchGain.reset (sampleRate, 0.3);
     outputLevel = {};
     colourFallOver = {};
-    outputGain.setCurrentAndTargetValue (outputGainFor (raw.output->load()));
+    outputGain.setCurrentAndTargetValue (outputTarget());
     compareAmount.setCurrentAndTargetValue (raw.compare->load());
     mixAmount.setCurrentAndTargetValue (raw.mix->load() * 0.01f);
     matchGain.setCurrentAndTargetValue (1.0f);
@@ -117,14 +117,24 @@ void ConsoleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
 
 ConsoleProcessor::Settings ConsoleProcessor::settingsNow() const noexcept
 {
-    return { currentParams(), raw.mix->load(), raw.compare->load(), raw.gainMatch->load(), raw.output->load() };
+    return { currentParams(),       raw.mix->load(),    raw.compare->load(), raw.gainMatch->load(),
+             raw.output->load(), raw.polarity->load() };
+}
+
+float ConsoleProcessor::outputTarget() noexcept
+{
+    // The whole channel turns over, dry path included, so Mix, Compare and
+    // gain match never cancel against it; the output's ramp makes the turn
+    // a short fade through silence instead of a click.
+    const float gain = (float) outputLevel (raw.output->load(), [] (double db) { return outputGainFor ((float) db); });
+    return raw.polarity->load() > 0.5f ? -gain : gain;
 }
 
 bool ConsoleProcessor::everyMemoryAtRest() const noexcept
 {
     return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
            && dryPad.atRest() && ! outputGain.isSmoothing() && ! compareAmount.isSmoothing() && ! mixAmount.isSmoothing()
-           && ! matchGain.isSmoothing() && colourSmoothDb == colourBlockDb;
+           && ! matchGain.isSmoothing() && gainMatch.atRest() && colourSmoothDb == colourBlockDb;
 }
 
 // A silent block after a whole block at rest with the same settings: that
@@ -148,6 +158,7 @@ bool ConsoleProcessor::answerSilence (juce::AudioBuffer<float>& buffer, int numI
     for (int c = 0; c < numOutputs; ++c)
         buffer.clear (c, 0, n);
     channel.dynamics.restFor (n);
+    gainMatch.restFor (n);
     publish (inputDb, -100.0f);
     publish (outputDb, -100.0f);
     // Only this thread counts, so no locked add is needed.
@@ -279,8 +290,7 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     matchGain.setTargetValue ((float) gainMatch.targetGain (gainMatchOn));
 
     compareAmount.setTargetValue (compareOn ? 1.0f : 0.0f);
-    outputGain.setTargetValue (
-        (float) outputLevel (raw.output->load(), [] (double db) { return outputGainFor ((float) db); }));
+    outputGain.setTargetValue (outputTarget());
 
     if (matchGain.isSmoothing() || compareAmount.isSmoothing() || outputGain.isSmoothing())
     {

@@ -40,7 +40,8 @@ ConsoleProcessor::ConsoleProcessor()
       bank (apvts, presets::factoryPresets()),
       raw (findRawValues (apvts))
 {
-    bank.ignored = { pid::compare, pid::gainMatch };
+    // A preset keeps the listening switches and the polarity the microphones were lined up with.
+    bank.ignored = { pid::compare, pid::gainMatch, pid::polarity };
 
     network->instances.fetch_add (1);
     // A broadcast made before this instance existed is not for it.
@@ -110,6 +111,7 @@ ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcesso
     r.output = get (pid::output);
     r.gainMatch = get (pid::gainMatch);
     r.compare = get (pid::compare);
+    r.polarity = get (pid::polarity);
     return r;
 }
 

@@ -148,6 +148,7 @@ private:
         std::atomic<float>* output;
         std::atomic<float>* gainMatch;
         std::atomic<float>* compare;
+        std::atomic<float>* polarity;
     };
     RawValues raw;
 
@@ -184,6 +185,8 @@ private:
     cs::GainMatch gainMatch;
     float colourBlockDb = -100.0f;
     float colourSmoothDb = -100.0f;
+    // The output knob's gain, turned over when the polarity switch is in.
+    float outputTarget() noexcept;
     cs::LastResult outputLevel, colourFallOver; // the output knob's gain; the meter's fall over a block length
 
     // What the last block left: whether every memory was at rest, and the
@@ -191,11 +194,11 @@ private:
     struct Settings
     {
         cs::Params params;
-        float mix, compare, gainMatch, output;
+        float mix, compare, gainMatch, output, polarity;
         bool operator== (const Settings& o) const noexcept
         {
             return params == o.params && mix == o.mix && compare == o.compare && gainMatch == o.gainMatch
-                   && output == o.output;
+                   && output == o.output && polarity == o.polarity;
         }
     };
     Settings settingsNow() const noexcept;

@@ -38,6 +38,7 @@ inline constexpr const char* mix = "mix";
 inline constexpr const char* output = "output";
 inline constexpr const char* gainMatch = "gain_match";
 inline constexpr const char* compare = "compare";
+inline constexpr const char* polarity = "polarity";
 
 inline constexpr const char* bandGain[4] = { lfGain, lmfGain, hmfGain, hfGain };
 inline constexpr const char* bandFreq[4] = { lfFreq, lmfFreq, hmfFreq, hfFreq };

@@ -80,6 +80,8 @@ const ParamSpec paramTable[] = {
     { pid::output, "Output", Kind::real, -24, 24, 0.1f, 0, "dB", Text::oneDecimalDb, 0 },
     { pid::gainMatch, "Gain Match", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
     { pid::compare, "Compare (Dry)", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
+    // Added after the rest so that stored songs and automation keep their places.
+    { pid::polarity, "Polarity Invert", Kind::toggle, 0, 1, 1, 0, "", Text::none, 0 },
 };
 
 using TextFunction = std::function<juce::String (float, int)>;

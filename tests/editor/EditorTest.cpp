@@ -33,7 +33,8 @@ std::map<juce::String, juce::Rectangle<int>> expectedBounds()
         { "newChannel", { 974, 74, 190, 32 } },       { "setAll", { 1174, 74, 240, 32 } },
         { "curve", { 58, 146, 1044, 196 } },          { "colourMeter", { 1128, 206, 272, 36 } },
         { "grMeter", { 1128, 250, 272, 64 } },        { "drive", { 103, 398, 110, 110 } },
-        { "hiss", { 110, 508, 96, 28 } },             { "hpf", { 70, 542, 88, 92 } },
+        { "hiss", { 72, 508, 84, 28 } },              { "polarity", { 160, 508, 84, 28 } },
+        { "hpf", { 70, 542, 88, 92 } },
         { "lpf", { 158, 542, 88, 92 } },              { "lfGain", { 282, 416, 134, 92 } },
         { "lfFreq", { 282, 508, 134, 92 } },          { "lfBell", { 304, 632, 90, 28 } },
         { "lmfGain", { 416, 416, 134, 92 } },         { "lmfFreq", { 416, 508, 134, 92 } },
@@ -58,7 +59,8 @@ std::map<juce::String, juce::Component*> children (ConsoleEditor& e)
         { "presetBar", e.presetBar.get() }, { "compare", &e.compareButton },   { "gainMatch", &e.gainMatchButton },
         { "deskMenu", &e.deskMenu },        { "newChannel", &e.newChannelButton }, { "setAll", &e.setAllButton },
         { "curve", &e.curve },              { "colourMeter", &e.colourMeter }, { "grMeter", &e.grMeter },
-        { "drive", &e.driveKnob },          { "hiss", &e.hissButton },         { "hpf", &e.hpfKnob },
+        { "drive", &e.driveKnob },          { "hiss", &e.hissButton },         { "polarity", &e.polarityButton },
+        { "hpf", &e.hpfKnob },
         { "lpf", &e.lpfKnob },              { "lfGain", &e.lfGainKnob },       { "lfFreq", &e.lfFreqKnob },
         { "lfBell", &e.lfBellButton },      { "lmfGain", &e.lmfGainKnob },     { "lmfFreq", &e.lmfFreqKnob },
         { "lmfWidth", &e.lmfWidthKnob },    { "hmfGain", &e.hmfGainKnob },     { "hmfFreq", &e.hmfFreqKnob },
@@ -338,7 +340,8 @@ TEST_F (Editor, CurveStatusAndDeskMenuTexts)
     EXPECT_EQ (CurveView::statusText (true, 0.0f, 47), "");
     EXPECT_EQ (CurveView::statusText (true, 0.01f, 47), "") << "strictly above 1 %";
     EXPECT_EQ (CurveView::statusText (true, 0.011f, 47), "DASHED: CH 48 AS IT REALLY MEASURES");
-    EXPECT_EQ (CurveView::statusText (false, 0.5f, 48), "EQ OUT    DASHED: CH 1 AS IT REALLY MEASURES");
+    EXPECT_EQ (CurveView::statusText (false, 0.5f, 48), "EQ OUT    DASHED: CH 01 AS IT REALLY MEASURES")
+        << "numbered as on the NEW CHANNEL button";
     EXPECT_EQ (CurveView::statusText (false, 0.0f, 48), "EQ OUT");
     EXPECT_EQ (DeskMenu::itemText (0), "1  SOLID 4E   BIG BRITISH E-SERIES DESK");
     EXPECT_EQ (DeskMenu::itemText (5), "6  SOL 69   60S BRITISH STUDIO DESK");
@@ -410,26 +413,37 @@ TEST_F (Editor, ChoosingADeskIsOneCompleteGesture)
     EXPECT_FALSE (editor->deskMenu.isOpen());
 }
 
-TEST_F (Editor, CurvePlotsMinusTwentyToTwentyDecibelsOverTheWindow)
+// The plot spans -24 to +24 dB right of its scale; a curve beyond the scale
+// leaves the plot instead of running flat along its edge.
+TEST_F (Editor, CurvePlotsTwentyFourDecibelsEachWayBesideItsScale)
 {
-    // Flat EQ, filters off, no Drift: one straight line on the 0 dB row (y 101) from x 17 to 1027.
+    // Flat EQ, filters off, no Drift: one straight line on the 0 dB row (y 101) from x 47 to 1027.
     setParam (processor, "drift", 0.0f);
     open();
-    const auto image = editor->curve.createComponentSnapshot (editor->curve.getLocalBounds(), true, 1.0f);
+    auto snapshot = [this] { return editor->curve.createComponentSnapshot (editor->curve.getLocalBounds(), true, 1.0f); };
     const auto accent = deskTheme (0).accent;
-    auto nearAccent = [&] (int x, int y)
+    auto nearAccent = [&] (const juce::Image& image, int x, int y)
     {
         const auto p = image.getPixelAt (x, y);
         return std::abs (p.getRed() - accent.getRed()) + std::abs (p.getGreen() - accent.getGreen())
                    + std::abs (p.getBlue() - accent.getBlue())
                < 90;
     };
-    for (int x : { 20, 200, 600, 1020 })
+    auto image = snapshot();
+    for (int x : { 50, 200, 600, 1020 })
     {
-        EXPECT_TRUE (nearAccent (x, 101)) << x;
-        EXPECT_FALSE (nearAccent (x, 90)) << x;
+        EXPECT_TRUE (nearAccent (image, x, 101)) << x;
+        EXPECT_FALSE (nearAccent (image, x, 90)) << x;
     }
-    EXPECT_FALSE (nearAccent (1034, 101)) << "nothing beyond the plot";
+    EXPECT_FALSE (nearAccent (image, 1034, 101)) << "nothing beyond the plot";
+    EXPECT_FALSE (nearAccent (image, 35, 101)) << "nothing in the scale's column";
+
+    // A steep high-pass: far below -24 dB at 20 Hz, so nothing there on the plot's bottom rows.
+    setParam (processor, "hpf", 1.0f);
+    editor->curve.refresh();
+    image = snapshot();
+    for (int y = 160; y <= 169; ++y)
+        EXPECT_FALSE (nearAccent (image, 52, y)) << y;
 }
 
 TEST_F (Editor, OpenedAndClosedAHundredTimes)

@@ -56,10 +56,11 @@ const Expected expected[] = {
     { "output", "Output", real, -24, 24, 0.1f, 0, "dB" },
     { "gain_match", "Gain Match", toggle, 0, 1, 1, 0, "" },
     { "compare", "Compare (Dry)", toggle, 0, 1, 1, 0, "" },
+    { "polarity", "Polarity Invert", toggle, 0, 1, 1, 0, "" }, // last, so older songs' places hold
 };
 } // namespace
 
-TEST (ParameterLayout, HostSeesThirtyFourParametersInOrder)
+TEST (ParameterLayout, HostSeesThirtyFiveParametersInOrder)
 {
     ConsoleProcessor processor;
     const auto& params = processor.getParameters();
@@ -116,5 +117,5 @@ TEST (ParameterLayout, EqInIsTheOnlySwitchThatStartsOn)
             EXPECT_EQ (b->get(), b->getParameterID() == "eq_on") << b->getParameterID();
         }
     }
-    EXPECT_EQ (switches, 10);
+    EXPECT_EQ (switches, 11);
 }

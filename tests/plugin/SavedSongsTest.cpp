@@ -69,6 +69,8 @@ TEST (SavedSongs, EveryStoredStateLoadsIntoWhatItHolds)
             ASSERT_NE (raw, nullptr) << id;
             EXPECT_NEAR (raw->load(), value, 1e-6 * std::max (1.0, std::abs (value))) << id;
         }
+        // A parameter added since the song was saved starts at its default.
+        EXPECT_EQ (processor.apvts.getRawParameterValue ("polarity")->load(), 0.0f);
     }
 }
 

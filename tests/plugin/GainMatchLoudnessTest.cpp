@@ -1,0 +1,89 @@
+#include "ProcessorFixture.h"
+#include "TestMaterial.h"
+
+#include <ebur128.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+// Integrated loudness (EBU R 128) of the last `seconds` of `b`: the gated mean
+// of the 400 ms blocks a loudness meter completes in that time, one every
+// 100 ms (fed from 300 ms earlier, so the first of them is whole).
+double loudnessOfTheLast (const juce::AudioBuffer<float>& b, double seconds)
+{
+    const int to = b.getNumSamples(), from = to - (int) ((seconds + 0.3) * rate);
+    ebur128_state* state = ebur128_init (2, (unsigned long) rate, EBUR128_MODE_I);
+    std::vector<float> frames;
+    for (int i = from; i < to; ++i)
+    {
+        frames.push_back (b.getSample (0, i));
+        frames.push_back (b.getSample (1, i));
+    }
+    ebur128_add_frames_float (state, frames.data(), (size_t) (to - from));
+    double lufs = -HUGE_VAL;
+    ebur128_loudness_global (state, &lufs);
+    ebur128_destroy (&state);
+    return lufs;
+}
+
+juce::AudioBuffer<float> render (ConsoleProcessor& processor, const juce::AudioBuffer<float>& in)
+{
+    processor.prepareToPlay (rate, block);
+    juce::AudioBuffer<float> out (in);
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < out.getNumSamples(); pos += block)
+    {
+        juce::AudioBuffer<float> part (out.getArrayOfWritePointers(), 2, pos,
+                                       juce::jmin (block, out.getNumSamples() - pos));
+        processor.processBlock (part, midi);
+    }
+    return out;
+}
+} // namespace
+
+// Matched by loudness as the ear and a loudness meter hear it, not by raw
+// power: a preset that thins the lows and lifts the highs must not come out
+// louder than it went in, nor one that takes the kick out of a drum loop.
+TEST (GainMatchLoudness, EveryPresetOnRealMaterialComesOutAsLoudAsItWentIn)
+{
+    for (const auto kind : { material::Kind::pinkNoise, material::Kind::drumLoop, material::Kind::vocalTone })
+    {
+        const auto in = material::make (kind, rate, 8.0);
+        const double inLufs = loudnessOfTheLast (in, 4.0);
+        double worst = 0.0;
+        ConsoleProcessor first;
+        for (int index = 0; index < first.bank.size(); ++index)
+        {
+            ConsoleProcessor processor;
+            processor.seed = 1234;
+            processor.bank.load (index);
+            setParam (processor, "gain_match", 1.0f);
+            const double difference = loudnessOfTheLast (render (processor, in), 4.0) - inLufs;
+            EXPECT_NEAR (difference, 0.0, 0.5) << processor.bank.list()[(size_t) index].name << " on "
+                                                << material::nameOf (kind);
+            worst = std::max (worst, std::fabs (difference));
+        }
+        std::cout << material::nameOf (kind) << " at " << inLufs << " LUFS: largest difference " << worst << " LU"
+                  << std::endl;
+    }
+}
+
+// Without matching the same presets part from their input by several LU, so
+// the test above is not passed by presets that hardly change the level.
+TEST (GainMatchLoudness, WithoutMatchingThePresetsMoveTheLevel)
+{
+    const auto in = material::make (material::Kind::pinkNoise, rate, 8.0);
+    const double inLufs = loudnessOfTheLast (in, 4.0);
+    double largest = 0.0;
+    ConsoleProcessor first;
+    for (int index = 0; index < first.bank.size(); ++index)
+    {
+        ConsoleProcessor processor;
+        processor.seed = 1234;
+        processor.bank.load (index);
+        largest = std::max (largest, std::fabs (loudnessOfTheLast (render (processor, in), 4.0) - inLufs));
+    }
+    EXPECT_GT (largest, 3.0);
+}
