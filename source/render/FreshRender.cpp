@@ -23,6 +23,9 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     result.ok = renderFile (processor, options, input, outputFor (options, input), report, result.error, measure, progress,
                             cancel);
     if (result.ok)
+    {
         result.line = options.json ? reportJson (report) : reportLine (report);
+        result.warning = clippingWarning (report);
+    }
     return result;
 }

@@ -344,7 +344,10 @@ juce::String renderUsage()
            "  --out-dir DIR       one output per input, named after it, in DIR (made if missing)\n"
            "  --format wav|flac   output format (default: from -o's extension, else wav); with -o\n"
            "                      it must agree with the extension\n"
-           "  --bits 16|24|32f    sample format (default: the input's; 24 for FLAC)\n"
+           "  --bits 16|24|32f    sample format (default: the input's; 24 for FLAC). 16- and 24-bit\n"
+           "                      samples stop at full scale: a render that goes beyond it is\n"
+           "                      written clipped, with a warning that counts the clipped samples;\n"
+           "                      --bits 32f (WAV) keeps them\n"
            "  --mono              process a mono file as mono in, mono out (default: mono in, stereo out)\n"
            "  --block N           samples per processing block (default 512)\n"
            "  --jobs N, -j N      files rendered at once (default: one per core); the output\n"
@@ -378,6 +381,10 @@ juce::String renderUsage()
            "  --list-presets      list the factory presets\n"
            "  --list-params       list the parameters: ID, name, range, default, value on the chosen desk\n"
            "  --help, --version\n"
+           "\n"
+           "The report gives peaks and loudness in and out, the largest gain reduction and\n"
+           "gate attenuation, the final colour and gain-match values and the seed; --json\n"
+           "adds clipped_samples (0 when none clipped).\n"
            "\n"
            "Exit status: 0 success, 1 a file failed (the others are still processed), 2 usage error.\n";
 }

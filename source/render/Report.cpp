@@ -48,5 +48,16 @@ juce::String reportJson (const RenderReport& r)
     o->setProperty ("colour_db", hundredths (r.colourDb));
     o->setProperty ("match_db", hundredths (r.matchDb));
     o->setProperty ("seed", (int) r.seed);
+    o->setProperty ("clipped_samples", r.clippedSamples);
     return juce::JSON::toString (juce::var (o), true);
+}
+
+juce::String clippingWarning (const RenderReport& r)
+{
+    if (r.clippedSamples == 0)
+        return {};
+    return "warning: '" + r.output.getFullPathName() + "': " + juce::String (r.clippedSamples)
+           + " samples clipped at full scale (peak " + juce::String (r.outputPeakDb, 1) + " dBFS); "
+           + (r.format == "flac" ? "FLAC cannot hold them: use WAV with --bits 32f to keep them"
+                                 : "--bits 32f keeps them");
 }

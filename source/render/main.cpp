@@ -318,7 +318,11 @@ int main (int argc, char* argv[])
     {
         progress.clear();
         if (result.ok)
+        {
             std::cout << result.line << std::endl;
+            if (result.warning.isNotEmpty())
+                std::cerr << "vuvezed-render: " << result.warning << std::endl;
+        }
         else
             fail (result.error, exitFileFailed);
     };

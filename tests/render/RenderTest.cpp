@@ -665,6 +665,30 @@ juce::StringArray everythingIn (const juce::File& dir)
     names.sort (false);
     return names;
 }
+
+// The JSON report lines of a run, and the other lines (warnings, errors).
+struct Lines
+{
+    std::vector<juce::var> reports;
+    juce::StringArray others;
+};
+
+juce::StringArray operator+ (juce::StringArray a, const juce::StringArray& b)
+{
+    a.addArray (b);
+    return a;
+}
+
+Lines splitLines (const juce::String& output)
+{
+    Lines lines;
+    for (const auto& line : juce::StringArray::fromLines (output.trimEnd()))
+        if (line.startsWith ("{"))
+            lines.reports.push_back (juce::JSON::parse (line));
+        else if (line.isNotEmpty())
+            lines.others.add (line);
+    return lines;
+}
 } // namespace
 
 // What a command line may write: a setting never becomes a file, an output is
@@ -779,6 +803,67 @@ TEST_F (Renderer, WithinItsRangeAValuePlaysAsTheDeskLimitsIt)
     EXPECT_TRUE (rendered[2] == rendered[0]);
 }
 
+// 16- and 24-bit files and FLAC stop at full scale: the renderer still writes
+// them, clipped, but says so, with the count; a float file keeps every sample.
+TEST_F (Renderer, AClippedFixedPointRenderWarnsWithTheCount)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 24000); // 0.5 peak
+    const juce::StringArray loud { "mix=0", "output=12", "--seed", "8", "--json" }; // the dry signal four times over
+
+    // The count to expect, from the float render itself.
+    auto run = runRenderer (juce::StringArray { path ("in.wav"), "-o", path ("float.wav"), "--bits", "32f" } + loud);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto floatOut = readAudio (file ("float.wav"));
+    juce::int64 beyond = 0;
+    for (int c = 0; c < floatOut.samples.getNumChannels(); ++c)
+        for (int i = 0; i < floatOut.samples.getNumSamples(); ++i)
+            beyond += std::abs (floatOut.samples.getSample (c, i)) > 1.0f ? 1 : 0;
+    ASSERT_GT (beyond, 1000);
+    auto lines = splitLines (run.output);
+    ASSERT_EQ (lines.reports.size(), 1u) << run.output;
+    EXPECT_EQ ((juce::int64) lines.reports[0]["clipped_samples"], 0) << "a float file clips nothing";
+    EXPECT_TRUE (lines.others.isEmpty()) << run.output;
+
+    const struct
+    {
+        const char* out;
+        juce::StringArray extra;
+        const char* keep;
+    } cases[] = {
+        { "b24.wav", { "--bits", "24" }, "--bits 32f keeps them" },
+        { "b16.wav", { "--bits", "16" }, "--bits 32f keeps them" },
+        { "out.flac", {}, "FLAC cannot hold them: use WAV with --bits 32f to keep them" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.out);
+        run = runRenderer (juce::StringArray { path ("in.wav"), "-o", path (c.out) } + c.extra + loud);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        lines = splitLines (run.output);
+        ASSERT_EQ (lines.reports.size(), 1u) << run.output;
+        EXPECT_EQ ((juce::int64) lines.reports[0]["clipped_samples"], beyond);
+        ASSERT_EQ (lines.others.size(), 1) << run.output;
+        EXPECT_TRUE (lines.others[0].startsWith ("vuvezed-render: warning: '" + path (c.out) + "': " + juce::String (beyond)
+                                                 + " samples clipped at full scale"))
+            << lines.others[0];
+        EXPECT_TRUE (lines.others[0].contains (c.keep)) << lines.others[0];
+
+        // Written, clipped, as before.
+        const auto out = readAudio (file (c.out));
+        ASSERT_EQ (out.samples.getNumSamples(), 24000);
+        EXPECT_LE (out.samples.getMagnitude (0, 24000), 1.0f);
+        EXPECT_GT (out.samples.getMagnitude (0, 24000), 0.999f);
+    }
+
+    // A render that stays below full scale says nothing and counts none.
+    run = runRenderer ({ path ("in.wav"), "-o", path ("quiet.wav"), "--bits", "16", "mix=0", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    lines = splitLines (run.output);
+    ASSERT_EQ (lines.reports.size(), 1u) << run.output;
+    EXPECT_EQ ((juce::int64) lines.reports[0]["clipped_samples"], 0);
+    EXPECT_TRUE (lines.others.isEmpty()) << run.output;
+}
+
 TEST_F (Renderer, HelpStatesTheRulesItKeeps)
 {
     const auto run = runRenderer ({ "--help" });
@@ -786,6 +871,6 @@ TEST_F (Renderer, HelpStatesTheRulesItKeeps)
     const auto help = run.output.replace ("\n", " ").replace ("                      ", "");
     for (const char* rule : { "always a setting, never a file", "must end in .wav or .flac", "a name without either is refused",
                               "must agree with the extension", "outside the parameter's range is refused, as a number or as text alike",
-                              "--jobs=2", "-j2" })
+                              "--jobs=2", "-j2", "warning that counts the clipped samples" })
         EXPECT_TRUE (help.contains (rule)) << rule << "\n" << run.output;
 }
