@@ -382,9 +382,9 @@ juce::String renderUsage()
            "  --list-params       list the parameters: ID, name, range, default, value on the chosen desk\n"
            "  --help, --version\n"
            "\n"
-           "The report gives peaks and loudness in and out, the largest gain reduction and\n"
-           "gate attenuation, the final colour and gain-match values and the seed; --json\n"
-           "adds clipped_samples (0 when none clipped).\n"
+           "The report gives peaks and loudness in and out, the largest gain reduction, gate\n"
+           "attenuation and preamp colour over the whole file, the final gain-match value\n"
+           "and the seed; --json adds clipped_samples (0 when none clipped).\n"
            "\n"
            "Exit status: 0 success, 1 a file failed (the others are still processed), 2 usage error.\n";
 }

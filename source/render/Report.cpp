@@ -26,7 +26,7 @@ juce::String reportLine (const RenderReport& r)
     line << r.output.getFileName() << ": " << juce::String (r.seconds, 2) << " s, " << juce::String (r.sampleRate, 0)
          << " Hz, peak " << juce::String (r.inputPeakDb, 1) << " -> " << juce::String (r.outputPeakDb, 1)
          << " dBFS, loudness " << lufsText (r.inputLufs) << " -> " << lufsText (r.outputLufs) << " LUFS, GR max "
-         << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.maxGateDb, 1) << " dB, colour "
+         << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.maxGateDb, 1) << " dB, colour max "
          << juce::String (r.colourDb, 1) << " dB, match " << (r.matchDb >= 0.0f ? "+" : "")
          << juce::String (r.matchDb, 1) << " dB, seed " << r.seed;
     return line;

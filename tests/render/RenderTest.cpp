@@ -864,6 +864,44 @@ TEST_F (Renderer, AClippedFixedPointRenderWarnsWithTheCount)
     EXPECT_TRUE (lines.others.isEmpty()) << run.output;
 }
 
+// The colour in the report is the file's largest: a driven burst between
+// stretches of silence reports what the burst alone does, not a quiet end
+// (nor a quiet start).
+TEST_F (Renderer, TheReportedColourIsTheLargestOverTheFile)
+{
+    const double rate = 48000.0;
+    const int burst = 24000;
+    auto writeBurst = [&] (const char* name, int before, int after)
+    {
+        juce::AudioBuffer<float> b (2, before + burst + after);
+        b.clear();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < burst; ++i)
+                b.setSample (c, before + i,
+                             0.9f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * i / rate));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file (name).createOutputStream().release(), rate, 2, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    };
+    writeBurst ("burst.wav", 0, 0);
+    writeBurst ("burst-in-silence.wav", 48128, 96000); // the burst starts on a block boundary, as alone
+    const juce::StringArray settings { "--out-dir", path ("out"), "--desk", "sol 69", "drive=24", "--seed", "2", "--bits", "32f" };
+    auto colourOf = [&] (const char* name)
+    {
+        const auto run = runRenderer (juce::StringArray { path (name), "--json" } + settings);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return (double) juce::JSON::parse (run.output.trim())["colour_db"];
+    };
+    const double alone = colourOf ("burst.wav");
+    const double inSilence = colourOf ("burst-in-silence.wav");
+    EXPECT_GT (alone, -40.0);
+    EXPECT_NEAR (inSilence, alone, 0.01);
+
+    const auto line = runRenderer (juce::StringArray { path ("burst-in-silence.wav") } + settings).output;
+    EXPECT_TRUE (line.contains ("colour max " + juce::String (inSilence, 1) + " dB")) << line;
+}
+
 TEST_F (Renderer, HelpStatesTheRulesItKeeps)
 {
     const auto run = runRenderer ({ "--help" });
@@ -871,6 +909,6 @@ TEST_F (Renderer, HelpStatesTheRulesItKeeps)
     const auto help = run.output.replace ("\n", " ").replace ("                      ", "");
     for (const char* rule : { "always a setting, never a file", "must end in .wav or .flac", "a name without either is refused",
                               "must agree with the extension", "outside the parameter's range is refused, as a number or as text alike",
-                              "--jobs=2", "-j2", "warning that counts the clipped samples" })
+                              "--jobs=2", "-j2", "warning that counts the clipped samples", "largest gain reduction, gate attenuation and preamp colour" })
         EXPECT_TRUE (help.contains (rule)) << rule << "\n" << run.output;
 }
