@@ -10,8 +10,9 @@
 struct BatchResult
 {
     bool ok = false;
-    juce::String line;  // the report, as printed
-    juce::String error; // one line naming the file
+    juce::String line;    // the report, as printed
+    juce::String warning; // one line naming the file, for a file written with a flaw (clipped); may be empty
+    juce::String error;   // one line naming the file
 };
 
 // Renders a batch of files, up to `jobs` at once. `render` runs on a worker

@@ -104,6 +104,19 @@ float peakDb (float peak)
 {
     return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
 }
+
+// Samples that a fixed-point writer will clamp to full scale.
+juce::int64 samplesBeyondFullScale (const juce::AudioBuffer<float>& buffer, int n)
+{
+    juce::int64 count = 0;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const float* x = buffer.getReadPointer (c);
+        for (int i = 0; i < n; ++i)
+            count += std::abs (x[i]) > 1.0f ? 1 : 0;
+    }
+    return count;
+}
 } // namespace
 
 bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, const juce::File& input,
@@ -188,6 +201,8 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
         return false;
     }
     stream.release(); // the writer owns it now
+    const bool clamps = ! writer->isFloatingPoint();
+    juce::int64 clipped = 0;
 
     juce::AudioBuffer<float> buffer (bufferChannels, blockSize);
     juce::MidiBuffer midi;
@@ -237,6 +252,8 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
             for (int c = 0; c < outChannels; ++c)
                 outPeak = juce::jmax (outPeak, written.getMagnitude (c, 0, kept));
             outLoudness.add (written, outChannels, kept);
+            if (clamps)
+                clipped += samplesBeyondFullScale (written, kept);
             if (! writer->writeFromAudioSampleBuffer (written, 0, kept))
             {
                 error = "cannot write " + outName + ": write failed (disk full?)";
@@ -268,5 +285,7 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     report.outputPeakDb = peakDb (outPeak);
     report.inputLufs = inLoudness.integrated();
     report.outputLufs = outLoudness.integrated();
+    report.format = flac ? "flac" : "wav";
+    report.clippedSamples = clipped;
     return true;
 }

@@ -14,7 +14,8 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     {
         r.maxGrDb = juce::jmax (r.maxGrDb, processor.grDb.load());
         r.maxGateDb = juce::jmax (r.maxGateDb, processor.gateDb.load());
-        r.colourDb = processor.colourDb.load();
+        // The largest, as for gain reduction: the last block alone may be a quiet tail.
+        r.colourDb = juce::jmax (r.colourDb, processor.colourDb.load());
         r.matchDb = processor.matchDb.load();
         r.seed = processor.seed.load();
     };
@@ -23,6 +24,9 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     result.ok = renderFile (processor, options, input, outputFor (options, input), report, result.error, measure, progress,
                             cancel);
     if (result.ok)
+    {
         result.line = options.json ? reportJson (report) : reportLine (report);
+        result.warning = clippingWarning (report);
+    }
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "ConsoleProcessor.h"
 #include "DeskTable.h"
+#include "IdSuggestions.h"
+#include "ValueReading.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,13 +19,24 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
     return nullptr;
 }
 
-juce::String knownIds (juce::AudioProcessor& processor)
+// Text in the parameter's own units ("+30 dB" for a gain, "150%" for the mix)
+// as the number it says, before any desk's limits; nothing for other texts.
+std::optional<float> inOwnUnits (const juce::RangedAudioParameter& param, const juce::String& text)
 {
-    juce::StringArray ids;
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            ids.add (ranged->getParameterID());
-    return ids.joinIntoString (", ");
+    const auto label = param.getLabel();
+    if (label == "dB")
+        return valuetext::readDb (text);
+    if (label == "%")
+        return valuetext::readPercent (text);
+    return std::nullopt;
+}
+
+juce::String rangeText (const juce::RangedAudioParameter& param)
+{
+    const auto& range = param.getNormalisableRange();
+    const auto label = param.getLabel();
+    return juce::String (range.start, 0) + " .. " + juce::String (range.end, 0)
+           + (label.isEmpty() || label == "%" ? label : " " + label);
 }
 
 bool parseNumber (const juce::String& text, float& value)
@@ -46,15 +59,25 @@ bool applyParameterSetting (juce::AudioProcessor& processor, const juce::String&
     auto* param = findParameter (processor, id);
     if (param == nullptr)
     {
-        error = "unknown parameter '" + id + "'; valid IDs: " + knownIds (processor);
+        error = unknownParameterMessage (id, parameterIds (processor));
         return false;
     }
+    const auto& range = param->getNormalisableRange();
+    auto outsideRange = [&] (float v) { return v < range.start || v > range.end; };
 
     // A bare number keeps its meaning, the plain value; text with a unit or a
     // word is read as the desk shows it ("2 kHz", "Off", "4:1").
     float value = 0.0f;
     if (! parseNumber (text, value))
     {
+        // The range does not depend on how the value is written: "+30 dB" is
+        // refused as 30 is. Within it the desk applies its own limits, as it
+        // does for text typed in a host.
+        if (const auto own = inOwnUnits (*param, text); own && outsideRange (*own))
+        {
+            error = "value " + text + " for '" + id + "' is outside its range " + rangeText (*param);
+            return false;
+        }
         auto* console = dynamic_cast<ConsoleProcessor*> (&processor);
         const int desk = console != nullptr ? console->currentDesk.load() : 0;
         const auto read = console != nullptr ? ConsoleProcessor::readValueText (id, desk, text) : std::nullopt;
@@ -83,11 +106,9 @@ bool applyParameterSetting (juce::AudioProcessor& processor, const juce::String&
         return false;
     }
 
-    const auto& range = param->getNormalisableRange();
-    if (value < range.start || value > range.end)
+    if (outsideRange (value))
     {
-        error = "value " + text + " for '" + id + "' is outside its range " + juce::String (range.start, 0) + " .. "
-                + juce::String (range.end, 0);
+        error = "value " + text + " for '" + id + "' is outside its range " + rangeText (*param);
         // A knob position given as what the knob shows: say how to write that.
         auto* console = dynamic_cast<ConsoleProcessor*> (&processor);
         const bool position = dynamic_cast<juce::AudioParameterFloat*> (param) != nullptr && range.start == 0.0f
@@ -101,4 +122,13 @@ bool applyParameterSetting (juce::AudioProcessor& processor, const juce::String&
 
     param->setValueNotifyingHost (param->convertTo0to1 (value));
     return true;
+}
+
+juce::StringArray parameterIds (juce::AudioProcessor& processor)
+{
+    juce::StringArray ids;
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            ids.add (ranged->getParameterID());
+    return ids;
 }

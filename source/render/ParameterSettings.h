@@ -9,3 +9,6 @@
 // false and sets `error` to one line.
 bool applyParameterSetting (juce::AudioProcessor& processor, const juce::String& id, const juce::String& text,
                             juce::String& error);
+
+// The IDs of `processor`'s parameters, in the host's order.
+juce::StringArray parameterIds (juce::AudioProcessor& processor);

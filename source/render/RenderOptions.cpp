@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "IdSuggestions.h"
+
 namespace
 {
 juce::File fromCommandLine (const juce::String& path)
@@ -7,17 +9,39 @@ juce::File fromCommandLine (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-// "drive=6", "lf_gain=-3": a parameter ID, then '='. A file whose name looks
-// like that can still be given as ./name.
+// "drive=6", "lf_gain=-3": a word (letters, digits, '_', '-'; no path
+// separator), then '='. Such an argument is always a setting, never a file, so
+// a misspelt ID is refused instead of becoming an output's name; a file whose
+// name looks like that can still be given as ./name.
 bool isSetting (const juce::String& arg)
 {
-    const auto id = arg.upToFirstOccurrenceOf ("=", false, false);
-    return arg.containsChar ('=') && id.isNotEmpty() && juce::CharacterFunctions::isLowerCase (id[0])
-           && id.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789_");
+    const auto word = arg.upToFirstOccurrenceOf ("=", false, false);
+    return arg.containsChar ('=') && word.isNotEmpty()
+           && word.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-");
+}
+
+// The output's extension says its format; anything else would be a WAV under
+// a misleading name. Empty when it is fine.
+juce::String checkOutputName (const RenderOptions& options)
+{
+    const auto& out = options.output;
+    const auto name = "output '" + out.getFullPathName() + "'";
+    if (out.isDirectory())
+        return name + " is a folder; give a file name, or --out-dir for outputs named after their inputs";
+    const auto extension = out.getFileExtension().toLowerCase();
+    if (extension.isEmpty())
+        return name + " has no extension; end it in .wav or .flac";
+    if (extension != ".wav" && extension != ".flac")
+        return name + " ends in " + out.getFileExtension() + "; only .wav and .flac files can be written";
+    if (options.format.isNotEmpty() && extension != "." + options.format)
+        return name + " ends in " + out.getFileExtension() + " but --format is " + options.format
+               + "; make them agree or leave out --format";
+    return {};
 }
 } // namespace
 
-std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error)
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::StringArray& parameterIds,
+                                                 juce::String& error)
 {
     RenderOptions options;
     juce::StringArray plain;
@@ -27,15 +51,31 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     {
         const auto& arg = args[i];
 
-        // Options that take a value, as "--name value".
+        // A value may follow as the next argument ("--jobs 2", "-o out.wav"),
+        // after '=' ("--jobs=2"), or glued to a short option ("-j2", "-oout.wav").
+        juce::String name = arg;
+        std::optional<juce::String> attached;
+        if (arg.startsWith ("--") && arg.containsChar ('='))
+        {
+            name = arg.upToFirstOccurrenceOf ("=", false, false);
+            attached = arg.fromFirstOccurrenceOf ("=", false, false);
+        }
+        else if ((arg.startsWith ("-o") || arg.startsWith ("-j")) && arg.length() > 2)
+        {
+            name = arg.substring (0, 2);
+            attached = arg.substring (arg[2] == '=' ? 3 : 2);
+        }
+        bool valueTaken = false;
+
         auto value = [&] (juce::String& out) -> bool
         {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            valueTaken = true;
+            if (attached ? attached->isEmpty() : i + 1 >= args.size() || args[i + 1].isEmpty())
             {
-                error = arg + " needs a value (see --help)";
+                error = name + " needs a value (see --help)";
                 return false;
             }
-            out = args[++i];
+            out = attached ? *attached : args[++i];
             return true;
         };
         auto fileValue = [&] (juce::File& out) -> bool
@@ -43,36 +83,42 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             juce::String text;
             if (! value (text))
                 return false;
+            if (isSetting (text))
+            {
+                error = name + " needs a file name, but '" + text + "' is a setting (a file of that name can be given as ./"
+                        + text + ")";
+                return false;
+            }
             out = fromCommandLine (text);
             return true;
         };
         juce::String text;
 
-        if (arg == "-o")
+        if (name == "-o")
         {
             if (! fileValue (options.output))
                 return std::nullopt;
             outputGiven = true;
         }
-        else if (arg == "--out-dir")
+        else if (name == "--out-dir")
         {
             if (! fileValue (options.outDir))
                 return std::nullopt;
         }
-        else if (arg == "--preset" || arg == "--desk")
+        else if (name == "--preset" || name == "--desk")
         {
-            if (! value (arg == "--preset" ? options.preset : options.desk))
+            if (! value (name == "--preset" ? options.preset : options.desk))
                 return std::nullopt;
         }
-        else if (arg == "--state" || arg == "--save-state" || arg == "--snapshot" || arg == "--plot")
+        else if (name == "--state" || name == "--save-state" || name == "--snapshot" || name == "--plot")
         {
-            if (! fileValue (arg == "--state" ? options.stateIn
-                             : arg == "--save-state" ? options.stateOut
-                             : arg == "--snapshot"   ? options.snapshot
-                                                     : options.plot))
+            if (! fileValue (name == "--state" ? options.stateIn
+                             : name == "--save-state" ? options.stateOut
+                             : name == "--snapshot"   ? options.snapshot
+                                                      : options.plot))
                 return std::nullopt;
         }
-        else if (arg == "--format")
+        else if (name == "--format")
         {
             if (! value (text))
                 return std::nullopt;
@@ -83,7 +129,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 return std::nullopt;
             }
         }
-        else if (arg == "--bits")
+        else if (name == "--bits")
         {
             if (! value (text))
                 return std::nullopt;
@@ -94,7 +140,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.bits = text;
         }
-        else if (arg == "--scale")
+        else if (name == "--scale")
         {
             if (! value (text))
                 return std::nullopt;
@@ -105,7 +151,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.scale = text.getIntValue();
         }
-        else if (arg == "--zoom")
+        else if (name == "--zoom")
         {
             if (! value (text))
                 return std::nullopt;
@@ -118,7 +164,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.zoom = (float) zoom;
         }
-        else if (arg == "--seed")
+        else if (name == "--seed")
         {
             if (! value (text))
                 return std::nullopt;
@@ -130,7 +176,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.seed = (int32_t) n;
         }
-        else if (arg == "--block")
+        else if (name == "--block")
         {
             if (! value (text))
                 return std::nullopt;
@@ -141,31 +187,31 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.blockSize = text.getIntValue();
         }
-        else if (arg == "--jobs" || arg == "-j")
+        else if (name == "--jobs" || name == "-j")
         {
             if (! value (text))
                 return std::nullopt;
             if (! text.containsOnly ("0123456789") || text.length() > 3 || text.getIntValue() < 1
                 || text.getIntValue() > 256)
             {
-                error = arg + " needs a whole number of files at once from 1 to 256, not '" + text + "'";
+                error = name + " needs a whole number of files at once from 1 to 256, not '" + text + "'";
                 return std::nullopt;
             }
             options.jobs = text.getIntValue();
         }
-        else if (arg == "--list-presets")
+        else if (name == "--list-presets")
             options.listPresets = true;
-        else if (arg == "--list-desks")
+        else if (name == "--list-desks")
             options.listDesks = true;
-        else if (arg == "--list-params")
+        else if (name == "--list-params")
             options.listParams = true;
-        else if (arg == "--json")
+        else if (name == "--json")
             options.json = true;
-        else if (arg == "--help" || arg == "-h")
+        else if (name == "--help" || name == "-h")
             options.showHelp = true;
-        else if (arg == "--version")
+        else if (name == "--version")
             options.showVersion = true;
-        else if (arg == "--mono")
+        else if (name == "--mono")
             options.mono = true;
         else if (arg.startsWith ("-") && arg.length() > 1)
         {
@@ -181,10 +227,25 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         {
             plain.add (arg);
         }
+
+        if (attached && ! valueTaken)
+        {
+            error = name + " takes no value, not '" + *attached + "'";
+            return std::nullopt;
+        }
     }
 
     if (options.showHelp || options.showVersion || options.listPresets || options.listDesks || options.listParams)
         return options;
+
+    // Before anything about files: a misspelt ID is the mistake to report,
+    // whatever else it left the command line looking like.
+    for (const auto& setting : options.settings)
+        if (! parameterIds.contains (setting.id))
+        {
+            error = unknownParameterMessage (setting.id, parameterIds);
+            return std::nullopt;
+        }
 
     if (outputGiven && options.outDir != juce::File())
     {
@@ -197,11 +258,13 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     {
         options.inputs.push_back (fromCommandLine (plain[0]));
         options.output = fromCommandLine (plain[1]);
-        return options;
+        outputGiven = true;
     }
-
-    for (const auto& p : plain)
-        options.inputs.push_back (fromCommandLine (p));
+    else
+    {
+        for (const auto& p : plain)
+            options.inputs.push_back (fromCommandLine (p));
+    }
 
     if (options.inputs.empty())
     {
@@ -221,6 +284,12 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         error = "-o names one output, but " + juce::String ((int) options.inputs.size())
                 + " inputs were given; use --out-dir DIR";
         return std::nullopt;
+    }
+    if (outputGiven)
+    {
+        error = checkOutputName (options);
+        if (error.isNotEmpty())
+            return std::nullopt;
     }
     // Two inputs of one name in different folders would land on one output,
     // the later overwriting the earlier.
@@ -266,12 +335,19 @@ juce::String renderUsage()
            "would, and prints a report line per file. Inputs may be WAV, AIFF or FLAC,\n"
            "mono or stereo; outputs are WAV or FLAC at the input's sample rate.\n"
            "Settings apply in this order: --state, --preset, --desk, id=value, --seed.\n"
+           "An option's value may also follow '=' (--jobs=2, --out-dir=mixed) or, for\n"
+           "-o and -j, be glued on (-j2, -oout.wav).\n"
            "\n"
            "Where the sound goes\n"
-           "  -o FILE             the output, for one input\n"
+           "  -o FILE             the output, for one input; it must end in .wav or .flac, which\n"
+           "                      sets its format (a name without either is refused)\n"
            "  --out-dir DIR       one output per input, named after it, in DIR (made if missing)\n"
-           "  --format wav|flac   output format (default: from -o's extension, else wav)\n"
-           "  --bits 16|24|32f    sample format (default: the input's; 24 for FLAC)\n"
+           "  --format wav|flac   output format (default: from -o's extension, else wav); with -o\n"
+           "                      it must agree with the extension\n"
+           "  --bits 16|24|32f    sample format (default: the input's; 24 for FLAC). 16- and 24-bit\n"
+           "                      samples stop at full scale: a render that goes beyond it is\n"
+           "                      written clipped, with a warning that counts the clipped samples;\n"
+           "                      --bits 32f (WAV) keeps them\n"
            "  --mono              process a mono file as mono in, mono out (default: mono in, stereo out)\n"
            "  --block N           samples per processing block (default 512)\n"
            "  --jobs N, -j N      files rendered at once (default: one per core); the output\n"
@@ -280,7 +356,14 @@ juce::String renderUsage()
            "The channel\n"
            "  id=value            a parameter in its own units, e.g. drive=6 lf_gain=3 comp_on=on,\n"
            "                      or as the desk shows it, e.g. lmf_freq=\"2 kHz\" hpf=Off comp_ratio=4:1\n"
-           "                      (switches take 0/1, on/off, true/false; see --list-params)\n"
+           "                      (switches take 0/1, on/off, true/false; see --list-params).\n"
+           "                      An argument of the form word=value is always a setting, never a\n"
+           "                      file (give such a file as ./word=value); IDs are exact, and one\n"
+           "                      that is not (Drive, hf-gain) is refused with the nearest IDs.\n"
+           "                      A value outside the parameter's range is refused, as a number or\n"
+           "                      as text alike (lf_gain=30 and lf_gain=\"+30 dB\"); within it the\n"
+           "                      desk applies its own limits, as in a host (lf_gain=16 boosts\n"
+           "                      15 dB on a desk whose EQ stops there)\n"
            "  --desk NAME|N       the desk, by name (any case) or index 0-5 (see --list-desks)\n"
            "  --preset NAME|N     a factory preset by name or index (see --list-presets)\n"
            "  --state FILE        start from a saved state (as the Standalone's \"Save current state\" writes)\n"
@@ -298,6 +381,10 @@ juce::String renderUsage()
            "  --list-presets      list the factory presets\n"
            "  --list-params       list the parameters: ID, name, range, default, value on the chosen desk\n"
            "  --help, --version\n"
+           "\n"
+           "The report gives peaks and loudness in and out, the largest gain reduction, gate\n"
+           "attenuation and preamp colour over the whole file, the final gain-match value\n"
+           "and the seed; --json adds clipped_samples (0 when none clipped).\n"
            "\n"
            "Exit status: 0 success, 1 a file failed (the others are still processed), 2 usage error.\n";
 }

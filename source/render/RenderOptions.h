@@ -15,7 +15,7 @@ struct RenderOptions
     };
 
     std::vector<juce::File> inputs;
-    juce::File output; // -o, or the second plain argument after one input
+    juce::File output; // -o, or the second plain argument after one input; ends in .wav or .flac
     juce::File outDir; // --out-dir, for any number of inputs
     bool mono = false; // mono in, mono out instead of mono in, stereo out
     int blockSize = 512;
@@ -42,9 +42,11 @@ struct RenderOptions
     bool renders() const noexcept { return ! inputs.empty(); }
 };
 
-// Parses the arguments after the program name. On a usage error returns
-// nothing and sets `error` to one line saying what is wrong.
-std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
+// Parses the arguments after the program name; `parameterIds` are the IDs
+// that id=value may name. On a usage error returns nothing and sets `error`
+// to one line saying what is wrong.
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::StringArray& parameterIds,
+                                                 juce::String& error);
 
 // Where the output of `input` goes, with the right extension.
 juce::File outputFor (const RenderOptions& options, const juce::File& input);

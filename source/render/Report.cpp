@@ -26,7 +26,7 @@ juce::String reportLine (const RenderReport& r)
     line << r.output.getFileName() << ": " << juce::String (r.seconds, 2) << " s, " << juce::String (r.sampleRate, 0)
          << " Hz, peak " << juce::String (r.inputPeakDb, 1) << " -> " << juce::String (r.outputPeakDb, 1)
          << " dBFS, loudness " << lufsText (r.inputLufs) << " -> " << lufsText (r.outputLufs) << " LUFS, GR max "
-         << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.maxGateDb, 1) << " dB, colour "
+         << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.maxGateDb, 1) << " dB, colour max "
          << juce::String (r.colourDb, 1) << " dB, match " << (r.matchDb >= 0.0f ? "+" : "")
          << juce::String (r.matchDb, 1) << " dB, seed " << r.seed;
     return line;
@@ -48,5 +48,16 @@ juce::String reportJson (const RenderReport& r)
     o->setProperty ("colour_db", hundredths (r.colourDb));
     o->setProperty ("match_db", hundredths (r.matchDb));
     o->setProperty ("seed", (int) r.seed);
+    o->setProperty ("clipped_samples", r.clippedSamples);
     return juce::JSON::toString (juce::var (o), true);
+}
+
+juce::String clippingWarning (const RenderReport& r)
+{
+    if (r.clippedSamples == 0)
+        return {};
+    return "warning: '" + r.output.getFullPathName() + "': " + juce::String (r.clippedSamples)
+           + " samples clipped at full scale (peak " + juce::String (r.outputPeakDb, 1) + " dBFS); "
+           + (r.format == "flac" ? "FLAC cannot hold them: use WAV with --bits 32f to keep them"
+                                 : "--bits 32f keeps them");
 }

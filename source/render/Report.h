@@ -7,3 +7,7 @@ juce::String reportLine (const RenderReport& report);
 
 // ... and for programs: one JSON object on one line (null for -inf loudness).
 juce::String reportJson (const RenderReport& report);
+
+// A line saying that a fixed-point output was clipped and how to keep those
+// samples; empty when nothing clipped.
+juce::String clippingWarning (const RenderReport& report);

@@ -217,8 +217,11 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
+    // Made first: the command line may name only its parameters.
+    ConsoleProcessor processor;
+
     juce::String error;
-    const auto options = parseRenderOptions (args, error);
+    const auto options = parseRenderOptions (args, parameterIds (processor), error);
     if (! options)
         return fail (error, exitUsage);
 
@@ -246,8 +249,6 @@ int main (int argc, char* argv[])
     const int desk = options->desk.isNotEmpty() ? findDesk (options->desk) : -2;
     if (desk == -1)
         return fail ("unknown desk '" + options->desk + "'; the desks are " + deskChoices(), exitUsage);
-
-    ConsoleProcessor processor;
 
     if (options->stateIn != juce::File() && ! loadState (processor, options->stateIn, error))
         return fail (error, exitFileFailed);
@@ -317,7 +318,11 @@ int main (int argc, char* argv[])
     {
         progress.clear();
         if (result.ok)
+        {
             std::cout << result.line << std::endl;
+            if (result.warning.isNotEmpty())
+                std::cerr << "vuvezed-render: " << result.warning << std::endl;
+        }
         else
             fail (result.error, exitFileFailed);
     };

@@ -638,3 +638,277 @@ TEST_F (Renderer, MoreUsageErrorsNameWhatIsWrong)
         EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "nothing left behind";
     }
 }
+
+namespace
+{
+// Runs the renderer from inside `dir`, so that relative names on its command
+// line (a bare "Drive=6" above all) land in the test's own folder.
+class InFolder
+{
+public:
+    explicit InFolder (const juce::File& dir) : previous (juce::File::getCurrentWorkingDirectory())
+    {
+        dir.setAsCurrentWorkingDirectory();
+    }
+    ~InFolder() { previous.setAsCurrentWorkingDirectory(); }
+
+private:
+    juce::File previous;
+};
+
+// Every file and folder under `dir`, hidden ones too, as relative paths in order.
+juce::StringArray everythingIn (const juce::File& dir)
+{
+    juce::StringArray names;
+    for (const auto& f : dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+        names.add (f.getRelativePathFrom (dir));
+    names.sort (false);
+    return names;
+}
+
+// The JSON report lines of a run, and the other lines (warnings, errors).
+struct Lines
+{
+    std::vector<juce::var> reports;
+    juce::StringArray others;
+};
+
+juce::StringArray operator+ (juce::StringArray a, const juce::StringArray& b)
+{
+    a.addArray (b);
+    return a;
+}
+
+Lines splitLines (const juce::String& output)
+{
+    Lines lines;
+    for (const auto& line : juce::StringArray::fromLines (output.trimEnd()))
+        if (line.startsWith ("{"))
+            lines.reports.push_back (juce::JSON::parse (line));
+        else if (line.isNotEmpty())
+            lines.others.add (line);
+    return lines;
+}
+} // namespace
+
+// What a command line may write: a setting never becomes a file, an output is
+// never written under a name that says another format, and nothing is left
+// behind by a refused command line.
+TEST_F (Renderer, CommandLinesWriteOnlyTheFilesTheyName)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 16, 1000);
+    const InFolder inFolder (dir);
+
+    const struct
+    {
+        juce::StringArray args;
+        int exitCode;
+        juce::StringArray written;    // audio files that must exist afterwards, each the input's length
+        juce::StringArray notWritten; // files and folders that must not exist afterwards
+        const char* says;
+    } cases[] = {
+        // Misspelt IDs, in every place a setting can stand.
+        { { "in.wav", "Drive=6" }, 2, {}, { "Drive=6" }, "vuvezed-render: unknown parameter 'Drive'; did you mean 'drive'?" },
+        { { "in.wav", "hf-gain=3" }, 2, {}, { "hf-gain=3" }, "unknown parameter 'hf-gain'; did you mean 'hf_gain'?" },
+        { { "in.wav", "out.wav", "Drive=6" }, 2, {}, { "out.wav", "Drive=6" }, "unknown parameter 'Drive'; did you mean 'drive'?" },
+        { { "in.wav", "--out-dir", "mixed", "Drive=6" }, 2, {}, { "mixed", "Drive=6" }, "did you mean 'drive'?" },
+        { { "in.wav", "-o", "out.wav", "LF_Gain=3" }, 2, {}, { "out.wav" }, "unknown parameter 'LF_Gain'; did you mean 'lf_gain'?" },
+        { { "in.wav", "-o", "out.wav", "comp-on=1" }, 2, {}, { "out.wav" }, "did you mean 'comp_on'?" },
+        { { "in.wav", "-o", "out.wav", "driev=6" }, 2, {}, { "out.wav" }, "unknown parameter 'driev'; did you mean 'drive'?" },
+        { { "in.wav", "-o", "out.wav", "gain=3" }, 2, {}, { "out.wav" }, "did you mean 'lf_gain', 'hf_gain', 'lmf_gain', 'hmf_gain' or 'gain_match'?" },
+        { { "in.wav", "-o", "out.wav", "bogus=1" }, 2, {}, { "out.wav" }, "unknown parameter 'bogus'; valid IDs: desk, drive" },
+        { { "in.wav", "-o", "drive=6" }, 2, {}, { "drive=6" }, "-o needs a file name, but 'drive=6' is a setting (a file of that name can be given as ./drive=6)" },
+        { { "in.wav", "./take=2.wav" }, 0, { "take=2.wav" }, {}, "take=2.wav: " },
+
+        // Output names: the extension says the format, and agrees with --format.
+        { { "in.wav", "-o", "x.mp3" }, 2, {}, { "x.mp3" }, "x.mp3' ends in .mp3; only .wav and .flac files can be written" },
+        { { "in.wav", "x.mp3" }, 2, {}, { "x.mp3" }, "ends in .mp3; only .wav and .flac" },
+        { { "in.wav", "-o", "take2" }, 2, {}, { "take2" }, "take2' has no extension; end it in .wav or .flac" },
+        { { "in.wav", "-o", "x.wav", "--format", "flac" }, 2, {}, { "x.wav" }, "x.wav' ends in .wav but --format is flac; make them agree" },
+        { { "in.wav", "-o", "x.flac", "--format=wav" }, 2, {}, { "x.flac" }, "ends in .flac but --format is wav" },
+        { { "in.wav", "-o", "x.flac", "--bits", "32f" }, 2, {}, { "x.flac" }, "--bits 32f is not possible in FLAC" },
+        { { "in.wav", "x.flac", "--bits", "32f" }, 2, {}, { "x.flac" }, "--bits 32f is not possible in FLAC" },
+        { { "in.wav", "-o", "mixed" }, 2, {}, { "mixed" }, "has no extension" },
+        { { "in.wav", "-o", "X.FLAC", "--format", "flac" }, 0, { "X.FLAC" }, {}, "X.FLAC: " },
+
+        // Values after '=' and glued to short options.
+        { { "in.wav", "-o", "out.wav", "-j2" }, 0, { "out.wav" }, { "-j2" }, "out.wav: " },
+        { { "in.wav", "-o", "out.wav", "--jobs=2" }, 0, { "out.wav" }, { "--jobs=2" }, "out.wav: " },
+        { { "in.wav", "-oout.wav" }, 0, { "out.wav" }, { "-oout.wav" }, "out.wav: " },
+        { { "in.wav", "--out-dir=mixed", "--format=flac", "--block=100", "--seed=5" }, 0, { "mixed/in.flac" }, {}, "seed 5" },
+        { { "in.wav", "-o", "out.wav", "--jobs=0" }, 2, {}, { "out.wav" }, "--jobs needs a whole number of files at once from 1 to 256, not '0'" },
+        { { "in.wav", "-o", "out.wav", "-jx" }, 2, {}, { "out.wav" }, "-j needs a whole number of files at once from 1 to 256, not 'x'" },
+        { { "in.wav", "-o", "out.wav", "--jobs=" }, 2, {}, { "out.wav" }, "--jobs needs a value" },
+        { { "in.wav", "-o", "out.wav", "--json=yes" }, 2, {}, { "out.wav" }, "--json takes no value, not 'yes'" },
+        { { "in.wav", "--out-dir=drive=6" }, 2, {}, { "drive=6" }, "--out-dir needs a file name, but 'drive=6' is a setting" },
+
+        // One range for a value however it is written.
+        { { "in.wav", "-o", "out.wav", "lf_gain=30" }, 2, {}, { "out.wav" }, "value 30 for 'lf_gain' is outside its range -18 .. 18 dB" },
+        { { "in.wav", "-o", "out.wav", "lf_gain=+30 dB" }, 2, {}, { "out.wav" }, "value +30 dB for 'lf_gain' is outside its range -18 .. 18 dB" },
+        { { "in.wav", "-o", "out.wav", "lf_gain=-30dB" }, 2, {}, { "out.wav" }, "value -30dB for 'lf_gain' is outside its range -18 .. 18 dB" },
+        { { "in.wav", "-o", "out.wav", "mix=150%" }, 2, {}, { "out.wav" }, "value 150% for 'mix' is outside its range 0 .. 100%" },
+        { { "in.wav", "-o", "out.wav", "drive=+30 dB" }, 2, {}, { "out.wav" }, "value +30 dB for 'drive' is outside its range -12 .. 24 dB" },
+        { { "in.wav", "-o", "out.wav", "lf_gain=+16 dB" }, 0, { "out.wav" }, {}, "out.wav: " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto run = runRenderer (c.args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        if (c.exitCode != 0)
+        {
+            EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << "one line: " << run.output;
+        }
+
+        for (const auto& name : c.written)
+            EXPECT_EQ (readAudio (dir.getChildFile (name)).samples.getNumSamples(), 1000) << name;
+        for (const auto& name : c.notWritten)
+            EXPECT_FALSE (dir.getChildFile (name).exists()) << name;
+
+        // Nothing else either: no stray output, no folder, no partial file.
+        juce::StringArray expected { "in.wav" };
+        for (const auto& name : c.written)
+        {
+            expected.add (name);
+            if (name.containsChar ('/'))
+                expected.add (name.upToFirstOccurrenceOf ("/", false, false));
+        }
+        expected.sort (false);
+        EXPECT_EQ (everythingIn (dir).joinIntoString (", "), expected.joinIntoString (", "));
+
+        for (const auto& name : everythingIn (dir))
+            if (name != "in.wav")
+                dir.getChildFile (name).deleteRecursively();
+    }
+}
+
+// Within a parameter's range the desk applies its own limits, for a number as
+// for text: on Solid 4E, whose EQ stops at 15 dB, 16 dB plays as 15.
+TEST_F (Renderer, WithinItsRangeAValuePlaysAsTheDeskLimitsIt)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 12000);
+    juce::MemoryBlock rendered[3];
+    const char* settings[] = { "lf_gain=15", "lf_gain=16", "lf_gain=+16 dB" };
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (settings[i]);
+        const auto run = runRenderer ({ path ("in.wav"), "-o", path ("out.wav"), "--desk", "0", "--seed", "3", "--bits", "32f",
+                                        settings[i] });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        ASSERT_TRUE (file ("out.wav").loadFileAsData (rendered[i]));
+    }
+    EXPECT_TRUE (rendered[1] == rendered[0]);
+    EXPECT_TRUE (rendered[2] == rendered[0]);
+}
+
+// 16- and 24-bit files and FLAC stop at full scale: the renderer still writes
+// them, clipped, but says so, with the count; a float file keeps every sample.
+TEST_F (Renderer, AClippedFixedPointRenderWarnsWithTheCount)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 24000); // 0.5 peak
+    const juce::StringArray loud { "mix=0", "output=12", "--seed", "8", "--json" }; // the dry signal four times over
+
+    // The count to expect, from the float render itself.
+    auto run = runRenderer (juce::StringArray { path ("in.wav"), "-o", path ("float.wav"), "--bits", "32f" } + loud);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto floatOut = readAudio (file ("float.wav"));
+    juce::int64 beyond = 0;
+    for (int c = 0; c < floatOut.samples.getNumChannels(); ++c)
+        for (int i = 0; i < floatOut.samples.getNumSamples(); ++i)
+            beyond += std::abs (floatOut.samples.getSample (c, i)) > 1.0f ? 1 : 0;
+    ASSERT_GT (beyond, 1000);
+    auto lines = splitLines (run.output);
+    ASSERT_EQ (lines.reports.size(), 1u) << run.output;
+    EXPECT_EQ ((juce::int64) lines.reports[0]["clipped_samples"], 0) << "a float file clips nothing";
+    EXPECT_TRUE (lines.others.isEmpty()) << run.output;
+
+    const struct
+    {
+        const char* out;
+        juce::StringArray extra;
+        const char* keep;
+    } cases[] = {
+        { "b24.wav", { "--bits", "24" }, "--bits 32f keeps them" },
+        { "b16.wav", { "--bits", "16" }, "--bits 32f keeps them" },
+        { "out.flac", {}, "FLAC cannot hold them: use WAV with --bits 32f to keep them" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.out);
+        run = runRenderer (juce::StringArray { path ("in.wav"), "-o", path (c.out) } + c.extra + loud);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        lines = splitLines (run.output);
+        ASSERT_EQ (lines.reports.size(), 1u) << run.output;
+        EXPECT_EQ ((juce::int64) lines.reports[0]["clipped_samples"], beyond);
+        ASSERT_EQ (lines.others.size(), 1) << run.output;
+        EXPECT_TRUE (lines.others[0].startsWith ("vuvezed-render: warning: '" + path (c.out) + "': " + juce::String (beyond)
+                                                 + " samples clipped at full scale"))
+            << lines.others[0];
+        EXPECT_TRUE (lines.others[0].contains (c.keep)) << lines.others[0];
+
+        // Written, clipped, as before.
+        const auto out = readAudio (file (c.out));
+        ASSERT_EQ (out.samples.getNumSamples(), 24000);
+        EXPECT_LE (out.samples.getMagnitude (0, 24000), 1.0f);
+        EXPECT_GT (out.samples.getMagnitude (0, 24000), 0.999f);
+    }
+
+    // A render that stays below full scale says nothing and counts none.
+    run = runRenderer ({ path ("in.wav"), "-o", path ("quiet.wav"), "--bits", "16", "mix=0", "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    lines = splitLines (run.output);
+    ASSERT_EQ (lines.reports.size(), 1u) << run.output;
+    EXPECT_EQ ((juce::int64) lines.reports[0]["clipped_samples"], 0);
+    EXPECT_TRUE (lines.others.isEmpty()) << run.output;
+}
+
+// The colour in the report is the file's largest: a driven burst between
+// stretches of silence reports what the burst alone does, not a quiet end
+// (nor a quiet start).
+TEST_F (Renderer, TheReportedColourIsTheLargestOverTheFile)
+{
+    const double rate = 48000.0;
+    const int burst = 24000;
+    auto writeBurst = [&] (const char* name, int before, int after)
+    {
+        juce::AudioBuffer<float> b (2, before + burst + after);
+        b.clear();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < burst; ++i)
+                b.setSample (c, before + i,
+                             0.9f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * i / rate));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file (name).createOutputStream().release(), rate, 2, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    };
+    writeBurst ("burst.wav", 0, 0);
+    writeBurst ("burst-in-silence.wav", 48128, 96000); // the burst starts on a block boundary, as alone
+    const juce::StringArray settings { "--out-dir", path ("out"), "--desk", "sol 69", "drive=24", "--seed", "2", "--bits", "32f" };
+    auto colourOf = [&] (const char* name)
+    {
+        const auto run = runRenderer (juce::StringArray { path (name), "--json" } + settings);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return (double) juce::JSON::parse (run.output.trim())["colour_db"];
+    };
+    const double alone = colourOf ("burst.wav");
+    const double inSilence = colourOf ("burst-in-silence.wav");
+    EXPECT_GT (alone, -40.0);
+    EXPECT_NEAR (inSilence, alone, 0.01);
+
+    const auto line = runRenderer (juce::StringArray { path ("burst-in-silence.wav") } + settings).output;
+    EXPECT_TRUE (line.contains ("colour max " + juce::String (inSilence, 1) + " dB")) << line;
+}
+
+TEST_F (Renderer, HelpStatesTheRulesItKeeps)
+{
+    const auto run = runRenderer ({ "--help" });
+    EXPECT_EQ (run.exitCode, 0);
+    const auto help = run.output.replace ("\n", " ").replace ("                      ", "");
+    for (const char* rule : { "always a setting, never a file", "must end in .wav or .flac", "a name without either is refused",
+                              "must agree with the extension", "outside the parameter's range is refused, as a number or as text alike",
+                              "--jobs=2", "-j2", "warning that counts the clipped samples", "largest gain reduction, gate attenuation and preamp colour" })
+        EXPECT_TRUE (help.contains (rule)) << rule << "\n" << run.output;
+}
