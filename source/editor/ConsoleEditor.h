@@ -31,8 +31,10 @@ public:
     static constexpr int editorHeight = 790;
 
     // The zooms the badge offers, and the range a window can be dragged to.
-    static constexpr float zoomChoices[] = { 0.6f, 0.75f, 0.85f, 1.0f, 1.25f, 1.5f, 2.0f };
-    static constexpr float minZoom = ConsoleProcessor::minEditorZoom, maxZoom = ConsoleProcessor::maxEditorZoom;
+    // Below 80 % the smallest lettering (10 units) would have capitals under
+    // 5 px; at 80 % the faceplate still fits a 1280 x 720 screen.
+    static constexpr float zoomChoices[] = { 0.8f, 0.85f, 1.0f, 1.25f, 1.5f, 2.0f };
+    static constexpr float minZoom = 0.8f, maxZoom = ConsoleProcessor::maxEditorZoom;
 
     // The window's size over the faceplate's.
     float zoom() const noexcept { return shownZoom; }

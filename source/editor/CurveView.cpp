@@ -103,7 +103,7 @@ void CurveView::render (juce::Graphics& g, const cs::Params& p)
 
     ui::paintLedWindow (g, ui::skinOf (*this), window);
     g.setFont (ui::uiFont (labelHeight, true));
-    const auto labelInk = ui::colours::dim.withAlpha ((juce::uint8) 0xd9);
+    const auto labelInk = ui::colours::dim;
 
     for (int f : { 50, 100, 200, 500, 1000, 2000, 5000, 10000 })
     {

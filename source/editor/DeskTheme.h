@@ -12,6 +12,9 @@ struct DeskTheme
     juce::Colour lfColour, lmfColour, hmfColour, hfColour;
     juce::Colour filterColour, driveColour, dynamicsColour, masterColour;
     int plateIndex;
+    // Black laid over a mid-tone plate picture, so that its lettering stands
+    // out 4.5:1 or more; 0 where the plate is dark or light enough already.
+    juce::uint8 plateShade = 0;
 
     bool isLight() const noexcept;
     juce::Colour dimmedInk() const noexcept;

@@ -6,13 +6,11 @@
 
 namespace
 {
-// Dimmed once: a knob's look already fades a disabled dial and its caption,
-// so only the switches, which the look draws alike either way, take an alpha.
-// A disabled knob's value text ("Fixed", "Auto") stays readable.
+// The looks draw a disabled control themselves, every caption and value
+// still readable: a knob's dial fades, a switch loses its lamp.
 void setDimmed (juce::Component& c, bool dimmed)
 {
     c.setEnabled (! dimmed);
-    c.setAlpha (dimmed && dynamic_cast<ui::Knob*> (&c) == nullptr ? 0.45f : 1.0f);
 }
 } // namespace
 
@@ -82,7 +80,7 @@ void ConsoleEditor::applyTheme()
     const auto& hmf = desk.bands[2];
     for (auto* knob : { &hmfGainKnob, &hmfFreqKnob, &hmfWidthKnob })
         knob->setVisible (hmf.present);
-    setDimmed (hmfWidthKnob, ! (hmf.present && hmf.qKnob));
+    setDimmed (hmfWidthKnob, ! (hmf.present && hmf.qKnob && ! hmf.proportionalQ));
 
     setDimmed (lfBellButton, ! desk.bands[0].bellSwitch);
     setDimmed (hfBellButton, ! desk.bands[3].bellSwitch);
@@ -109,7 +107,8 @@ void ConsoleEditor::applyTheme()
         knob->slider.updateText();
         for (auto* child : knob->slider.getChildren())
             if (auto* label = dynamic_cast<juce::Label*> (child))
-                label->setColour (juce::Label::textColourId, t.ink.withAlpha ((juce::uint8) 0xd9));
+                label->setColour (juce::Label::textColourId,
+                                  t.ink.withAlpha ((juce::uint8) (t.isLight() ? 0xff : 0xd9))); // as the look sets it
     }
 
     plate.repaint();

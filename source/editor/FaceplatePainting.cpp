@@ -64,6 +64,11 @@ void ConsoleEditor::paintFaceplate (juce::Graphics& g)
                                 ? skin.plate
                                 : art::picture (TamselArt::rack_plate_png, TamselArt::rack_plate_pngSize);
     art::tile (g, plateImage, { 0.0f, 0.0f, W, H }, { -137.0f, -61.0f });
+    if (const auto shade = deskTheme (themedDesk).plateShade; shade > 0)
+    {
+        g.setColour (alpha (juce::Colours::black, shade));
+        g.fillAll();
+    }
 
     g.setGradientFill (juce::ColourGradient (alpha (juce::Colours::white, light ? 0x1a : 0x0d), 0.0f, 0.0f,
                                              alpha (juce::Colours::black, light ? 0x29 : 0x4c), 0.3f * W, H, false));
@@ -210,10 +215,13 @@ void ConsoleEditor::paintDeskStrip (juce::Graphics& g)
     engravedText (g, d.blurb, { strip.getX(), strip.getY() + 46.0f, strip.getWidth() - 520.0f, strip.getHeight() - 46.0f },
                   juce::Justification::centredLeft, alpha (t.ink, 0xe6), t.ink);
 
+    // The Standalone is no song, and its one copy says nothing.
+    if (proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        return;
     const auto copies = copiesText (proc.network->instances.load());
     g.setFont (ui::engraved (9.5f, true, 0.18f));
     engravedText (g, copies, { strip.getRight() - 515.0f, strip.getY() + 46.0f, 150.0f, 26.0f },
-                  juce::Justification::centredRight, alpha (t.ink, 0xb2), t.ink);
+                  juce::Justification::centredRight, alpha (t.ink, 0xe6), t.ink);
 }
 
 void ConsoleEditor::paintEqHeaders (juce::Graphics& g)
@@ -234,13 +242,13 @@ void ConsoleEditor::paintEqHeaders (juce::Graphics& g)
 
         g.setFont (ui::engraved (9.5f, true, 0.2f));
         engravedText (g, names[i], { band.getX(), band.getY() - 4.0f, band.getWidth(), 16.0f },
-                      juce::Justification::centred, alpha (ui::plateInk (look.skin), present ? 0xd9 : 0x59), ui::plateInk (look.skin));
+                      juce::Justification::centred, present ? alpha (ui::plateInk (look.skin), 0xd9) : ui::plateInkDim (look.skin), ui::plateInk (look.skin));
 
         if (! present)
         {
             g.setFont (ui::engraved (10.0f, true, 0.2f));
             engravedLines (g, "NOT ON\nTHIS DESK", { band.getX(), band.getY() + 60.0f, band.getWidth(), 60.0f },
-                           alpha (ui::plateInkDim (look.skin), 0x99), ui::plateInkDim (look.skin));
+                           ui::plateInkDim (look.skin), ui::plateInkDim (look.skin));
         }
     }
 }
@@ -256,13 +264,14 @@ void ConsoleEditor::paintStatus (juce::Graphics& g)
     engravedText (g, "GATE", { dyn.getX() + 18.0f, dyn.getY() + 204.0f, dyn.getWidth() - 36.0f, 14.0f },
                   juce::Justification::centredLeft, ui::plateInkDim (look.skin));
 
-    g.setFont (ui::engraved (9.0f, true, 0.15f));
+    // On two lines: side by side, the two would run into each other.
+    g.setFont (ui::engraved (10.0f, true, 0.15f));
     if (! d.hpf.present)
-        engravedText (g, "NO HIGH-PASS", hpfKnob.getBounds().toFloat(), juce::Justification::centred,
-                      alpha (ui::plateInkDim (look.skin), 0x99), ui::plateInkDim (look.skin));
+        engravedLines (g, "NO\nHIGH-PASS", hpfKnob.getBounds().toFloat(), ui::plateInkDim (look.skin),
+                       ui::plateInkDim (look.skin));
     if (! d.lpf.present)
-        engravedText (g, "NO LOW-PASS", lpfKnob.getBounds().toFloat(), juce::Justification::centred,
-                      alpha (ui::plateInkDim (look.skin), 0x99), ui::plateInkDim (look.skin));
+        engravedLines (g, "NO\nLOW-PASS", lpfKnob.getBounds().toFloat(), ui::plateInkDim (look.skin),
+                       ui::plateInkDim (look.skin));
 
     const auto meters = metersPanel.toFloat();
     g.setFont (ui::engraved (9.0f, true, 0.2f));
@@ -315,7 +324,8 @@ void ConsoleEditor::paintPanel (juce::Graphics& g, juce::Rectangle<int> bounds, 
     g.drawRoundedRectangle ({ r.getX() + 0.5f, r.getY() + 1.5f, r.getWidth() - 1.0f, r.getHeight() - 1.0f }, 6.0f, 1.0f);
     g.setColour (alpha (juce::Colours::black, light ? 0x4c : 0x8c));
     g.drawRoundedRectangle ({ r.getX() + 0.5f, r.getY() + 0.5f, r.getWidth() - 1.0f, r.getHeight() - 1.0f }, 6.0f, 1.0f);
-    g.setColour (alpha (t.panelTint, 0x29));
+    // A light plate's panels stay light enough for dark lettering.
+    g.setColour (alpha (t.panelTint, light ? 0x12 : 0x29));
     g.fillRoundedRectangle (r.reduced (3.0f), 6.0f);
 
     g.setFont (ui::engraved (15.0f, true, 0.28f));

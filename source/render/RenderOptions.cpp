@@ -157,9 +157,9 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 return std::nullopt;
             const double zoom = text.getDoubleValue();
             if (! text.containsOnly ("0123456789.") || text.indexOfChar ('.') != text.lastIndexOfChar ('.')
-                || ! (zoom >= 0.5 && zoom <= 2.0))
+                || ! (zoom >= 0.8 && zoom <= 2.0))
             {
-                error = "--zoom takes a number from 0.5 to 2, not '" + text + "'";
+                error = "--zoom takes a number from 0.8 to 2, not '" + text + "'";
                 return std::nullopt;
             }
             options.zoom = (float) zoom;
@@ -373,7 +373,7 @@ juce::String renderUsage()
            "Pictures, states and reports\n"
            "  --plot FILE.png     the response curve of the resulting settings\n"
            "  --snapshot FILE.png the whole editor for the resulting settings (1472 x 790 at zoom 1)\n"
-           "  --zoom Z            the editor's zoom in the snapshot, 0.5 to 2 (default 1)\n"
+           "  --zoom Z            the editor's zoom in the snapshot, 0.8 to 2 (default 1)\n"
            "  --scale 1|2         pixel density of the snapshot (default 1)\n"
            "  --save-state FILE   save the resulting state to FILE\n"
            "  --json              report each file as one line of JSON\n"

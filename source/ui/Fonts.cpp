@@ -5,7 +5,7 @@ namespace ui
 
 juce::Font uiFont (float height, bool bold)
 {
-    return juce::Font ("DejaVu Sans", height, bold ? juce::Font::bold : juce::Font::plain);
+    return juce::Font ("DejaVu Sans", juce::jmax (height, smallestLettering), bold ? juce::Font::bold : juce::Font::plain);
 }
 
 juce::Font engraved (float height, bool bold, float kerning)

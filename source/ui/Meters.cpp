@@ -12,20 +12,43 @@ namespace ui
 namespace
 {
 const juce::Colour scaleInk { 0xff2a2016 };
-const juce::Colour redInk { 0xffa22a18 };
+const juce::Colour redInk { 0xff8a1e10 }; // dark enough to read 4.5:1 on the cream face
 
-juce::Point<float> polar (juce::Point<float> pivot, float radius, float angle)
+// The scale spans most of the face's width on a shallow arc (an ellipse,
+// wider than tall), its numbers above it and the legends under its middle,
+// where the needle at rest, far to the right, never lies across them.
+struct Dial
 {
-    return pivot + juce::Point<float> (radius * std::sin (angle), -radius * std::cos (angle));
-}
+    Dial (float w, float h)
+    {
+        const float fw = juce::jmax (0.0f, w - 18.0f), fh = juce::jmax (0.0f, h - 18.0f);
+        const float left = std::sin (0.62f), right = std::sin (0.496f);
+        across = 0.8f * fw / (left + right);
+        up = juce::jmax (1.0f, 0.3f * fh / (1.0f - std::cos (0.62f)));
+        arcTop = 9.0f + 0.42f * fh;
+        pivot = { 9.0f + fw / 2.0f + across * (left - right) / 2.0f, arcTop + up };
+    }
 
-void strokeArc (juce::Graphics& g, juce::Point<float> pivot, float radius, float from, float to, float width)
-{
-    juce::Path arc;
-    arc.addCentredArc (pivot.x, pivot.y, radius, radius, 0.0f, from, to, true);
-    g.strokePath (arc, juce::PathStrokeType (width));
-}
+    juce::Point<float> at (float reach, float angle) const noexcept
+    {
+        return pivot + juce::Point<float> (reach * across * std::sin (angle), -reach * up * std::cos (angle));
+    }
+
+    float across = 0.0f, up = 1.0f, arcTop = 0.0f; // the arc's horizontal and vertical radii, its top
+    juce::Point<float> pivot;
+};
+
 } // namespace
+
+juce::Point<float> GrMeter::dialPoint (float w, float h, float reach, float angle) noexcept
+{
+    return Dial (w, h).at (reach, angle);
+}
+
+juce::Rectangle<float> GrMeter::legendArea (float w, float h) noexcept
+{
+    return { 9.0f, Dial (w, h).arcTop + 14.0f, juce::jmax (0.0f, w - 18.0f), 11.0f };
+}
 
 float GrMeter::scaleFraction (float g) noexcept
 {
@@ -60,38 +83,45 @@ void GrMeter::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (face.toNearestInt());
 
-        const juce::Point<float> pivot (9.0f + fw / 2.0f, 9.0f + 1.85f * fh);
-        const float arcRadius = 1.42f * fh;
+        const Dial dial (w, h);
+        const float up = dial.up, across = dial.across, arcTop = dial.arcTop;
+        const auto pivot = dial.pivot;
+        auto at = [&] (float radius, float angle) { return dial.at (radius / up, angle); };
+        auto stroke = [&] (float radius, float from, float to, float width)
+        {
+            juce::Path arc;
+            arc.addCentredArc (pivot.x, pivot.y, across * radius / up, radius, 0.0f, from, to, true);
+            g.strokePath (arc, juce::PathStrokeType (width));
+        };
 
         g.setColour (scaleInk);
-        strokeArc (g, pivot, arcRadius, -0.62f, 0.496f, 1.2f);
+        stroke (up, -0.62f, 0.496f, 1.2f);
         g.setColour (juce::Colour (0xffb0301e));
-        strokeArc (g, pivot, arcRadius + 2.0f, 0.372f, 0.496f, 3.0f);
+        stroke (up + 2.0f, 0.372f, 0.496f, 3.0f);
 
-        const auto numberFont = engraved (juce::jlimit (9.0f, 12.0f, 0.13f * fh), false, 0.0f);
+        const auto numberFont = engraved (juce::jlimit (10.0f, 12.0f, 0.13f * fh), false, 0.0f);
         for (int mark : { 20, 10, 7, 5, 3, 1, 0 })
         {
             const float a = needleAngle ((float) mark);
             const float length = (mark == 0 || mark == 10 || mark == 20) ? 7.0f : 5.0f;
             g.setColour (scaleInk);
-            g.drawLine (juce::Line<float> (polar (pivot, arcRadius - 1.0f, a), polar (pivot, arcRadius + length, a)), 1.2f);
+            g.drawLine (juce::Line<float> (at (up - 1.0f, a), at (up + length, a)), 1.2f);
 
             g.setFont (numberFont);
             g.setColour (mark <= 1 ? redInk : scaleInk);
-            g.drawText (juce::String (mark), juce::Rectangle<float> (26.0f, 12.0f).withCentre (polar (pivot, arcRadius + 16.0f, a)),
+            const auto place = at (up + 8.0f, a) - juce::Point<float> (0.0f, 6.0f);
+            g.drawText (juce::String (mark), juce::Rectangle<float> (26.0f, 12.0f).withCentre (place),
                         juce::Justification::centred, false);
         }
 
         g.setColour (scaleInk);
         g.setFont (engraved (juce::jlimit (10.0f, 14.0f, 0.16f * fh), true, 0.05f));
-        g.drawText ("dB", juce::Rectangle<float> (9.0f, 9.0f + 0.5f * fh, fw, 0.2f * fh), juce::Justification::centred, false);
-        // 9 px at the least: smaller lettering is not read at a glance.
-        g.setFont (engraved (juce::jlimit (9.0f, 9.5f, 0.1f * fh), false, 0.08f));
-        g.drawText ("COMPRESSION", juce::Rectangle<float> (9.0f, 9.0f + 0.68f * fh, fw, 10.0f),
-                    juce::Justification::centred, false);
+        g.drawText ("dB", juce::Rectangle<float> (9.0f, arcTop + 2.0f, fw, 12.0f), juce::Justification::centred, false);
+        g.setFont (engraved (10.0f, false, 0.08f));
+        g.drawText ("COMPRESSION", legendArea (w, h), juce::Justification::centred, false);
 
         const float a = needleAngle (gr);
-        const juce::Line<float> needle (polar (pivot, 0.62f * arcRadius, a), polar (pivot, arcRadius + 6.0f, a));
+        const juce::Line<float> needle (at (0.62f * up, a), at (up + 6.0f, a));
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
         g.drawLine (needle.getStartX() + 2.0f, needle.getStartY() + 2.0f, needle.getEndX() + 2.0f, needle.getEndY() + 2.0f,
                     1.6f);

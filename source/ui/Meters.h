@@ -20,6 +20,13 @@ public:
 
     // Needle angle in radians, clockwise from straight up.
     static float needleAngle (float reductionDb) noexcept;
+
+    // The dial of a w x h meter: the point at `angle` and `reach` of the way
+    // from the needle's pivot to the scale (1: on the scale's arc).
+    static juce::Point<float> dialPoint (float w, float h, float reach, float angle) noexcept;
+
+    // Where the "COMPRESSION" legend is written on a w x h meter.
+    static juce::Rectangle<float> legendArea (float w, float h) noexcept;
 };
 
 // A one-line LED segment level meter, -60 to +6 dB, with an engraved caption.

@@ -112,7 +112,8 @@ void TandemLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
 
     // The body: the knob in the picture has radius 100 of its 320 pixels.
     const float r = 0.62f * radius;
-    g.setOpacity (enabled ? 1.0f : 0.6f);
+    // Disabled, the knob fades far enough to show on the darkest plate too.
+    g.setOpacity (enabled ? 1.0f : 0.35f);
     g.drawImage (art::picture (TamselArt::rack_knob_png, TamselArt::rack_knob_pngSize),
                  juce::Rectangle<float> (3.2f * r, 3.2f * r).withCentre (c), juce::RectanglePlacement::stretchToFit);
     g.setOpacity (1.0f);
@@ -142,7 +143,7 @@ void TandemLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
 
     const float theta = angle (pos);
     const float thickness = juce::jmax (0.07f * r, 1.8f);
-    g.setColour (enabled ? skin.knobInk : colours::dim);
+    g.setColour (enabled ? skin.knobInk : colours::dim.withAlpha ((juce::uint8) 0x59));
     g.drawLine (juce::Line<float> (polar (c, 0.14f * r, theta), polar (c, 0.9f * r, theta)), thickness);
     g.drawLine (juce::Line<float> (polar (c, 1.04f * r, theta), polar (c, 1.24f * r, theta)), 0.85f * thickness);
 
@@ -181,9 +182,12 @@ void TandemLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
     const float side = d / 0.468f;
     const auto square = juce::Rectangle<float> (side, side).withCentre (lamp);
 
-    g.drawImage (art::picture (TamselArt::lamp_off_png, TamselArt::lamp_off_pngSize), square,
-                 juce::RectanglePlacement::stretchToFit);
-    if (on)
+    // A switch the desk lacks has no lamp at all; its caption stays readable.
+    const bool enabled = button.isEnabled();
+    if (enabled)
+        g.drawImage (art::picture (TamselArt::lamp_off_png, TamselArt::lamp_off_pngSize), square,
+                     juce::RectanglePlacement::stretchToFit);
+    if (on && enabled)
     {
         const auto glowImage = art::picture (TamselArt::lamp_glow_png, TamselArt::lamp_glow_pngSize);
         g.setColour (lampColour.withAlpha ((juce::uint8) 0x73));
@@ -201,7 +205,7 @@ void TandemLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
     g.setFont (engraved (10.5f, true, 0.14f));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
     g.drawText (caption, textArea.translated (0.0f, 1.0f), juce::Justification::centred, false);
-    g.setColour (on ? colours::text : colours::dim);
+    g.setColour (on && enabled ? colours::text : colours::dim);
     g.drawText (caption, textArea, juce::Justification::centred, false);
 }
 
@@ -241,7 +245,8 @@ juce::Label* TandemLook::createSliderTextBox (juce::Slider& slider)
 {
     auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);
     box->setFont (engraved (11.5f, false, 0.06f));
-    box->setColour (juce::Label::textColourId, plateInk (skin).withAlpha ((juce::uint8) 0xd9));
+    // Softened on a dark plate; at full strength on a light one, where the softening would cost legibility.
+    box->setColour (juce::Label::textColourId, plateInk (skin).withAlpha ((juce::uint8) (skin.light ? 0xff : 0xd9)));
     box->setJustificationType (juce::Justification::centred);
     return box;
 }

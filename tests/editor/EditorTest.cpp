@@ -138,7 +138,7 @@ TEST_F (Editor, EachDeskHidesOrDimsWhatItLacks)
         EXPECT_EQ (editor->hmfWidthKnob.isEnabled(), x.hmfWidth);
         EXPECT_EQ (editor->lfBellButton.isEnabled(), x.lfBell);
         EXPECT_EQ (editor->hfBellButton.isEnabled(), x.hfBell);
-        EXPECT_NEAR (editor->lfBellButton.getAlpha(), x.lfBell ? 1.0f : 0.45f, 0.005f);
+        EXPECT_EQ (editor->lfBellButton.getAlpha(), 1.0f) << "drawn disabled by the look, its caption legible";
         EXPECT_TRUE (editor->lfGainKnob.isVisible() && editor->hfFreqKnob.isVisible());
         EXPECT_EQ (editor->lfGainKnob.slider.findColour (juce::Slider::rotarySliderFillColourId), deskTheme (desk).lfColour);
     }
@@ -151,17 +151,16 @@ TEST_F (Editor, TheThemeFillsTheWindowsSkin)
     const auto& skin = editor->skin();
     const auto& t = deskTheme (3);
     EXPECT_TRUE (skin.themed && skin.light);
-    EXPECT_EQ (skin.inkDim, t.ink.interpolatedWith (t.plate, 0.22f));
-    EXPECT_EQ (skin.accent.getARGB(), juce::Colour ((juce::uint8) (0xe5 * 150 / 255), (juce::uint8) (0x8f * 150 / 255),
-                                                    (juce::uint8) (0x45 * 150 / 255))
-                                          .getARGB());
+    EXPECT_EQ (skin.inkDim, t.ink.interpolatedWith (t.plate, 0.04f));
+    EXPECT_EQ (skin.accent.getARGB(),
+               juce::Colour ((juce::uint8) (0xe5 * 0.4f), (juce::uint8) (0x8f * 0.4f), (juce::uint8) (0x45 * 0.4f)).getARGB());
     EXPECT_TRUE (skin.plate.isValid());
     EXPECT_EQ (skin.plate.getWidth(), 512);
 
     switchDesk (0);
     EXPECT_FALSE (skin.light);
-    EXPECT_EQ (skin.inkDim.getARGB(), 0xffb4bcc8u);
-    EXPECT_EQ (skin.accent.getARGB(), 0xff96b9e1u);
+    EXPECT_EQ (skin.inkDim.getARGB(), 0xffc4cad4u);
+    EXPECT_EQ (skin.accent.getARGB(), 0xffa8c8ecu);
     EXPECT_EQ (skin.led.getARGB(), 0xff5dff8eu);
 }
 
@@ -541,7 +540,7 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
 // and a click there reaches it.
 TEST_F (Editor, ZoomedControlsSitAtTheScaledLayoutAndTakeClicksThere)
 {
-    for (float zoom : { 0.6f, 1.5f, 2.0f })
+    for (float zoom : { 0.8f, 1.5f, 2.0f })
     {
         processor.editorZoom = zoom;
         open();
@@ -577,9 +576,9 @@ TEST_F (Editor, TheZoomIsKeptWithTheSongAndOlderSongsOpenAsBefore)
 {
     processor.editorZoom = 1.0f;
     open();
-    editor->setZoom (0.75f);
-    EXPECT_EQ (editor->getWidth(), 1104);
-    EXPECT_EQ (editor->getHeight(), 593);
+    editor->setZoom (0.8f);
+    EXPECT_EQ (editor->getWidth(), 1178);
+    EXPECT_EQ (editor->getHeight(), 632);
     editor->setSize (1840, 988); // the host's frame dragged to 125 %
     EXPECT_FLOAT_EQ (processor.editorZoom.load(), 1.25f);
 
@@ -590,6 +589,11 @@ TEST_F (Editor, TheZoomIsKeptWithTheSongAndOlderSongsOpenAsBefore)
     EXPECT_FLOAT_EQ (reopened.editorZoom.load(), 1.25f);
     ConsoleEditor window (reopened);
     EXPECT_EQ (window.getWidth(), 1840);
+
+    // Too small a zoom to read (a song from when 60 % was offered) also leaves the choice to the screen.
+    processor.editorZoom = 0.6f;
+    ConsoleEditor small (processor);
+    EXPECT_GE (small.zoom(), ConsoleEditor::minZoom);
 
     // A song without a zoom (as every song before it was) leaves the choice to the screen.
     auto state = processor.apvts.copyState();
@@ -610,8 +614,8 @@ TEST (EditorZoom, ANewWindowTakesTheLargestZoomThatFitsUpToFullSize)
         { { 0, 0, 1536, 824 }, 0.85f },  // 1920 x 1080 at 125 %, less a panel
         { { 0, 0, 1920, 1040 }, 1.0f },  // full HD with a panel
         { { 0, 0, 3840, 2160 }, 1.0f },  // never above 100 % by itself
-        { { 0, 0, 1280, 720 }, 0.75f },
-        { { 0, 0, 800, 480 }, 0.6f },    // nothing fits: the smallest offered
+        { { 0, 0, 1280, 720 }, 0.8f },
+        { { 0, 0, 800, 480 }, 0.8f },    // nothing fits: the smallest offered
     };
     for (const auto& s : screens)
         EXPECT_FLOAT_EQ (ConsoleEditor::fittingZoom (s.userArea), s.zoom) << s.userArea.toString();

@@ -1,4 +1,5 @@
 #include "Art.h"
+#include "Fonts.h"
 #include "ConsoleLook.h"
 #include "Knob.h"
 #include "Meters.h"
@@ -144,15 +145,38 @@ TEST_F (UiKit, GainReductionNeedleFollowsThePrintedScale)
         meter.setBounds (0, 0, 272, 64);
         meter.gr = c.gr;
         const auto image = meter.createComponentSnapshot (meter.getLocalBounds(), true, 1.0f);
-        const float fh = 46.0f;
-        const juce::Point<float> pivot (136.0f, 9.0f + 1.85f * fh);
-        const float radius = 1.42f * fh - 10.0f;
-        const auto on = onCircle (pivot, radius, c.angle);
-        const auto beside = onCircle (pivot, radius, c.angle + 0.12f);
-        EXPECT_LT (image.getPixelAt ((int) std::lround (on.x), (int) std::lround (on.y)).getBrightness(), 0.45f) << c.gr;
+        const auto on = ui::GrMeter::dialPoint (272.0f, 64.0f, 0.85f, c.angle);
+        const auto beside = ui::GrMeter::dialPoint (272.0f, 64.0f, 0.85f, c.angle + 0.12f);
+        float darkest = 1.0f; // the needle is 1.5 px wide: the darkest pixel where it passes
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                darkest = std::min (darkest, image.getPixelAt ((int) std::lround (on.x) + dx, (int) std::lround (on.y) + dy)
+                                                 .getBrightness());
+        EXPECT_LT (darkest, 0.45f) << c.gr;
         EXPECT_GT (image.getPixelAt ((int) std::lround (beside.x), (int) std::lround (beside.y)).getBrightness(), 0.6f)
             << c.gr;
     }
+}
+
+// The scale uses most of the face's width, and the needle at rest lies clear
+// of the "COMPRESSION" legend.
+TEST_F (UiKit, GainReductionScaleSpansTheFaceAndTheRestingNeedleClearsTheLegend)
+{
+    const float w = 272.0f, h = 64.0f, faceWidth = w - 18.0f;
+    const auto left = ui::GrMeter::dialPoint (w, h, 1.0f, ui::GrMeter::needleAngle (20.0f));
+    const auto right = ui::GrMeter::dialPoint (w, h, 1.0f, ui::GrMeter::needleAngle (0.0f));
+    EXPECT_GT (right.x - left.x, 0.75f * faceWidth);
+    EXPECT_GT (left.x, 9.0f);
+    EXPECT_LT (right.x, w - 9.0f);
+
+    const auto legend = ui::GrMeter::legendArea (w, h);
+    const juce::Line<float> resting (ui::GrMeter::dialPoint (w, h, 0.0f, ui::GrMeter::needleAngle (0.0f)),
+                                     ui::GrMeter::dialPoint (w, h, 1.1f, ui::GrMeter::needleAngle (0.0f)));
+    juce::Font font = ui::engraved (10.0f, false, 0.08f);
+    const float half = font.getStringWidthFloat ("COMPRESSION") / 2.0f;
+    const juce::Rectangle<float> written (legend.getCentreX() - half, legend.getY(), 2.0f * half, legend.getHeight());
+    for (float t = 0.0f; t <= 1.0f; t += 0.01f)
+        EXPECT_FALSE (written.contains (resting.getPointAlongLineProportionally (t))) << t;
 }
 
 TEST_F (UiKit, LevelMeterHasTwentyGreenTwoAmberTwoRed)
