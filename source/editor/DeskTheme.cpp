@@ -25,9 +25,14 @@ juce::Colour DeskTheme::deepAccent() const noexcept
 {
     if (plateIndex == 0)
         return juce::Colour (0xffa8c8ec);
+    return accentInk();
+}
+
+juce::Colour DeskTheme::accentInk() const noexcept
+{
     if (isLight())
-        return juce::Colour ((juce::uint8) (accent.getRed() * 0.4f), (juce::uint8) (accent.getGreen() * 0.4f),
-                             (juce::uint8) (accent.getBlue() * 0.4f), accent.getAlpha());
+        return juce::Colour ((juce::uint8) (accent.getRed() * 0.2f), (juce::uint8) (accent.getGreen() * 0.2f),
+                             (juce::uint8) (accent.getBlue() * 0.2f), accent.getAlpha());
     return accent.interpolatedWith (ink, 0.35f);
 }
 

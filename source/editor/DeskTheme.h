@@ -19,6 +19,8 @@ struct DeskTheme
     bool isLight() const noexcept;
     juce::Colour dimmedInk() const noexcept;
     juce::Colour deepAccent() const noexcept;
+    // The accent as lettering: darkened on a light plate, brought towards the ink on a dark one.
+    juce::Colour accentInk() const noexcept;
 };
 
 // The theme of `desk`, clamped to 0..5.

@@ -310,7 +310,7 @@ void ConsoleEditor::paintGateStatus (juce::Graphics& g)
     const auto text = gateStatusText (shownGateDb);
     g.setFont (ui::engraved (9.0f, true, 0.2f));
     engravedText (g, text, gateStatusArea(), juce::Justification::centredRight,
-                  text.startsWith ("GATE CLOSED") ? deskTheme (themedDesk).accent : ui::plateInkDim (look.skin));
+                  text.startsWith ("GATE CLOSED") ? deskTheme (themedDesk).accentInk() : ui::plateInkDim (look.skin));
 }
 
 void ConsoleEditor::paintPanel (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,

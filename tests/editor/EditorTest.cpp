@@ -153,7 +153,7 @@ TEST_F (Editor, TheThemeFillsTheWindowsSkin)
     EXPECT_TRUE (skin.themed && skin.light);
     EXPECT_EQ (skin.inkDim, t.ink.interpolatedWith (t.plate, 0.04f));
     EXPECT_EQ (skin.accent.getARGB(),
-               juce::Colour ((juce::uint8) (0xe5 * 0.4f), (juce::uint8) (0x8f * 0.4f), (juce::uint8) (0x45 * 0.4f)).getARGB());
+               juce::Colour ((juce::uint8) (0xe5 * 0.2f), (juce::uint8) (0x8f * 0.2f), (juce::uint8) (0x45 * 0.2f)).getARGB());
     EXPECT_TRUE (skin.plate.isValid());
     EXPECT_EQ (skin.plate.getWidth(), 512);
 

@@ -74,15 +74,24 @@ Painted paintEditor (ConsoleEditor& editor)
     return p;
 }
 
-struct OnEveryDesk : ::testing::TestWithParam<int>
+// Each desk twice: as it opens, and with every switch in and the gate shut
+// (lit key captions, the gate's status in the accent, MATCH on its button).
+struct OnEveryDesk : ::testing::TestWithParam<std::tuple<int, bool>>
 {
     ConsoleProcessor processor;
     std::unique_ptr<ConsoleEditor> editor;
 
     void SetUp() override
     {
-        setParam (processor, "desk", (float) GetParam());
-        setParam (processor, "gate_on", 1.0f); // the gate's status line shows its closed form too
+        setParam (processor, "desk", (float) std::get<0> (GetParam()));
+        if (std::get<1> (GetParam()))
+        {
+            for (const char* id : { "noise", "polarity", "lf_bell", "hf_bell", "dyn_first", "comp_on", "comp_fast",
+                                    "gate_on", "compare", "gain_match" })
+                setParam (processor, id, 1.0f);
+            processor.gateDb = 24.0f;
+            processor.matchDb = -3.5f;
+        }
         processor.timerCallback();
         editor = std::make_unique<ConsoleEditor> (processor);
         editor->setZoom (1.0f);
@@ -133,7 +142,7 @@ TEST_P (OnEveryDesk, EveryLetterHasContrastOfFourAndAHalfToOne)
         }
     }
     report();
-    EXPECT_EQ (failures, 0) << "letters below 4.5:1 on desk " << GetParam();
+    EXPECT_EQ (failures, 0) << "letters below 4.5:1 on desk " << std::get<0> (GetParam());
 }
 
 // At the smallest zoom a window can have, every capital is 5 px tall or more.
@@ -151,4 +160,29 @@ TEST_P (OnEveryDesk, CapitalsAreFivePixelsTallAtTheSmallestZoom)
     EXPECT_EQ (failures, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Desks, OnEveryDesk, ::testing::Range (0, 6));
+INSTANTIATE_TEST_SUITE_P (Desks, OnEveryDesk, ::testing::Combine (::testing::Range (0, 6), ::testing::Bool()));
+
+// The copy count speaks of a song; the Standalone has none.
+TEST (CopyCount, ShownInAHostAndNotInTheStandalone)
+{
+    const juce::Rectangle<float> copyCount (899.0f, 114.0f, 150.0f, 26.0f);
+    for (const bool standalone : { false, true })
+    {
+        // As the Standalone's wrapper does before it makes the processor.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                                 : juce::AudioProcessor::wrapperType_Undefined);
+        ConsoleProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone, standalone);
+        ConsoleEditor editor (processor);
+        editor.setZoom (1.0f);
+        std::vector<DrawnText::Glyph> drawn;
+        DrawnText::paint (editor, 1.0f, true, &drawn);
+        const auto inCount = std::count_if (drawn.begin(), drawn.end(),
+                                            [&] (const auto& glyph) { return copyCount.contains (glyph.box.getCentre()); });
+        if (standalone)
+            EXPECT_EQ (inCount, 0);
+        else
+            EXPECT_GT (inCount, 10);
+    }
+}
