@@ -259,6 +259,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         options.inputs.push_back (fromCommandLine (plain[0]));
         options.output = fromCommandLine (plain[1]);
         outputGiven = true;
+        // Two takes given without --out-dir look just like this: never replace the second.
+        options.keepsExistingOutput = true;
     }
     else
     {
@@ -328,7 +330,7 @@ juce::String renderUsage()
 {
     return "usage: vuvezed-render [options] INPUT -o OUTPUT [id=value ...]\n"
            "       vuvezed-render [options] INPUT... --out-dir DIR [id=value ...]\n"
-           "       vuvezed-render [options] INPUT OUTPUT [id=value ...]\n"
+           "       vuvezed-render [options] INPUT OUTPUT [id=value ...]   (never replaces an existing OUTPUT)\n"
            "       vuvezed-render [options] --snapshot FILE.png | --plot FILE.png | --save-state FILE [id=value ...]\n"
            "\n"
            "Runs audio files through one TAMSEL Vuvezed channel strip, exactly as a host\n"

@@ -17,6 +17,7 @@ struct RenderOptions
     std::vector<juce::File> inputs;
     juce::File output; // -o, or the second plain argument after one input; ends in .wav or .flac
     juce::File outDir; // --out-dir, for any number of inputs
+    bool keepsExistingOutput = false; // INPUT OUTPUT: an OUTPUT that exists is never replaced
     bool mono = false; // mono in, mono out instead of mono in, stereo out
     int blockSize = 512;
     int jobs = 0;        // files rendered at once; 0: one per core

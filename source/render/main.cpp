@@ -4,6 +4,7 @@
 #include "ConsoleProcessor.h"
 #include "DeskTable.h"
 #include "Batch.h"
+#include "FileClashes.h"
 #include "FileRenderer.h"
 #include "FreshRender.h"
 #include "ParameterSettings.h"
@@ -224,6 +225,9 @@ int main (int argc, char* argv[])
     const auto options = parseRenderOptions (args, parameterIds (processor), error);
     if (! options)
         return fail (error, exitUsage);
+    // Before anything is written: no file the run writes may be one it reads or another it writes.
+    if (const auto clash = fileClash (*options); clash.isNotEmpty())
+        return fail (clash, exitUsage);
 
     if (options->showHelp)
     {

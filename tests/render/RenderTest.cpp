@@ -197,25 +197,25 @@ TEST_F (Renderer, BadInputFailsWithOneClearLineAndTouchesNoFile)
         const char* says;
     } cases[] = {
         { {}, 2, "no input file given" },
-        { { "--frobnicate", path ("in.wav"), path ("keep.wav") }, 2, "unknown option '--frobnicate'" },
-        { { path ("missing.wav"), path ("keep.wav") }, 1, "does not exist" },
-        { { path ("notes.wav"), path ("keep.wav") }, 1, "not a WAV, AIFF or FLAC" },
-        { { dir.getFullPathName(), path ("keep.wav") }, 1, "is a folder" },
-        { { path ("in.wav"), path ("keep.wav"), "bogus=1" }, 2, "unknown parameter 'bogus'; valid IDs: desk, drive" },
-        { { path ("in.wav"), path ("keep.wav"), "drive=30" }, 2, "outside its range -12 .. 24" },
-        { { path ("in.wav"), path ("keep.wav"), "lmf_freq=2000" }, 2, "as the desk shows it: lmf_freq=\"2 kHz\"" },
-        { { path ("in.wav"), path ("keep.wav"), "drive=loud" }, 2, "cannot read 'loud' for 'drive'" },
-        { { path ("in.wav"), path ("keep.wav"), "hpf=Off", "desk=2" }, 2, "cannot read 'Off' for 'hpf' on AutoPro 550: that desk has no knob for High-Pass (it shows '-')" },
-        { { path ("in.wav"), path ("keep.wav"), "lmf_freq=2 kHz", "desk=5" }, 2, "cannot read '2 kHz' for 'lmf_freq' on Sol 69: that desk has no knob for LMF Freq" },
-        { { path ("in.wav"), path ("keep.wav"), "lmf_q=Q 2", "desk=3" }, 2, "no knob for LMF Width (it shows 'Fixed')" },
-        { { path ("in.wav"), path ("keep.wav"), "lmf_freq=lots" }, 2, "for 'lmf_freq' on Solid 4E (give a number" },
-        { { path ("in.wav"), path ("keep.wav"), "comp_on=maybe" }, 2, "is a switch" },
+        { { "--frobnicate", path ("in.wav"), "-o", path ("keep.wav") }, 2, "unknown option '--frobnicate'" },
+        { { path ("missing.wav"), "-o", path ("keep.wav") }, 1, "does not exist" },
+        { { path ("notes.wav"), "-o", path ("keep.wav") }, 1, "not a WAV, AIFF or FLAC" },
+        { { dir.getFullPathName(), "-o", path ("keep.wav") }, 1, "is a folder" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "bogus=1" }, 2, "unknown parameter 'bogus'; valid IDs: desk, drive" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "drive=30" }, 2, "outside its range -12 .. 24" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "lmf_freq=2000" }, 2, "as the desk shows it: lmf_freq=\"2 kHz\"" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "drive=loud" }, 2, "cannot read 'loud' for 'drive'" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "hpf=Off", "desk=2" }, 2, "cannot read 'Off' for 'hpf' on AutoPro 550: that desk has no knob for High-Pass (it shows '-')" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "lmf_freq=2 kHz", "desk=5" }, 2, "cannot read '2 kHz' for 'lmf_freq' on Sol 69: that desk has no knob for LMF Freq" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "lmf_q=Q 2", "desk=3" }, 2, "no knob for LMF Width (it shows 'Fixed')" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "lmf_freq=lots" }, 2, "for 'lmf_freq' on Solid 4E (give a number" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "comp_on=maybe" }, 2, "is a switch" },
         { { path ("in.wav"), path ("keep.wav"), "stray" }, 2, "several inputs need --out-dir" },
-        { { path ("in.wav"), path ("in.wav") }, 1, "is the input" },
-        { { path ("in.wav"), path ("link.wav") }, 1, "is the input" },
-        { { "--mono", path ("in.wav"), path ("keep.wav") }, 1, "needs a mono input" },
+        { { path ("in.wav"), path ("in.wav") }, 2, "is an input and would be overwritten" },
+        { { path ("in.wav"), path ("link.wav") }, 2, "is an input and would be overwritten" },
+        { { "--mono", path ("in.wav"), "-o", path ("keep.wav") }, 1, "needs a mono input" },
         { { path ("in.wav"), path ("no-such-folder/out.wav") }, 1, "folder does not exist" },
-        { { "--block", "0", path ("in.wav"), path ("keep.wav") }, 2, "--block needs" },
+        { { "--block", "0", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--block needs" },
     };
 
     for (const auto& c : cases)
@@ -240,7 +240,7 @@ TEST_F (Renderer, ASuccessfulRenderReplacesAnEarlierOutputWhole)
     writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 4000);
     file ("out.wav").replaceWithText ("an earlier render");
 
-    const auto run = runRenderer ({ path ("in.wav"), path ("out.wav"), "desk=2", "comp_on=on" });
+    const auto run = runRenderer ({ path ("in.wav"), "-o", path ("out.wav"), "desk=2", "comp_on=on" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (readAudio (file ("out.wav")).samples.getNumSamples(), 4000);
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
@@ -341,14 +341,14 @@ TEST_F (Renderer, BadPresetsStatesAndSeedsAreRefusedClearly)
         int exitCode;
         const char* says;
     } cases[] = {
-        { { "--preset", "Nope", path ("in.wav"), path ("keep.wav") }, 2, "unknown preset 'Nope'; give an index 0-23 or one of \"Default (Solid 4E, clean)\"" },
-        { { "--preset", "24", path ("in.wav"), path ("keep.wav") }, 2, "unknown preset '24'" },
-        { { "--state", path ("bogus.state"), path ("in.wav"), path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
-        { { "--state", path ("none.state"), path ("in.wav"), path ("keep.wav") }, 1, "does not exist" },
-        { { "--seed", "0", path ("in.wav"), path ("keep.wav") }, 2, "--seed needs a whole number" },
-        { { "--seed", "2147483633", path ("in.wav"), path ("keep.wav") }, 2, "--seed needs a whole number" },
-        { { "--seed", "12ab", path ("in.wav"), path ("keep.wav") }, 2, "--seed needs a whole number" },
-        { { path ("in.wav"), path ("keep.wav"), "--preset" }, 2, "--preset needs a value" },
+        { { "--preset", "Nope", path ("in.wav"), "-o", path ("keep.wav") }, 2, "unknown preset 'Nope'; give an index 0-23 or one of \"Default (Solid 4E, clean)\"" },
+        { { "--preset", "24", path ("in.wav"), "-o", path ("keep.wav") }, 2, "unknown preset '24'" },
+        { { "--state", path ("bogus.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
+        { { "--state", path ("none.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "does not exist" },
+        { { "--seed", "0", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
+        { { "--seed", "2147483633", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
+        { { "--seed", "12ab", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
+        { { path ("in.wav"), "-o", path ("keep.wav"), "--preset" }, 2, "--preset needs a value" },
     };
     for (const auto& c : cases)
     {
@@ -623,7 +623,7 @@ TEST_F (Renderer, MoreUsageErrorsNameWhatIsWrong)
         { { path ("in.wav"), "--out-dir", path ("afile/sub") }, 1, "cannot create the output folder" },
         { { path ("in.wav") }, 2, "give -o OUT or --out-dir DIR" },
         { { path ("in.wav"), "-o", path ("o.wav"), "--format", "mp3" }, 2, "--format takes wav or flac" },
-        { { path ("in.wav"), "--out-dir", dir.getFullPathName() }, 1, "is the input" },
+        { { path ("in.wav"), "--out-dir", dir.getFullPathName() }, 2, "is an input and would be overwritten" },
         { { path ("in.wav"), "-o", path ("o.wav"), "--jobs", "0" }, 2, "--jobs needs a whole number of files at once from 1 to 256, not '0'" },
         { { path ("in.wav"), "-o", path ("o.wav"), "-j", "two" }, 2, "-j needs a whole number" },
         { { path ("in.wav"), path ("sub/in.wav"), "--out-dir", path ("out") }, 2, "would both be written to" },
@@ -694,6 +694,46 @@ Lines splitLines (const juce::String& output)
 // What a command line may write: a setting never becomes a file, an output is
 // never written under a name that says another format, and nothing is left
 // behind by a refused command line.
+// Two takes given without --out-dir read as INPUT OUTPUT: the second take is
+// never replaced; -o replaces a file on purpose.
+TEST_F (Renderer, TheTwoNameFormNeverReplacesAFile)
+{
+    writeTone (wav, file ("take1.wav"), 2, 48000.0, 16, 1000);
+    writeTone (wav, file ("take2.wav"), 2, 48000.0, 16, 2000);
+    const auto before = file ("take2.wav").loadFileAsString();
+
+    auto run = runRenderer ({ file ("take1.wav").getFullPathName(), file ("take2.wav").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 2);
+    EXPECT_TRUE (run.output.contains ("exists, and INPUT OUTPUT never replaces a file")) << run.output;
+    EXPECT_EQ (file ("take2.wav").loadFileAsString(), before);
+
+    run = runRenderer ({ file ("take1.wav").getFullPathName(), "-o", file ("take2.wav").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_NE (file ("take2.wav").loadFileAsString(), before);
+
+    run = runRenderer ({ file ("take1.wav").getFullPathName(), file ("new.wav").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (file ("new.wav").existsAsFile());
+}
+
+// A side output named like an input (here through a second link to it) is
+// refused before anything is written, and the recording stays as it was.
+TEST_F (Renderer, ASideOutputNeverReplacesAnInput)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 16, 1000);
+    ASSERT_TRUE (file ("in.wav").createSymbolicLink (file ("same.wav"), true));
+    const auto before = file ("in.wav").loadFileAsString();
+    for (const char* option : { "--save-state", "--plot", "--snapshot" })
+    {
+        const auto run = runRenderer ({ file ("in.wav").getFullPathName(), "-o", file ("out.wav").getFullPathName(),
+                                        option, file ("same.wav").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 2) << option;
+        EXPECT_TRUE (run.output.contains ("is an input and would be overwritten")) << run.output;
+        EXPECT_EQ (file ("in.wav").loadFileAsString(), before) << option;
+        EXPECT_FALSE (file ("out.wav").exists()) << option;
+    }
+}
+
 TEST_F (Renderer, CommandLinesWriteOnlyTheFilesTheyName)
 {
     writeTone (wav, file ("in.wav"), 2, 48000.0, 16, 1000);
@@ -741,6 +781,18 @@ TEST_F (Renderer, CommandLinesWriteOnlyTheFilesTheyName)
         { { "in.wav", "-o", "out.wav", "--jobs=" }, 2, {}, { "out.wav" }, "--jobs needs a value" },
         { { "in.wav", "-o", "out.wav", "--json=yes" }, 2, {}, { "out.wav" }, "--json takes no value, not 'yes'" },
         { { "in.wav", "--out-dir=drive=6" }, 2, {}, { "drive=6" }, "--out-dir needs a file name, but 'drive=6' is a setting" },
+
+        // No file written is one read or another written, by the file, not only its name.
+        { { "in.wav", "-o", "out.wav", "--save-state", "in.wav" }, 2, {}, { "out.wav" },
+          "in.wav' is an input and would be overwritten by the state written by --save-state" },
+        { { "in.wav", "-o", "out.wav", "--plot", "./in.wav" }, 2, {}, { "out.wav" },
+          "is an input and would be overwritten by the plot" },
+        { { "in.wav", "-o", "out.wav", "--snapshot", "out.wav" }, 2, {}, { "out.wav" },
+          "out.wav' would be written twice, as the output of" },
+        { { "--plot", "p.png", "--snapshot", "p.png" }, 2, {}, { "p.png" },
+          "p.png' would be written twice, as the plot written by --plot and as the snapshot written by --snapshot" },
+        { { "--state", "in.wav", "--save-state", "in.wav" }, 2, {}, {},
+          "is the state read by --state and would be overwritten" },
 
         // One range for a value however it is written.
         { { "in.wav", "-o", "out.wav", "lf_gain=30" }, 2, {}, { "out.wav" }, "value 30 for 'lf_gain' is outside its range -18 .. 18 dB" },

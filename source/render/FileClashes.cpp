@@ -1,0 +1,54 @@
+#include "FileClashes.h"
+
+#include "FileRenderer.h"
+
+#include <vector>
+
+namespace
+{
+struct Named
+{
+    juce::File file;
+    juce::String role; // "the state file", "the output of 'a.wav'", ...
+};
+
+juce::String quoted (const juce::File& f)
+{
+    return "'" + f.getFullPathName() + "'";
+}
+} // namespace
+
+juce::String fileClash (const RenderOptions& options)
+{
+    std::vector<Named> inputs, outputs;
+    for (const auto& input : options.inputs)
+        inputs.push_back ({ input, "an input" });
+    if (options.stateIn != juce::File())
+        inputs.push_back ({ options.stateIn, "the state read by --state" });
+
+    if (options.renders())
+        for (const auto& input : options.inputs)
+            outputs.push_back ({ outputFor (options, input), "the output of " + quoted (input) });
+    if (options.stateOut != juce::File())
+        outputs.push_back ({ options.stateOut, "the state written by --save-state" });
+    if (options.plot != juce::File())
+        outputs.push_back ({ options.plot, "the plot written by --plot" });
+    if (options.snapshot != juce::File())
+        outputs.push_back ({ options.snapshot, "the snapshot written by --snapshot" });
+
+    for (size_t o = 0; o < outputs.size(); ++o)
+    {
+        for (const auto& in : inputs)
+            if (isSameFile (outputs[o].file, in.file))
+                return quoted (outputs[o].file) + " is " + in.role + " and would be overwritten by " + outputs[o].role
+                       + "; choose another name";
+        for (size_t other = o + 1; other < outputs.size(); ++other)
+            if (isSameFile (outputs[o].file, outputs[other].file))
+                return quoted (outputs[o].file) + " would be written twice, as " + outputs[o].role + " and as "
+                       + outputs[other].role + "; give each its own name";
+    }
+    if (options.keepsExistingOutput && options.output.existsAsFile())
+        return quoted (options.output) + " exists, and INPUT OUTPUT never replaces a file: give -o to replace it on"
+                                         " purpose, or --out-dir DIR for several inputs";
+    return {};
+}
