@@ -2,6 +2,7 @@
 
 #include "FileRenderer.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -15,6 +16,25 @@ struct Named
 juce::String quoted (const juce::File& f)
 {
     return "'" + f.getFullPathName() + "'";
+}
+
+// What a path that exists but is no regular file is (following links); empty
+// for a regular file or a path that does not exist yet.
+juce::String specialKind (const juce::File& f)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status (f.getFullPathName().toStdString(), ec);
+    if (ec || ! std::filesystem::exists (status) || std::filesystem::is_regular_file (status))
+        return {};
+    if (std::filesystem::is_directory (status))
+        return "a folder";
+    if (std::filesystem::is_fifo (status))
+        return "a pipe (FIFO)";
+    if (std::filesystem::is_character_file (status) || std::filesystem::is_block_file (status))
+        return "a device";
+    if (std::filesystem::is_socket (status))
+        return "a socket";
+    return "no regular file";
 }
 } // namespace
 
@@ -35,6 +55,16 @@ juce::String fileClash (const RenderOptions& options)
         outputs.push_back ({ options.plot, "the plot written by --plot" });
     if (options.snapshot != juce::File())
         outputs.push_back ({ options.snapshot, "the snapshot written by --snapshot" });
+
+    // Only regular files are read or written: a pipe would block the read, and
+    // renaming a finished file over a device or a folder would replace it.
+    for (const auto& in : inputs)
+        if (const auto kind = specialKind (in.file); kind.isNotEmpty() && kind != "a folder")
+            return quoted (in.file) + " is " + kind + ", not a file that can be read";
+    for (const auto& out : outputs)
+        if (const auto kind = specialKind (out.file); kind.isNotEmpty())
+            return quoted (out.file) + " is " + kind + ", not a file " + out.role + " can replace; give a file name"
+                   + (kind == "a folder" ? " (--out-dir DIR names outputs after their inputs)" : "");
 
     for (size_t o = 0; o < outputs.size(); ++o)
     {

@@ -83,6 +83,12 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             juce::String text;
             if (! value (text))
                 return false;
+            if (text.startsWith ("-") && text.length() > 1)
+            {
+                error = name + " needs a file name, but '" + text + "' is an option (a file of that name can be given as ./"
+                        + text + ")";
+                return false;
+            }
             if (isSetting (text))
             {
                 error = name + " needs a file name, but '" + text + "' is a setting (a file of that name can be given as ./"
@@ -388,5 +394,8 @@ juce::String renderUsage()
            "attenuation and preamp colour over the whole file, the final gain-match value\n"
            "and the seed; --json adds clipped_samples (0 when none clipped).\n"
            "\n"
-           "Exit status: 0 success, 1 a file failed (the others are still processed), 2 usage error.\n";
+           "An option given twice takes its last value.\n"
+           "\n"
+           "Exit status: 0 success, 1 a file failed (the others are still processed), 2 usage error;\n"
+           "stopped by a signal, 128 + its number (130 Ctrl-C, 143 SIGTERM), with no half-written file left.\n";
 }

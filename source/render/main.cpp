@@ -25,10 +25,26 @@ constexpr int exitUsage = 2;
 constexpr juce::int64 maxStateFileBytes = 1 << 20;
 
 std::atomic<bool> interrupted { false };
+std::atomic<int> stoppedBy { 0 };
 
-void onSignal (int)
+void onSignal (int signal)
 {
+    stoppedBy = signal;
     interrupted = true; // the render stops at its next block and removes its partial file
+}
+
+// Ctrl-C, kill, a closed terminal and a closed pipe all stop the run the same
+// way, at a point where no half-written file is left behind.
+void stopCleanlyOnSignals()
+{
+    for (int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+        std::signal (signal, onSignal);
+}
+
+// As a shell reports a process a signal ended: 128 + its number (130 for Ctrl-C, 143 for SIGTERM).
+int stoppedExitCode()
+{
+    return 128 + stoppedBy.load();
 }
 
 int fail (const juce::String& message, int code)
@@ -228,6 +244,7 @@ int main (int argc, char* argv[])
     // Before anything is written: no file the run writes may be one it reads or another it writes.
     if (const auto clash = fileClash (*options); clash.isNotEmpty())
         return fail (clash, exitUsage);
+    stopCleanlyOnSignals();
 
     if (options->showHelp)
     {
@@ -299,6 +316,8 @@ int main (int argc, char* argv[])
 
     if ((options->snapshot != juce::File() || options->plot != juce::File()) && ! savePictures (processor, *options, error))
         return fail (error, exitFileFailed);
+    if (interrupted)
+        return fail ("interrupted; the files written so far are whole, nothing else was written", stoppedExitCode());
 
     if (! options->renders())
         return exitOk;
@@ -306,8 +325,6 @@ int main (int argc, char* argv[])
     if (options->outDir != juce::File() && ! options->outDir.isDirectory() && ! options->outDir.createDirectory())
         return fail ("cannot create the output folder '" + options->outDir.getFullPathName() + "'", exitFileFailed);
 
-    std::signal (SIGINT, onSignal);
-    std::signal (SIGTERM, onSignal);
 
     // Every file starts from the same settings and channel, as a fresh copy of the plug-in would.
     juce::MemoryBlock settings;
@@ -335,7 +352,7 @@ int main (int argc, char* argv[])
     progress.clear();
 
     if (interrupted)
-        return fail ("interrupted; finished files are kept, unfinished ones were removed", 130);
+        return fail ("interrupted; finished files are kept, unfinished ones were removed", stoppedExitCode());
     if (failed > 0)
     {
         if (options->inputs.size() > 1)

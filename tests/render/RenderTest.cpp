@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -427,13 +428,20 @@ TEST_F (Renderer, ABatchOnSeveralJobsWritesWhatOneJobWrites)
 
 // Ctrl-C in the middle of a batch: the files already done stay whole, the
 // ones in flight are removed, nothing half-written is left.
+// Ctrl-C, kill and a closed terminal stop a batch alike: whole files only,
+// and the exit status a shell expects of that signal.
 TEST_F (Renderer, AnInterruptedBatchLeavesOnlyWholeFiles)
 {
     writeTone (wav, file ("first.wav"), 2, 48000.0, 16, 4800);
     for (const char* name : { "long1.wav", "long2.wav", "long3.wav" })
         writeTone (wav, file (name), 2, 48000.0, 16, 48000 * 240);
 
-    juce::StringArray args { VUVEZED_RENDER_PATH, "--jobs", "2", "--out-dir", path ("out"),
+    const std::pair<int, int> signals[] = { { SIGINT, 130 }, { SIGTERM, 143 }, { SIGHUP, 129 } };
+    for (const auto& [signal, exitCode] : signals)
+    {
+    SCOPED_TRACE (signal);
+    const juce::String outName = "out" + juce::String (signal);
+    juce::StringArray args { VUVEZED_RENDER_PATH, "--jobs", "2", "--out-dir", path (outName.toRawUTF8()),
                              path ("first.wav"), path ("long1.wav"), path ("long2.wav"), path ("long3.wav") };
     std::vector<std::string> strings;
     for (const auto& a : args)
@@ -459,27 +467,28 @@ TEST_F (Renderer, AnInterruptedBatchLeavesOnlyWholeFiles)
     char c = 0;
     while (printed.find ('\n') == std::string::npos && read (pipeEnds[0], &c, 1) == 1)
         printed += c;
-    kill (pid, SIGINT);
+    kill (pid, signal);
     while (read (pipeEnds[0], &c, 1) == 1)
         printed += c;
     close (pipeEnds[0]);
     int status = 0;
     ASSERT_EQ (waitpid (pid, &status, 0), pid);
     ASSERT_TRUE (WIFEXITED (status));
-    EXPECT_EQ (WEXITSTATUS (status), 130) << printed;
+    EXPECT_EQ (WEXITSTATUS (status), exitCode) << printed;
     EXPECT_NE (printed.find ("first.wav:"), std::string::npos) << printed;
 
     // Whole files only, hidden ones included.
-    const auto left = file ("out").findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*");
-    const auto all = file ("out").findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    const auto left = file (outName.toRawUTF8()).findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*");
+    const auto all = file (outName.toRawUTF8()).findChildFiles (juce::File::findFilesAndDirectories, false, "*");
     EXPECT_EQ (all.size(), left.size()) << "a hidden partial file is left";
-    EXPECT_TRUE (file ("out/first.wav").existsAsFile());
+    EXPECT_TRUE (file ((outName + "/first.wav").toRawUTF8()).existsAsFile());
     EXPECT_LT (left.size(), 4) << "the long files should still have been running";
     for (const auto& f : left)
     {
         const auto audio = readAudio (f);
         const auto input = readAudio (file (f.getFileName().toRawUTF8()));
         EXPECT_EQ (audio.samples.getNumSamples(), input.samples.getNumSamples()) << f.getFileName();
+    }
     }
 }
 
@@ -714,6 +723,53 @@ TEST_F (Renderer, TheTwoNameFormNeverReplacesAFile)
     run = runRenderer ({ file ("take1.wav").getFullPathName(), file ("new.wav").getFullPathName() });
     EXPECT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (file ("new.wav").existsAsFile());
+}
+
+// Only regular files are read and written: a pipe or a device at an output
+// is refused and left as it is, a pipe as input is refused at once instead of
+// blocking the run, and a file option does not take an option as its name.
+TEST_F (Renderer, PipesDevicesAndOptionsAreNoFiles)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 16, 1000);
+    ASSERT_EQ (mkfifo (path ("pipe.wav").toRawUTF8(), 0600), 0);
+    const auto isPipe = [this] { struct stat st {}; return stat (path ("pipe.wav").toRawUTF8(), &st) == 0 && S_ISFIFO (st.st_mode); };
+
+    const struct
+    {
+        juce::StringArray args;
+        const char* says;
+    } cases[] = {
+        { { path ("in.wav"), "-o", path ("pipe.wav") }, "pipe.wav' is a pipe (FIFO), not a file the output of" },
+        { { "--save-state", path ("pipe.wav") }, "is a pipe (FIFO), not a file the state written by --save-state can replace" },
+        { { path ("pipe.wav"), "-o", path ("out.wav") }, "pipe.wav' is a pipe (FIFO), not a file that can be read" },
+        { { path ("in.wav"), "-o", "/dev/null" }, "'/dev/null'" },
+        { { path ("in.wav"), "-o", "--json" }, "-o needs a file name, but '--json' is an option" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto run = runRenderer (c.args);
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_TRUE (isPipe());
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+    struct stat null {};
+    ASSERT_EQ (stat ("/dev/null", &null), 0);
+    EXPECT_TRUE (S_ISCHR (null.st_mode)) << "the system's device is still a device";
+
+    // A device named like an audio file, where this user may make one.
+    if (mknod (path ("device.wav").toRawUTF8(), S_IFCHR | 0600, null.st_rdev) != 0)
+    {
+        std::cout << "[ SKIPPED  ] a device at an output: this user cannot make devices here" << std::endl;
+        return;
+    }
+    const auto run = runRenderer ({ path ("in.wav"), "-o", path ("device.wav") });
+    EXPECT_EQ (run.exitCode, 2);
+    EXPECT_TRUE (run.output.contains ("device.wav' is a device")) << run.output;
+    struct stat device {};
+    ASSERT_EQ (stat (path ("device.wav").toRawUTF8(), &device), 0);
+    EXPECT_TRUE (S_ISCHR (device.st_mode)) << "replaced by a file";
 }
 
 // A side output named like an input (here through a second link to it) is
