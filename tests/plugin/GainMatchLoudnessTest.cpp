@@ -41,6 +41,21 @@ juce::AudioBuffer<float> render (ConsoleProcessor& processor, const juce::AudioB
     }
     return out;
 }
+// How far factory preset `index` moves the loudness of the last 4 s of `in`
+// (LU), with gain match on or off, on a channel of a fixed seed.
+double loudnessChange (int index, const juce::AudioBuffer<float>& in, bool gainMatch)
+{
+    ConsoleProcessor processor;
+    processor.seed = 1234;
+    processor.bank.load (index);
+    setParam (processor, "gain_match", gainMatch ? 1.0f : 0.0f);
+    return loudnessOfTheLast (render (processor, in), 4.0) - loudnessOfTheLast (in, 4.0);
+}
+
+int presetCount()
+{
+    return ConsoleProcessor().bank.size();
+}
 } // namespace
 
 // Matched by loudness as the ear and a loudness meter hear it, not by raw
@@ -53,15 +68,10 @@ TEST (GainMatchLoudness, EveryPresetOnRealMaterialComesOutAsLoudAsItWentIn)
         const auto in = material::make (kind, rate, 8.0);
         const double inLufs = loudnessOfTheLast (in, 4.0);
         double worst = 0.0;
-        ConsoleProcessor first;
-        for (int index = 0; index < first.bank.size(); ++index)
+        for (int index = 0; index < presetCount(); ++index)
         {
-            ConsoleProcessor processor;
-            processor.seed = 1234;
-            processor.bank.load (index);
-            setParam (processor, "gain_match", 1.0f);
-            const double difference = loudnessOfTheLast (render (processor, in), 4.0) - inLufs;
-            EXPECT_NEAR (difference, 0.0, 0.5) << processor.bank.list()[(size_t) index].name << " on "
+            const double difference = loudnessChange (index, in, true);
+            EXPECT_NEAR (difference, 0.0, 0.5) << ConsoleProcessor().bank.list()[(size_t) index].name << " on "
                                                 << material::nameOf (kind);
             worst = std::max (worst, std::fabs (difference));
         }
@@ -75,15 +85,8 @@ TEST (GainMatchLoudness, EveryPresetOnRealMaterialComesOutAsLoudAsItWentIn)
 TEST (GainMatchLoudness, WithoutMatchingThePresetsMoveTheLevel)
 {
     const auto in = material::make (material::Kind::pinkNoise, rate, 8.0);
-    const double inLufs = loudnessOfTheLast (in, 4.0);
     double largest = 0.0;
-    ConsoleProcessor first;
-    for (int index = 0; index < first.bank.size(); ++index)
-    {
-        ConsoleProcessor processor;
-        processor.seed = 1234;
-        processor.bank.load (index);
-        largest = std::max (largest, std::fabs (loudnessOfTheLast (render (processor, in), 4.0) - inLufs));
-    }
+    for (int index = 0; index < presetCount(); ++index)
+        largest = std::max (largest, std::fabs (loudnessChange (index, in, false)));
     EXPECT_GT (largest, 3.0);
 }
