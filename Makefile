@@ -72,13 +72,15 @@ bench: configure
 
 # libFuzzer on setStateInformation. New inputs collect in build-fuzz/corpus;
 # fuzz/corpus holds the committed seeds. A crash leaves its input in build-fuzz/.
+# Inputs may reach 400 kB, so that deeply nested states (the seed holds 40000
+# levels in 280 kB) stay within the fuzzer's reach.
 FUZZ_SECONDS ?= 300
 fuzz:
 	scripts/setup-debian clang
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUVEZED_FUZZ=ON -DVUVEZED_TESTS=OFF
 	cmake --build build-fuzz -j$(JOBS) --target state_fuzzer
 	mkdir -p build-fuzz/corpus
-	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./fuzz/state_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./fuzz/state_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=400000 \
 		-timeout=10 corpus ../fuzz/corpus
 
 clean:

@@ -4,6 +4,7 @@
 #include "ConsoleEditor.h"
 
 #include "ParameterIds.h"
+#include "StateBounds.h"
 
 #include <cmath>
 
@@ -67,7 +68,7 @@ int32_t ConsoleProcessor::drawSeed()
     // does so), and the shared generator is not safe for that.
     static juce::SpinLock lock;
     const juce::SpinLock::ScopedLockType hold (lock);
-    return juce::Random::getSystemRandom().nextInt (2147483632) + 1;
+    return juce::Random::getSystemRandom().nextInt (maxSeed) + 1;
 }
 
 ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcessorValueTreeState& tree)
@@ -247,6 +248,8 @@ std::unique_ptr<juce::XmlElement> ConsoleProcessor::readStateBlock (const void* 
     // 0xff, say); every block this plug-in writes is UTF-8.
     if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, (int) declared))
         return nullptr;
+    if (! isWithinStateBounds (static_cast<const char*> (data) + 8, (size_t) declared))
+        return nullptr;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
@@ -266,7 +269,11 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     auto state = withEachNameOnce (juce::ValueTree::fromXml (*xml));
-    const int storedSeed = state.getProperty (seedProperty, 0);
+    // A seed outside the range instances draw from is ignored, so that the
+    // seed the instance reports can always be given back to it.
+    const auto seedText = state.getProperty (seedProperty).toString().trim();
+    const auto seedValue = seedText.containsOnly ("0123456789") && seedText.length() <= 10 ? seedText.getLargeIntValue() : 0;
+    const int32_t storedSeed = seedValue >= 1 && seedValue <= maxSeed ? (int32_t) seedValue : 0;
     const float storedZoom = state.getProperty (zoomProperty, 0.0f);
     bank.restoreFrom (state);
     state.removeProperty (seedProperty, nullptr);

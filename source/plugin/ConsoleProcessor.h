@@ -86,7 +86,8 @@ public:
     // Shared by every instance in this process; the last one out frees it.
     juce::SharedResourcePointer<cs::Network> network;
 
-    // This instance's tolerance seed, 1 .. 2147483632.
+    // This instance's tolerance seed, 1 .. maxSeed.
+    static constexpr int32_t maxSeed = 2147483632;
     std::atomic<int32_t> seed { 1 };
 
     // The editor's zoom as the user last chose it, kept with the song; 0 until

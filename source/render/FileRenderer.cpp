@@ -1,4 +1,7 @@
 #include "FileRenderer.h"
+#include "Float64WavReader.h"
+#include "InputCheck.h"
+#include "ReplacingFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -40,12 +43,24 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juc
         return nullptr;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
-    formats.registerFormat (new juce::FlacAudioFormat(), false);
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (input));
+    // The reader is chosen by what the file holds, whatever its name says;
+    // a file that cannot be read whole is refused before anything is rendered.
+    const auto check = checkInput (input);
+    if (check.problem.isNotEmpty())
+    {
+        error = "input " + name + " " + check.problem;
+        return nullptr;
+    }
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    auto stream = std::make_unique<juce::FileInputStream> (input);
+    if (check.container == InputCheck::Container::wav && check.float64)
+        reader = std::make_unique<Float64WavReader> (stream.release(), check);
+    else if (check.container == InputCheck::Container::wav)
+        reader.reset (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+    else if (check.container == InputCheck::Container::aiff)
+        reader.reset (juce::AiffAudioFormat().createReaderFor (stream.release(), true));
+    else if (check.container == InputCheck::Container::flac)
+        reader.reset (juce::FlacAudioFormat().createReaderFor (stream.release(), true));
     if (reader == nullptr)
     {
         error = "cannot read input " + name + ": not a WAV, AIFF or FLAC audio file";
@@ -178,12 +193,12 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
                          : (flac ? 24 : juce::jlimit (16, 32, (int) reader->bitsPerSample));
     const int outBits = flac ? juce::jmin (bits, 24) : bits;
 
-    juce::TemporaryFile temp (output, juce::TemporaryFile::useHiddenFile);
-    auto stream = temp.getFile().createOutputStream();
-    if (stream == nullptr || stream->failedToOpen())
+    ReplacingFile file (output);
+    juce::String why;
+    auto stream = file.open (why);
+    if (stream == nullptr)
     {
-        error = "cannot write " + outName + ": "
-                + (stream != nullptr ? stream->getStatus().getErrorMessage() : juce::String ("no write access"));
+        error = "cannot write " + outName + ": " + why;
         return false;
     }
 
@@ -255,10 +270,7 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
             if (clamps)
                 clipped += samplesBeyondFullScale (written, kept);
             if (! writer->writeFromAudioSampleBuffer (written, 0, kept))
-            {
-                error = "cannot write " + outName + ": write failed (disk full?)";
-                return false;
-            }
+                break; // the reason is in the file's outcome, reported below
         }
         if (progress)
             progress ((double) (pos + n) / (double) processed);
@@ -266,16 +278,16 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
 
     writer.reset(); // finishes the header and closes the file
 
-    // A full disk can go unnoticed until the last buffered bytes are flushed.
+    // Every write, the final flush and the close must have succeeded, and the
+    // data must all be there, before the file may replace anything.
+    const bool existed = output.existsAsFile();
     const juce::int64 minimumBytes = flac ? 0 : total * outChannels * (outBits / 8);
-    if (temp.getFile().getSize() < minimumBytes || ! temp.getFile().existsAsFile())
+    why = file.failure();
+    if (why.isEmpty() && file.temporary().getSize() < minimumBytes)
+        why = "the file came out short";
+    if (why.isNotEmpty() || ! file.commit (why))
     {
-        error = "cannot write " + outName + ": the file came out short (disk full?)";
-        return false;
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot write " + outName + ": could not move the finished file into place";
+        error = "cannot write " + outName + ": " + why + (existed ? "; the earlier file is kept" : "");
         return false;
     }
 

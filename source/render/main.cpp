@@ -10,6 +10,7 @@
 #include "ParameterSettings.h"
 #include "PresetChoice.h"
 #include "RenderOptions.h"
+#include "ReplacingFile.h"
 
 #include <csignal>
 #include <iostream>
@@ -39,6 +40,8 @@ void stopCleanlyOnSignals()
 {
     for (int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
         std::signal (signal, onSignal);
+    // Beyond a file size limit (ulimit -f) a write then fails like a full disk, and is reported.
+    std::signal (SIGXFSZ, SIG_IGN);
 }
 
 // As a shell reports a process a signal ended: 128 + its number (130 for Ctrl-C, 143 for SIGTERM).
@@ -131,32 +134,41 @@ bool loadState (ConsoleProcessor& processor, const juce::File& file, juce::Strin
 }
 
 // Writes `data` beside `file` and renames it into place when complete.
-bool writeWhole (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
+// `why` says what went wrong, as the system put it.
+bool writeWhole (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& why)
 {
     if (! file.getParentDirectory().isDirectory())
-        return false;
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
     {
-        juce::FileOutputStream stream (temp.getFile());
-        if (! stream.openedOk() || ! write (stream))
-            return false;
-        stream.flush();
-        if (! stream.getStatus().wasOk())
-            return false;
+        why = "its folder does not exist";
+        return false;
     }
-    return temp.overwriteTargetFileWithTemporary();
+    ReplacingFile whole (file);
+    {
+        auto stream = whole.open (why);
+        if (stream == nullptr)
+            return false;
+        write (*stream); // a failed write is kept in the outcome and refused by commit()
+    }
+    // A signal during a long drawing or write: nothing of it may stay.
+    if (interrupted)
+    {
+        why = "interrupted";
+        return false;
+    }
+    return whole.commit (why);
 }
 
-bool savePicture (const juce::Image& image, const juce::File& file)
+bool savePicture (const juce::Image& image, const juce::File& file, juce::String& why)
 {
-    return writeWhole (file, [&image] (juce::OutputStream& s) { return juce::PNGImageFormat().writeImageToStream (image, s); });
+    return writeWhole (
+        file, [&image] (juce::OutputStream& s) { return juce::PNGImageFormat().writeImageToStream (image, s); }, why);
 }
 
-bool saveState (ConsoleProcessor& processor, const juce::File& file)
+bool saveState (ConsoleProcessor& processor, const juce::File& file, juce::String& why)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    return writeWhole (file, [&block] (juce::OutputStream& s) { return s.write (block.getData(), block.getSize()); });
+    return writeWhole (file, [&block] (juce::OutputStream& s) { return s.write (block.getData(), block.getSize()); }, why);
 }
 
 // Pictures come from a real editor and its look, so they match what a user sees.
@@ -166,11 +178,12 @@ bool savePictures (ConsoleProcessor& processor, const RenderOptions& options, ju
     auto editor = std::make_unique<ConsoleEditor> (processor);
     editor->setZoom (options.zoom);
 
+    juce::String why;
     if (options.snapshot != juce::File()
         && ! savePicture (editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) options.scale),
-                          options.snapshot))
+                          options.snapshot, why))
     {
-        error = "cannot write snapshot '" + options.snapshot.getFullPathName() + "'";
+        error = "cannot write snapshot '" + options.snapshot.getFullPathName() + "': " + why;
         return false;
     }
     if (options.plot != juce::File())
@@ -178,9 +191,9 @@ bool savePictures (ConsoleProcessor& processor, const RenderOptions& options, ju
         CurveView curve (processor);
         curve.setLookAndFeel (&editor->getLookAndFeel());
         curve.setSize (1200, 420);
-        if (! savePicture (curve.createComponentSnapshot (curve.getLocalBounds(), true, 1.0f), options.plot))
+        if (! savePicture (curve.createComponentSnapshot (curve.getLocalBounds(), true, 1.0f), options.plot, why))
         {
-            error = "cannot write plot '" + options.plot.getFullPathName() + "'";
+            error = "cannot write plot '" + options.plot.getFullPathName() + "': " + why;
             return false;
         }
     }
@@ -311,11 +324,16 @@ int main (int argc, char* argv[])
         return exitOk;
     }
 
-    if (options->stateOut != juce::File() && ! saveState (processor, options->stateOut))
-        return fail ("cannot write state file '" + options->stateOut.getFullPathName() + "'", exitFileFailed);
+    const auto interruptedBeforeAudio = [] {
+        return fail ("interrupted; the files written so far are whole, nothing else was written", stoppedExitCode());
+    };
+    juce::String why;
+    if (options->stateOut != juce::File() && ! saveState (processor, options->stateOut, why))
+        return interrupted ? interruptedBeforeAudio()
+                           : fail ("cannot write state file '" + options->stateOut.getFullPathName() + "': " + why, exitFileFailed);
 
     if ((options->snapshot != juce::File() || options->plot != juce::File()) && ! savePictures (processor, *options, error))
-        return fail (error, exitFileFailed);
+        return interrupted ? interruptedBeforeAudio() : fail (error, exitFileFailed);
     if (interrupted)
         return fail ("interrupted; the files written so far are whole, nothing else was written", stoppedExitCode());
 

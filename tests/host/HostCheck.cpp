@@ -1,12 +1,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "VirtualDisplay.h"
+#include "../StateBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <thread>
 
@@ -369,6 +372,77 @@ TEST_P (Hosted, StateTravelsToAFreshInstanceAndDamagedStateChangesNothing)
     b->setStateInformation (state.getData(), (int) state.getSize());
     settle (*b);
     EXPECT_NEAR (byName (*b, "Drive")->getValue(), 0.75f, 1e-3f);
+}
+
+// What the host saved for `p`, with the plug-in's own block inside replaced by
+// `block`: for VST3 the component state in JUCE's XML wrapper, for LV2 the
+// base64 property in the Turtle text.
+juce::MemoryBlock withPluginBlock (juce::AudioPluginInstance& p, Format format, const juce::MemoryBlock& block)
+{
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    if (format == Format::vst3)
+    {
+        auto wrapper = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+        EXPECT_NE (component, nullptr);
+        if (component == nullptr)
+            return {};
+        component->deleteAllChildElements();
+        component->addTextElement (block.toBase64Encoding());
+        juce::MemoryBlock out;
+        juce::AudioProcessor::copyXmlToBinary (*wrapper, out);
+        return out;
+    }
+    auto turtle = saved.toString();
+    // The plug-in's block is the one base64 literal in the text (JUCE's "size.data" form).
+    int from = 0, found = -1;
+    while ((from = turtle.indexOfChar (from, '"')) >= 0)
+    {
+        const int end = turtle.indexOfChar (from + 1, '"');
+        if (end < 0)
+            break;
+        juce::MemoryBlock candidate;
+        const auto literal = turtle.substring (from + 1, end);
+        if (candidate.fromBase64Encoding (literal) && candidate.getSize() > 8
+            && std::memcmp (candidate.getData(), "VC2!", 4) == 0)
+        {
+            found = from;
+            turtle = turtle.substring (0, from + 1) + block.toBase64Encoding() + turtle.substring (end);
+            break;
+        }
+        from = end + 1;
+    }
+    EXPECT_GE (found, 0) << "no plug-in block in the LV2 state";
+    return juce::MemoryBlock (turtle.toRawUTF8(), turtle.getNumBytesAsUTF8());
+}
+
+// A damaged song whose state nests elements tens of thousands deep would
+// overflow the XML reader's stack inside the host: it is refused, quickly,
+// and the instance keeps what it had.
+TEST_P (Hosted, ADeeplyNestedStateIsRefusedAndChangesNothing)
+{
+    auto p = load (GetParam());
+    ASSERT_NE (p, nullptr);
+    byName (*p, "Drive")->setValueNotifyingHost (0.75f);
+    settle (*p);
+
+    const auto song = withPluginBlock (*p, GetParam(), stateBlocks::around (stateBlocks::nested (40000)));
+    ASSERT_GT (song.getSize(), 280000u);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    p->setStateInformation (song.getData(), (int) song.getSize());
+    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+    settle (*p);
+    EXPECT_NEAR (byName (*p, "Drive")->getValue(), 0.75f, 1e-4f);
+    RecordProperty ("refusal_ms", juce::String (took, 1).toStdString());
+    std::cout << formatName (GetParam()) << ": refused in " << took << " ms\n";
+
+    // The same wrapping around a plain block does load: the refusal is the nesting's.
+    const auto plain = withPluginBlock (*p, GetParam(), stateBlocks::around (stateBlocks::nested (0)));
+    p->setStateInformation (plain.getData(), (int) plain.getSize());
+    settle (*p);
+    EXPECT_GT (std::abs (byName (*p, "Drive")->getValue() - 0.75f), 0.05f);
 }
 
 // Whatever in-between values a host set (0.3 on a switch is still "off"), a

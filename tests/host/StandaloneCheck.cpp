@@ -1,9 +1,12 @@
 // The Standalone as a user starts it: a process of its own on an X display.
 
 #include "VirtualDisplay.h"
+#include "../StateBlocks.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+
+#include <iostream>
 
 // A small laptop screen: the whole window, frame and bars, must be on it.
 TEST (Standalone, OpensEntirelyOnASmallLaptopScreen)
@@ -34,4 +37,46 @@ TEST (Standalone, OpensEntirelyOnASmallLaptopScreen)
     EXPECT_LE (window.x + window.width, 1366) << window.x << " + " << window.width;
     EXPECT_LE (window.y + window.height, 768) << window.y << " + " << window.height;
     EXPECT_GE (window.width, 1100) << "far smaller than the screen allows";
+}
+
+// The Standalone restores its last state at every launch: a state nested tens
+// of thousands of elements deep (a damaged settings file) must not keep it
+// from starting. It starts, shows its window and keeps running.
+TEST (Standalone, StartsDespiteADeeplyNestedSavedState)
+{
+    VirtualDisplay screen ("1920x1080x24");
+    ASSERT_TRUE (screen.ok()) << screen.error();
+
+    juce::TemporaryFile home;
+    ASSERT_TRUE (home.getFile().createDirectory());
+    const auto config = home.getFile().getChildFile (".config");
+    ASSERT_TRUE (config.createDirectory());
+
+    const auto block = stateBlocks::around (stateBlocks::nested (40000));
+
+    // Where and how the Standalone keeps its state between launches.
+    juce::XmlElement settings ("PROPERTIES");
+    auto* value = settings.createNewChildElement ("VALUE");
+    value->setAttribute ("name", "filterState");
+    value->setAttribute ("val", block.toBase64Encoding());
+    ASSERT_TRUE (settings.writeTo (config.getChildFile ("TAMSEL Vuvezed.settings")));
+
+    juce::ChildProcess app;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (app.start (juce::StringArray { "env", "HOME=" + home.getFile().getFullPathName(), VUVEZED_STANDALONE }, 0));
+    VirtualDisplay::Box window;
+    for (int i = 0; i < 300 && window.width == 0 && app.isRunning(); ++i)
+    {
+        juce::Thread::sleep (20);
+        window = screen.windowTitled ("TAMSEL Vuvezed");
+    }
+    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+    juce::Thread::sleep (500);
+    const bool running = app.isRunning();
+    app.kill();
+    home.getFile().deleteRecursively();
+
+    EXPECT_GT (window.width, 0) << "no window appeared";
+    EXPECT_TRUE (running) << "the Standalone stopped";
+    std::cout << "window after " << took << " ms\n";
 }

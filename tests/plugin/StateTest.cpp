@@ -1,4 +1,6 @@
 #include "ProcessorFixture.h"
+#include "StateBounds.h"
+#include "../StateBlocks.h"
 
 #include <cstring>
 #include <vector>
@@ -99,13 +101,17 @@ TEST (State, RootTagMatchesIgnoringCase)
     EXPECT_EQ (processor.seed.load(), 77);
 }
 
-TEST (State, OnlyAPositiveStoredSeedReplacesTheFreshOne)
+TEST (State, OnlyAStoredSeedInTheDrawnRangeReplacesTheFreshOne)
 {
     const struct
     {
         const char* seedAttribute;
         int32_t expected; // 0: keep the fresh seed
-    } cases[] = { { "seed=\"123\"", 123 }, { "seed=\"0\"", 0 }, { "seed=\"-5\"", 0 }, { "seed=\"abc\"", 0 }, { "", 0 } };
+    } cases[] = { { "seed=\"123\"", 123 },        { "seed=\"2147483632\"", 2147483632 }, { "seed=\"0\"", 0 },
+                  { "seed=\"-5\"", 0 },          { "seed=\"abc\"", 0 },                 { "", 0 },
+                  // Beyond what an instance draws: the seed it reports could not be given back.
+                  { "seed=\"2147483633\"", 0 }, { "seed=\"2147483647\"", 0 },           { "seed=\"4294967297\"", 0 },
+                  { "seed=\"99999999999\"", 0 } };
 
     for (const auto& c : cases)
     {
@@ -322,4 +328,72 @@ TEST (State, ARestoredPresetIsEditedOnlyWhenItsValuesMovedFromThePresets)
         drive->setValueNotifyingHost (held);
         EXPECT_EQ (processor.bank.isEdited(), c.isEdited);
     }
+}
+
+// The XML reader goes one call deeper per nested element and expands the
+// entities a DOCTYPE declares: a song holding either could crash or freeze
+// the host. Such blocks are refused before the reader sees them.
+TEST (State, BlocksBeyondWhatThePlugInWritesAreRefusedBeforeParsing)
+{
+    using stateBlocks::nested;
+    std::string flat = "<TAMSELConsoleState seed=\"5\">";
+    for (int i = 0; i < 300; ++i)
+        flat += "<PARAM id=\"drive\" value=\"7\"/>";
+    flat += "</TAMSELConsoleState>";
+
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        { "40000 nested elements", nested (40000), false },
+        { "20000 nested elements", nested (20000), false },
+        { "130 nested elements", nested (130), false },
+        { "300 elements side by side", flat, false },
+        { "an entity that expands itself",
+          "<!DOCTYPE TAMSELConsoleState [<!ENTITY e \"&e;&e;\">]><TAMSELConsoleState seed=\"&e;\">"
+          "<PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>",
+          false },
+        { "an entity that expands to elements",
+          "<!DOCTYPE TAMSELConsoleState [<!ENTITY e \"<a>\">]><TAMSELConsoleState>&e;&e;"
+          "<PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>",
+          false },
+        { "a comment", "<TAMSELConsoleState><!-- hi --><PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", false },
+        { "oversized", "<TAMSELConsoleState seed=\"" + std::string ((1 << 20) + 1, '1') + "\"><PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", false },
+        // Still well inside what the reader survives: the bound is not what stops it.
+        { "120 nested elements", nested (120), true },
+        { "a plain state", nested (0), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ConsoleProcessor processor;
+        const Snapshot before (processor);
+        const auto block = stateBlocks::around (c.text);
+        EXPECT_EQ (ConsoleProcessor::isStateBlock (block.getData(), (int) block.getSize()), c.loads) << c.what;
+        load (processor, block);
+        if (c.loads)
+            EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), 3.0f) << c.what;
+        else
+            EXPECT_TRUE (Snapshot (processor) == before) << c.what;
+    }
+}
+
+// Some hosts restore songs on worker threads with small stacks: the deepest
+// block the bound lets through still reads on a 256 kB stack.
+TEST (State, TheDeepestBlockAllowedReadsOnASmallStack)
+{
+    const auto block = stateBlocks::around (stateBlocks::nested ((stateBounds::maxTags - 4) / 2));
+
+    struct Reader : juce::Thread
+    {
+        explicit Reader (const juce::MemoryBlock& b) : juce::Thread ("state reader", 256 * 1024), block (b) {}
+        void run() override { accepted = ConsoleProcessor::isStateBlock (block.getData(), (int) block.getSize()); }
+        const juce::MemoryBlock& block;
+        std::atomic<bool> accepted { false };
+    } reader (block);
+    ASSERT_TRUE (reader.startThread());
+    ASSERT_TRUE (reader.waitForThreadToExit (10000));
+    EXPECT_TRUE (reader.accepted);
 }

@@ -1,4 +1,6 @@
 #include "ConsoleProcessor.h"
+#include "RenderFixture.h"
+#include "../StateBlocks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -15,86 +17,6 @@
 #include <unistd.h>
 
 extern char** environ;
-
-namespace
-{
-struct Run
-{
-    int exitCode;
-    juce::String output;
-};
-
-Run runRenderer (const juce::StringArray& args)
-{
-    juce::StringArray command { VUVEZED_RENDER_PATH };
-    command.addArray (args);
-    juce::ChildProcess child;
-    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start " + command[0] };
-    auto text = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
-    return { (int) child.getExitCode(), text };
-}
-
-// Writes a test tone file: a 220 Hz sine on the left, 330 Hz on the right.
-void writeTone (juce::AudioFormat& format, const juce::File& file, int channels, double rate, int bits, int n)
-{
-    juce::AudioBuffer<float> b (channels, n);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < n; ++i)
-            b.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * c) * i / rate));
-
-    file.deleteFile();
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format.createWriterFor (file.createOutputStream().release(), rate, (unsigned) channels, bits, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (b, 0, n);
-}
-
-struct Audio
-{
-    juce::AudioBuffer<float> samples;
-    double rate = 0;
-    int bits = 0;
-};
-
-Audio readAudio (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    Audio a;
-    if (reader == nullptr)
-        return a;
-    a.rate = reader->sampleRate;
-    a.bits = (int) reader->bitsPerSample;
-    a.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&a.samples, 0, (int) reader->lengthInSamples, 0, true, true);
-    return a;
-}
-
-class Renderer : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        // A folder of this process's own: CTest runs tests side by side, and
-        // a shared name let one test's clean-up delete another's files.
-        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getChildFile ("vuvezed-render-test-" + juce::String ((int) ::getpid()));
-        dir.deleteRecursively();
-        ASSERT_TRUE (dir.createDirectory());
-    }
-
-    void TearDown() override { dir.deleteRecursively(); }
-
-    juce::File file (const char* name) const { return dir.getChildFile (name); }
-    juce::String path (const char* name) const { return file (name).getFullPathName(); }
-
-    juce::File dir;
-    juce::WavAudioFormat wav;
-};
-} // namespace
 
 TEST_F (Renderer, MonoFileBecomesAStereoWavAtItsOwnRate)
 {
@@ -302,6 +224,29 @@ TEST_F (Renderer, AStateFileRendersExactlyLikeTheSameSettingsAndSeed)
     EXPECT_FALSE (a == c);
 }
 
+// A seed no instance draws (a hand-edited or foreign state) is not taken: the
+// seed the report prints is the instance's own, and giving it back with
+// --seed renders the same bits.
+TEST_F (Renderer, AStoredSeedOutOfRangeIsNotTakenAndThePrintedSeedGivesTheSameBits)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 4800);
+    const auto song = stateBlocks::around ("<TAMSELConsoleState seed=\"2147483647\"><PARAM id=\"drift\" value=\"100\"/>"
+                                           "<PARAM id=\"noise\" value=\"1\"/></TAMSELConsoleState>");
+    ASSERT_TRUE (file ("song.state").replaceWithData (song.getData(), song.getSize()));
+    const auto run = runRenderer ({ "--state", path ("song.state"), path ("in.wav"), path ("a.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto seed = run.output.trimEnd().fromLastOccurrenceOf ("seed ", false, false).getLargeIntValue();
+    EXPECT_GE (seed, 1);
+    EXPECT_LE (seed, 2147483632);
+
+    const auto again = runRenderer ({ path ("in.wav"), path ("b.wav"), "drift=100", "noise=1", "--seed", juce::String (seed) });
+    ASSERT_EQ (again.exitCode, 0) << again.output;
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (file ("a.wav").loadFileAsData (a));
+    ASSERT_TRUE (file ("b.wav").loadFileAsData (b));
+    EXPECT_TRUE (a == b);
+}
+
 TEST_F (Renderer, PresetsApplyBeforeSettingsAndStatesCanBeSaved)
 {
     auto run = runRenderer ({ "--preset", "drums: autopro drum smash", "mix=100", "--seed", "77", "--save-state",
@@ -335,6 +280,9 @@ TEST_F (Renderer, BadPresetsStatesAndSeedsAreRefusedClearly)
     writeTone (wav, file ("in.wav"), 1, 48000.0, 16, 1000);
     file ("bogus.state").replaceWithText ("not a state");
     file ("keep.wav").replaceWithText ("an earlier render");
+    // A damaged song's state nested 40000 elements deep: once a stack overflow.
+    const auto deep = stateBlocks::around (stateBlocks::nested (40000));
+    ASSERT_TRUE (file ("deep.state").replaceWithData (deep.getData(), deep.getSize()));
 
     const struct
     {
@@ -346,6 +294,7 @@ TEST_F (Renderer, BadPresetsStatesAndSeedsAreRefusedClearly)
         { { "--preset", "24", path ("in.wav"), "-o", path ("keep.wav") }, 2, "unknown preset '24'" },
         { { "--state", path ("bogus.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
         { { "--state", path ("none.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "does not exist" },
+        { { "--state", path ("deep.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
         { { "--seed", "0", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
         { { "--seed", "2147483633", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
         { { "--seed", "12ab", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
