@@ -143,6 +143,7 @@ bool writeWhole (const juce::File& file, const std::function<bool (juce::OutputS
         return false;
     }
     ReplacingFile whole (file);
+    if (! interrupted)
     {
         auto stream = whole.open (why);
         if (stream == nullptr)

@@ -277,7 +277,9 @@ void click (juce::Component& c)
     c.mouseUp (event (juce::ModifierKeys()));
 }
 
-TEST_F (Editor, SetAllCopiesMovesTheOtherInstanceWithinTwoHundredMilliseconds)
+// The other instance follows at its next timer tick, so within 100 ms; the
+// ticks are driven here, as a wall-clock limit fails by chance on a busy machine.
+TEST_F (Editor, SetAllCopiesMovesTheOtherInstanceAtItsNextTick)
 {
     ConsoleProcessor other;
     open();
@@ -289,13 +291,10 @@ TEST_F (Editor, SetAllCopiesMovesTheOtherInstanceWithinTwoHundredMilliseconds)
     ASSERT_NE (button, nullptr);
     click (*button);
 
-    // Only the real timers run from here: both processors' and the editor's.
-    const auto start = juce::Time::getMillisecondCounter();
-    while (other.currentDesk.load() != 4 && juce::Time::getMillisecondCounter() - start < 1000)
-        runMessageLoopFor (1);
-    const auto took = juce::Time::getMillisecondCounter() - start;
+    EXPECT_LE (other.getTimerInterval(), 100);
+    other.timerCallback();
     EXPECT_EQ (other.currentDesk.load(), 4);
-    EXPECT_LE (took, 200u);
+    processor.timerCallback();
     EXPECT_EQ (processor.currentDesk.load(), 4);
 }
 

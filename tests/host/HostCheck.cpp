@@ -653,21 +653,40 @@ TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
     ASSERT_NEAR (deskB->getValue(), 0.0f, 1e-4f);
 
     // A user clicks what is on screen, so wait for the faceplate. Through
-    // JUCE's LV2 host it sometimes never appears (the embedding race noted in
-    // the test above); a user would close the window and open it again.
+    // JUCE's LV2 host it stays hidden in about one opening in four here (the
+    // embedding race noted in the test above: the plug-in's window is mapped
+    // at its size, but inside a frame that stays 1 x 1); a user would close the
+    // window and open it again. Three tries failed together about once in
+    // sixty runs, so it gets eight.
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    for (int attempt = 0; attempt < 3 && editor == nullptr; ++attempt)
+    for (int attempt = 0; attempt < 8 && editor == nullptr; ++attempt)
     {
         editor.reset (a->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
+        // Clicked only once the plug-in's own window is mapped at its size
+        // inside the host's and the faceplate is on screen: a click on a frame
+        // still being embedded lands on nothing.
+        const auto host = (unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+        const std::pair<int, int> faceplate { 1472, 790 };
+        const bool mapped = runUntil ([&]
+                                      {
+                                          const auto sizes = testDisplay->foreignWindowSizes (host);
+                                          return std::find (sizes.begin(), sizes.end(), faceplate) != sizes.end();
+                                      },
+                                      3000, {}, 10)
+                            >= 0;
         runFor (300); // the desk shown
-        const bool drawn = runUntil ([] { return distinctColours (0, 0, 1472, 790) > 200; }, 3000, {}, 100) >= 0;
+        const bool drawn = mapped && runUntil ([] { return distinctColours (0, 0, 1472, 790) > 200; }, 3000, {}, 100) >= 0;
         runFor (150); // see the closing note in the test above
         if (! drawn)
         {
+            std::cout << "try " << attempt << ": " << (mapped ? "mapped but not drawn" : "not mapped; windows inside the host's:");
+            for (const auto& [w, h] : testDisplay->foreignWindowSizes (host))
+                std::cout << " " << w << "x" << h;
+            std::cout << std::endl;
             ASSERT_EQ (GetParam(), Format::lv2)
                 << "nothing drawn; the screen is in "
                 << saveScreen (juce::String ("set-all-not-drawn-") + formatName (GetParam())).getFullPathName();
@@ -675,7 +694,7 @@ TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
             runFor (20);
         }
     }
-    ASSERT_NE (editor, nullptr) << "the LV2 editor never appeared in three tries";
+    ASSERT_NE (editor, nullptr) << "the LV2 editor never appeared in eight tries";
 
     // Where the button sits on the faceplate (its layout is checked by the editor tests).
     ASSERT_TRUE (testDisplay->click (1174 + 120, 74 + 16));
@@ -683,15 +702,18 @@ TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
     // An LV2 host hears of the plug-in's own parameter changes through its audio callback.
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
-    const int took = runUntil ([&] { return std::abs (deskB->getValue() - 0.6f) < 1e-3f; }, 2000,
+    // How soon is the editor tests' business (one timer tick); a limit on
+    // the clock here failed by chance when the machine was busy.
+    const int took = runUntil ([&] { return std::abs (deskB->getValue() - 0.6f) < 1e-3f; }, 5000,
                                [&]
                                {
                                    buffer.clear();
                                    b->processBlock (buffer, midi);
                                    a->processBlock (buffer, midi);
                                });
-    EXPECT_GE (took, 0) << "the other instance never moved";
-    EXPECT_LE (took, 200);
+    std::cout << formatName (GetParam()) << ": the other instance followed in " << took << " ms\n";
+    EXPECT_GE (took, 0) << "the other instance never moved; the screen is in "
+                        << saveScreen (juce::String ("set-all-not-followed-") + formatName (GetParam())).getFullPathName();
     EXPECT_NEAR (deskA->getValue(), 0.6f, 1e-3f);
     editor.reset();
     runFor (20);

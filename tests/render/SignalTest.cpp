@@ -1,0 +1,114 @@
+// Every way the renderer can be stopped leaves whole files only: no
+// temporary file, no half-written picture, and the exit status a shell
+// expects of the signal.
+
+#include "RenderFixture.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+// The renderer started with its standard output on a pipe; `readEnd` is ours.
+pid_t spawnRenderer (const juce::StringArray& args, int& readEnd)
+{
+    std::vector<std::string> strings { VUVEZED_RENDER_PATH };
+    for (const auto& a : args)
+        strings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& text : strings)
+        argv.push_back (text.data());
+    argv.push_back (nullptr);
+
+    int ends[2];
+    if (pipe (ends) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose (&actions, ends[0]);
+    pid_t pid = -1;
+    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy (&actions);
+    close (ends[1]);
+    readEnd = ends[0];
+    return pid;
+}
+
+int exitStatusOf (pid_t pid)
+{
+    int status = 0;
+    waitpid (pid, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 1000 + WTERMSIG (status);
+}
+
+juce::Array<juce::File> hiddenIn (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*");
+}
+} // namespace
+
+// `vuvezed-render ... | head -n1`: once the reader is gone, the next report
+// line stops the run as Ctrl-C does.
+TEST_F (Renderer, AClosedPipeStopsTheRunAndLeavesOnlyWholeFiles)
+{
+    writeTone (wav, file ("first.wav"), 2, 48000.0, 16, 4800);
+    for (const char* name : { "long1.wav", "long2.wav", "long3.wav" })
+        writeTone (wav, file (name), 2, 48000.0, 16, 48000 * 60);
+
+    int readEnd = -1;
+    const pid_t pid = spawnRenderer ({ "--jobs", "1", "--out-dir", path ("out"), path ("first.wav"), path ("long1.wav"),
+                                       path ("long2.wav"), path ("long3.wav") },
+                                     readEnd);
+    ASSERT_GT (pid, 0);
+    std::string line;
+    char c = 0;
+    while (line.find ('\n') == std::string::npos && read (readEnd, &c, 1) == 1)
+        line += c;
+    close (readEnd); // as head does after its line
+    EXPECT_EQ (exitStatusOf (pid), 128 + SIGPIPE);
+    EXPECT_NE (line.find ("first.wav:"), std::string::npos) << line;
+
+    const auto out = file ("out");
+    EXPECT_TRUE (hiddenIn (out).isEmpty()) << "a temporary file is left";
+    const auto left = out.findChildFiles (juce::File::findFiles, false, "*");
+    EXPECT_LT (left.size(), 4) << "the run went on to the end";
+    for (const auto& f : left)
+        EXPECT_EQ (readAudio (f).samples.getNumSamples(), readAudio (file (f.getFileName().toRawUTF8())).samples.getNumSamples())
+            << f.getFileName();
+}
+
+// Ctrl-C while a large snapshot is being written: no picture, whole or half.
+TEST_F (Renderer, CtrlCWhileASnapshotIsWrittenLeavesNoPicture)
+{
+    int readEnd = -1;
+    const pid_t pid = spawnRenderer ({ "--snapshot", path ("big.png"), "--zoom", "2", "--scale", "2" }, readEnd);
+    ASSERT_GT (pid, 0);
+
+    // The picture is being written once its temporary file is there.
+    bool writing = false, exited = false;
+    int status = -1;
+    for (int i = 0; i < 30000 && ! writing && ! exited; ++i)
+    {
+        writing = ! hiddenIn (dir).isEmpty();
+        int raw = 0;
+        if (! writing && waitpid (pid, &raw, WNOHANG) == pid)
+            exited = true, status = WIFEXITED (raw) ? WEXITSTATUS (raw) : 1000 + WTERMSIG (raw);
+        else if (! writing)
+            usleep (1000);
+    }
+    if (! exited)
+    {
+        kill (pid, SIGINT);
+        status = exitStatusOf (pid);
+    }
+    close (readEnd);
+    ASSERT_TRUE (writing) << "the snapshot was finished before it could be interrupted";
+    EXPECT_EQ (status, 130);
+    EXPECT_FALSE (file ("big.png").exists());
+    EXPECT_TRUE (hiddenIn (dir).isEmpty()) << "a temporary file is left";
+}
