@@ -13,8 +13,13 @@ set(expected
     "lib/lv2/TAMSEL Vuvezed.lv2/libTAMSEL Vuvezed.so"
     "bin/tamsel-vuvezed"
     "bin/vuvezed-render"
-    "share/applications/tamsel-vuvezed.desktop"
-    "share/pixmaps/tamsel-vuvezed.png")
+    "share/applications/dev.tamsel.vuvezed.desktop"
+    "share/icons/hicolor/16x16/apps/tamsel-vuvezed.png"
+    "share/icons/hicolor/48x48/apps/tamsel-vuvezed.png"
+    "share/icons/hicolor/256x256/apps/tamsel-vuvezed.png"
+    "share/metainfo/dev.tamsel.vuvezed.metainfo.xml"
+    "share/man/man1/vuvezed-render.1.gz"
+    "share/man/man1/tamsel-vuvezed.1.gz")
 
 function(check root)
     foreach(path IN LISTS expected)

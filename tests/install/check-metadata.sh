@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The metadata as distributions check it: the AppStream description and the
+# desktop entry validate, every place that names the version names the same
+# one, both manual pages render without a warning, and vuvezed-render's page
+# names exactly the options its --help names.
+#   check-metadata.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+
+appstreamcli validate --no-net --pedantic "$build/metainfo/dev.tamsel.vuvezed.metainfo.xml"
+desktop-file-validate "$source/resources/dev.tamsel.vuvezed.desktop"
+
+for page in vuvezed-render tamsel-vuvezed; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$build/man/$page.1" 2>&1 >/dev/null)
+    if [[ -n "$warnings" ]]; then
+        echo "$page.1 renders with warnings: $warnings" >&2
+        exit 1
+    fi
+done
+
+# One version everywhere: the renderer's, the pages', the description's and the README's.
+version=$("$build/source/render/vuvezed-render" --version | awk '{print $2}')
+grep -q "\"TAMSEL Vuvezed $version\"" "$build/man/vuvezed-render.1" || { echo "vuvezed-render.1 is not version $version" >&2; exit 1; }
+grep -q "\"TAMSEL Vuvezed $version\"" "$build/man/tamsel-vuvezed.1" || { echo "tamsel-vuvezed.1 is not version $version" >&2; exit 1; }
+grep -q "<release version=\"$version\"" "$build/metainfo/dev.tamsel.vuvezed.metainfo.xml" || { echo "the AppStream release is not $version" >&2; exit 1; }
+grep -q "This is version $version;" "$source/README.md" || { echo "the README does not say version $version" >&2; exit 1; }
+
+# Long options, as text a reader sees (the page's overstrikes taken out).
+long_options() { grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u; }
+from_help=$("$build/source/render/vuvezed-render" --help | long_options)
+from_page=$(MANWIDTH=200 man -P cat -l "$build/man/vuvezed-render.1" 2>/dev/null | sed 's/.\x08//g' | long_options)
+if [[ "$from_help" != "$from_page" ]]; then
+    echo "vuvezed-render.1 and --help name different options (< --help, > page):" >&2
+    diff <(echo "$from_help") <(echo "$from_page") >&2 || true
+    exit 1
+fi
+echo "metadata valid; vuvezed-render.1 names the $(echo "$from_help" | wc -l) options --help names"
