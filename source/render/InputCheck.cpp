@@ -182,6 +182,18 @@ struct FlacScan
     }
 };
 
+// A FLAC stream may follow an ID3v2 tag (as an MP3 does): the stream's own
+// marker after the tag tells them apart.
+bool isTaggedFlac (juce::FileInputStream& in, const uint8_t* head)
+{
+    if (! (head[0] == 'I' && head[1] == 'D' && head[2] == '3'))
+        return false;
+    const juce::int64 tagBytes = 10 + ((head[6] & 0x7f) << 21 | (head[7] & 0x7f) << 14 | (head[8] & 0x7f) << 7 | (head[9] & 0x7f))
+                                 + ((head[5] & 0x10) != 0 ? 10 : 0);
+    uint8_t marker[4] = {};
+    return in.setPosition (tagBytes) && in.read (marker, 4) == 4 && isTag (marker, "fLaC");
+}
+
 void checkFlac (juce::FileInputStream& in, InputCheck& check)
 {
     in.setPosition (0);
@@ -226,7 +238,7 @@ InputCheck checkInput (const juce::File& file)
         check.container = InputCheck::Container::aiff;
         checkAiff (in, size, check);
     }
-    else if (n >= 4 && (isTag (head, "fLaC") || (head[0] == 'I' && head[1] == 'D' && head[2] == '3')))
+    else if (n >= 4 && (isTag (head, "fLaC") || (n >= 10 && isTaggedFlac (in, head))))
     {
         check.container = InputCheck::Container::flac;
         checkFlac (in, check);

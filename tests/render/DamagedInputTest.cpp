@@ -185,6 +185,16 @@ TEST_F (Renderer, InputsReadByContentWhateverTheirNameSays)
     ASSERT_TRUE (writeBytes (file ("float32.wav"), wavBytes (3, 2, 32, 8, 4800)));
     ASSERT_TRUE (writeBytes (file ("pcm20in24.wav"), wavBytes (1, 2, 24, 6, 4800, -1, 20)));
     ASSERT_TRUE (writeBytes (file ("pcm20as24.wav"), wavBytes (1, 2, 24, 6, 4800, -1, 0, 20)));
+    // A FLAC behind an ID3 tag reads; an MP3 behind one is no FLAC.
+    const std::string id3 ("ID3\x04\x00\x00\x00\x00\x00\x0aTIT2\x00\x00\x00\x00\x00\x00", 20);
+    {
+        const auto flacBytes = bytesOf (file ("tone.flac"));
+        ASSERT_TRUE (writeBytes (file ("tagged.flac"), id3 + std::string (static_cast<const char*> (flacBytes.getData()), flacBytes.getSize())));
+        ASSERT_TRUE (writeBytes (file ("tagged.mp3"), id3 + std::string ("\xff\xfb\x90\x64", 4) + std::string (4000, '\x55')));
+        const auto run = runRenderer ({ path ("tagged.mp3"), "-o", path ("x.wav") });
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot read input '" + path ("tagged.mp3") + "': not a WAV, AIFF or FLAC audio file")) << run.output;
+    }
 
     const auto render = [this] (const char* in, const char* out)
     {
@@ -200,6 +210,7 @@ TEST_F (Renderer, InputsReadByContentWhateverTheirNameSays)
         { "wav-named.aiff", "tone.wav" },
         { "flac-named.wav", "tone.flac" },
         { "aiff-named.aifc", "tone.aiff" },
+        { "tagged.flac", "tone.flac" },
         // The wave's samples are floats, so 64-bit float holds exactly what 32-bit float does.
         { "float64.wav", "float32.wav" },
         { "pcm20in24.wav", "pcm20as24.wav" },
