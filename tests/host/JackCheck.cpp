@@ -1,0 +1,275 @@
+// The Standalone in a JACK studio: a private JACK server on the dummy backend,
+// the Standalone as its client, and this test as a second client that plays a
+// tone into the Standalone's inputs and records its outputs.
+
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+constexpr double jackRate = 48000.0;
+constexpr float toneAmplitude = 0.25f; // -12 dBFS peak
+constexpr double toneHz = 1000.0;
+
+// A process that is killed when the test ends, however it ends.
+struct Started
+{
+    juce::ChildProcess process;
+    ~Started() { process.kill(); }
+};
+
+juce::String uniqueServerName()
+{
+    return "vuvezed-test-" + juce::String (juce::Time::currentTimeMillis()) + "-"
+           + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
+}
+
+// The settings a user leaves after choosing JACK in the Standalone's audio
+// settings and unmuting its input, with a state of their own.
+bool writeSettings (const juce::File& home, const juce::MemoryBlock& state)
+{
+    const auto config = home.getChildFile (".config");
+    if (! config.createDirectory())
+        return false;
+    juce::XmlElement settings ("PROPERTIES");
+    auto* audio = settings.createNewChildElement ("VALUE");
+    audio->setAttribute ("name", "audioSetup");
+    auto* setup = audio->createNewChildElement ("DEVICESETUP");
+    setup->setAttribute ("deviceType", "JACK");
+    setup->setAttribute ("audioOutputDeviceName", "system");
+    setup->setAttribute ("audioInputDeviceName", "system");
+    setup->setAttribute ("audioDeviceRate", jackRate);
+    setup->setAttribute ("audioDeviceBufferSize", 256);
+    auto* mute = settings.createNewChildElement ("VALUE");
+    mute->setAttribute ("name", "shouldMuteInput");
+    mute->setAttribute ("val", "0");
+    if (! state.isEmpty())
+    {
+        auto* value = settings.createNewChildElement ("VALUE");
+        value->setAttribute ("name", "filterState");
+        value->setAttribute ("val", state.toBase64Encoding());
+    }
+    return settings.writeTo (config.getChildFile ("TAMSEL Vuvezed.settings"));
+}
+
+// The second client: a steady tone out, two recorded inputs.
+class ToneAndRecorder
+{
+public:
+    explicit ToneAndRecorder (const juce::String& server)
+    {
+        // libjack reports every refused connection while the server starts.
+        jack_set_error_function ([] (const char*) {});
+        jack_set_info_function ([] (const char*) {});
+        jack_status_t status {};
+        for (int i = 0; i < 200 && client == nullptr; ++i)
+        {
+            client = jack_client_open ("vuvezed-test", jack_options_t (JackNoStartServer | JackServerName), &status,
+                                       server.toRawUTF8());
+            if (client == nullptr)
+                juce::Thread::sleep (50);
+        }
+        if (client == nullptr)
+            return;
+        out = jack_port_register (client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        for (int c = 0; c < 2; ++c)
+        {
+            in[c] = jack_port_register (client, ("in_" + std::to_string (c + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                        JackPortIsInput, 0);
+            recorded[c].assign (size_t (jackRate * 4), 0.0f);
+        }
+        rate = jack_get_sample_rate (client);
+        jack_set_process_callback (client, &ToneAndRecorder::process, this);
+        jack_activate (client);
+    }
+
+    ~ToneAndRecorder()
+    {
+        if (client != nullptr)
+            jack_client_close (client);
+    }
+
+    bool ok() const { return client != nullptr && out != nullptr && in[0] != nullptr && in[1] != nullptr; }
+    jack_nframes_t sampleRate() const { return rate; }
+
+    bool portExists (const char* name) const { return jack_port_by_name (client, name) != nullptr; }
+    bool connect (const char* from, const char* to) { return jack_connect (client, from, to) == 0; }
+    std::string name (jack_port_t* port) const { return jack_port_name (port); }
+
+    jack_port_t* out = nullptr;
+    jack_port_t* in[2] {};
+
+    void startRecording() { recording = true; }
+    size_t framesRecorded() const { return written.load(); }
+    const std::vector<float>& channel (int c) const { return recorded[c]; }
+
+private:
+    static int process (jack_nframes_t frames, void* self)
+    {
+        auto& me = *static_cast<ToneAndRecorder*> (self);
+        auto* tone = static_cast<float*> (jack_port_get_buffer (me.out, frames));
+        for (jack_nframes_t i = 0; i < frames; ++i)
+        {
+            tone[i] = toneAmplitude * float (std::sin (me.phase));
+            me.phase = std::fmod (me.phase + 2.0 * juce::MathConstants<double>::pi * toneHz / me.rate,
+                                  2.0 * juce::MathConstants<double>::pi);
+        }
+        if (me.recording)
+        {
+            const auto at = me.written.load();
+            const auto n = std::min<size_t> (frames, me.recorded[0].size() - at);
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto* input = static_cast<const float*> (jack_port_get_buffer (me.in[c], frames));
+                std::copy (input, input + n, me.recorded[c].begin() + long (at));
+            }
+            me.written = at + n;
+        }
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_nframes_t rate = 0;
+    double phase = 0.0;
+    std::atomic<bool> recording { false };
+    std::atomic<size_t> written { 0 };
+    std::vector<float> recorded[2];
+};
+
+double rmsDb (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (auto i = from; i < to; ++i)
+        sum += double (x[i]) * x[i];
+    return 10.0 * std::log10 (sum / double (to - from) + 1e-30);
+}
+
+bool waitFor (const std::function<bool()>& condition, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 50)
+    {
+        if (condition())
+            return true;
+        juce::Thread::sleep (50);
+    }
+    return condition();
+}
+} // namespace
+
+// A user who chose JACK: the Standalone joins the server with its ports
+// connected to the system's, and a tone sent to its inputs comes back through
+// the strip with its settings (Output at -12 dB), on both channels.
+TEST (Standalone, PlaysThroughAJackServer)
+{
+    VirtualDisplay screen ("1920x1080x24");
+    ASSERT_TRUE (screen.ok()) << screen.error();
+
+    const auto server = uniqueServerName();
+    Started jackd;
+    ASSERT_TRUE (jackd.process.start (juce::StringArray { "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r",
+                                                          juce::String (int (jackRate)), "-p", "256", "-C", "2", "-P",
+                                                          "2" },
+                                      0))
+        << "jackd did not start (scripts/setup-debian installs jackd2)";
+
+    ToneAndRecorder test (server);
+    ASSERT_TRUE (test.ok()) << "no JACK server named " << server << " came up";
+    ASSERT_EQ (test.sampleRate(), jack_nframes_t (jackRate));
+
+    juce::TemporaryFile scratch;
+    const auto home = scratch.getFile();
+    ASSERT_TRUE (home.createDirectory());
+    const auto stateFile = home.getChildFile ("quieter.state");
+    juce::ChildProcess save;
+    ASSERT_TRUE (save.start (juce::StringArray { VUVEZED_RENDERER, "--save-state", stateFile.getFullPathName(),
+                                                 "output=-12", "drift=0", "crosstalk=0" }));
+    save.waitForProcessToFinish (20000);
+    ASSERT_EQ (save.getExitCode(), 0u);
+    juce::MemoryBlock state;
+    ASSERT_TRUE (stateFile.loadFileAsData (state));
+    ASSERT_TRUE (writeSettings (home, state));
+
+    Started app;
+    ASSERT_TRUE (app.process.start (juce::StringArray { "env", "HOME=" + home.getFullPathName(),
+                                                        "JACK_DEFAULT_SERVER=" + server, VUVEZED_STANDALONE },
+                                    juce::ChildProcess::wantStdErr));
+
+    const bool joined = waitFor (
+        [&] {
+            return test.portExists ("TAMSEL Vuvezed:in_1") && test.portExists ("TAMSEL Vuvezed:in_2")
+                   && test.portExists ("TAMSEL Vuvezed:out_1") && test.portExists ("TAMSEL Vuvezed:out_2");
+        },
+        20000);
+    ASSERT_TRUE (joined) << "the Standalone did not register its ports";
+
+    const auto tone = test.name (test.out);
+    ASSERT_TRUE (test.connect (tone.c_str(), "TAMSEL Vuvezed:in_1"));
+    ASSERT_TRUE (test.connect (tone.c_str(), "TAMSEL Vuvezed:in_2"));
+    ASSERT_TRUE (test.connect ("TAMSEL Vuvezed:out_1", test.name (test.in[0]).c_str()));
+    ASSERT_TRUE (test.connect ("TAMSEL Vuvezed:out_2", test.name (test.in[1]).c_str()));
+
+    juce::Thread::sleep (500); // the output's level ramp and the strip's filters settle
+    test.startRecording();
+    const auto second = size_t (jackRate);
+    ASSERT_TRUE (waitFor ([&] { return test.framesRecorded() >= second; }, 20000)) << "the server stopped";
+
+    const double toneDb = 20.0 * std::log10 (toneAmplitude / std::sqrt (2.0));
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto level = rmsDb (test.channel (c), second / 2, second);
+        std::cout << "channel " << c + 1 << ": " << level - toneDb << " dB\n";
+        EXPECT_NEAR (level - toneDb, -12.0, 0.5) << "channel " << c + 1;
+    }
+
+    app.process.kill();
+    const auto said = app.process.readAllProcessOutput();
+    EXPECT_TRUE (said.contains ("tamsel-vuvezed: audio through JACK (system), 48000 Hz")) << said;
+    home.deleteRecursively();
+}
+
+// The same settings with no JACK server running: the Standalone still starts
+// and stays up, and says which audio system it took instead, or that it has none.
+TEST (Standalone, StartsAndSaysSoWhenJackIsNotRunning)
+{
+    VirtualDisplay screen ("1920x1080x24");
+    ASSERT_TRUE (screen.ok()) << screen.error();
+
+    juce::TemporaryFile scratch;
+    const auto home = scratch.getFile();
+    ASSERT_TRUE (home.createDirectory());
+    ASSERT_TRUE (writeSettings (home, {}));
+
+    Started app;
+    ASSERT_TRUE (app.process.start (juce::StringArray { "env", "HOME=" + home.getFullPathName(),
+                                                        "JACK_DEFAULT_SERVER=" + uniqueServerName(),
+                                                        VUVEZED_STANDALONE },
+                                    juce::ChildProcess::wantStdErr));
+    VirtualDisplay::Box window;
+    waitFor (
+        [&] {
+            window = screen.windowTitled ("TAMSEL Vuvezed");
+            return window.width > 0 || ! app.process.isRunning();
+        },
+        15000);
+    juce::Thread::sleep (500);
+    const bool running = app.process.isRunning();
+    app.process.kill();
+    const auto said = app.process.readAllProcessOutput();
+    home.deleteRecursively();
+
+    EXPECT_GT (window.width, 0) << "no window appeared";
+    EXPECT_TRUE (running) << "the Standalone stopped";
+    const bool tookAnother = said.contains ("JACK as chosen before could not be opened (is the JACK server running?)");
+    const bool hasNone = said.contains ("tamsel-vuvezed: No audio device could be opened");
+    EXPECT_TRUE (tookAnother || hasNone) << said;
+}
