@@ -3,6 +3,7 @@
 #   make check   every test: make test, then test-asan and test-tsan (what CI runs)
 #   make test    set up, build everything, run every test once, unsanitized
 #   make bench   build and run the benchmarks
+#   make package a Debian package of the install, checked by lintian
 #   make fuzz    build the state fuzzer with clang and run it (FUZZ_SECONDS, default 300)
 #   make test-asan  the tests again under AddressSanitizer and UBSan
 #   make test-tsan  the tests again under ThreadSanitizer
@@ -13,7 +14,7 @@ ARTEFACTS = $(BUILD_DIR)/source/plugin/Vuvezed_artefacts/Release
 RENDERER = $(BUILD_DIR)/source/render/vuvezed-render
 BIN_DIR = $(HOME)/.local/bin
 
-.PHONY: all setup configure build check test test-asan test-tsan install demo bench fuzz clean
+.PHONY: all setup configure build check test test-asan test-tsan install demo package bench fuzz clean
 
 all: build
 
@@ -60,6 +61,15 @@ install: build
 demo: setup
 	$(MAKE) install
 	scripts/render-demo "$(BIN_DIR)/vuvezed-render" "$(BUILD_DIR)/source/render/vuvezed-demo-mix" demo
+
+# $(BUILD_DIR)/package/tamsel-vuvezed_VERSION_ARCH.deb, with what
+# `cmake --install --prefix /usr` lays out; an error from lintian fails it.
+package: setup
+	$(MAKE) build
+	rm -f $(BUILD_DIR)/package/*.deb
+	cd $(BUILD_DIR) && cpack
+	lintian --fail-on error $(BUILD_DIR)/package/*.deb
+	@ls $(BUILD_DIR)/package/*.deb
 
 # Medians of repeated runs; the machine should be otherwise idle. The
 # repetitions of all the cases run interleaved in random order, so a slow spell

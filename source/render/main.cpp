@@ -143,17 +143,24 @@ bool writeWhole (const juce::File& file, const std::function<bool (juce::OutputS
         return false;
     }
     ReplacingFile whole (file);
+    bool written = false;
     if (! interrupted)
     {
         auto stream = whole.open (why);
         if (stream == nullptr)
             return false;
-        write (*stream); // a failed write is kept in the outcome and refused by commit()
+        written = write (*stream); // a failed write is also kept in the outcome and refused by commit()
     }
     // A signal during a long drawing or write: nothing of it may stay.
     if (interrupted)
     {
         why = "interrupted";
+        return false;
+    }
+    // A writer can give up without the stream failing (an encoder out of memory).
+    if (! written)
+    {
+        why = whole.failure().isNotEmpty() ? whole.failure() : juce::String ("the content could not be made");
         return false;
     }
     return whole.commit (why);

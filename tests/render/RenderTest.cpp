@@ -10,13 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include <csignal>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 TEST_F (Renderer, MonoFileBecomesAStereoWavAtItsOwnRate)
 {
@@ -373,72 +368,6 @@ TEST_F (Renderer, ABatchOnSeveralJobsWritesWhatOneJobWrites)
     ASSERT_TRUE (dir.getChildFile ("out1/d.wav").loadFileAsData (inBatch));
     ASSERT_TRUE (file ("alone.wav").loadFileAsData (byItself));
     EXPECT_TRUE (inBatch == byItself);
-}
-
-// Ctrl-C in the middle of a batch: the files already done stay whole, the
-// ones in flight are removed, nothing half-written is left.
-// Ctrl-C, kill and a closed terminal stop a batch alike: whole files only,
-// and the exit status a shell expects of that signal.
-TEST_F (Renderer, AnInterruptedBatchLeavesOnlyWholeFiles)
-{
-    writeTone (wav, file ("first.wav"), 2, 48000.0, 16, 4800);
-    for (const char* name : { "long1.wav", "long2.wav", "long3.wav" })
-        writeTone (wav, file (name), 2, 48000.0, 16, 48000 * 240);
-
-    const std::pair<int, int> signals[] = { { SIGINT, 130 }, { SIGTERM, 143 }, { SIGHUP, 129 } };
-    for (const auto& [signal, exitCode] : signals)
-    {
-    SCOPED_TRACE (signal);
-    const juce::String outName = "out" + juce::String (signal);
-    juce::StringArray args { VUVEZED_RENDER_PATH, "--jobs", "2", "--out-dir", path (outName.toRawUTF8()),
-                             path ("first.wav"), path ("long1.wav"), path ("long2.wav"), path ("long3.wav") };
-    std::vector<std::string> strings;
-    for (const auto& a : args)
-        strings.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& text : strings)
-        argv.push_back (text.data());
-    argv.push_back (nullptr);
-
-    int pipeEnds[2];
-    ASSERT_EQ (pipe (pipeEnds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
-    pid_t pid = 0;
-    ASSERT_EQ (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy (&actions);
-    close (pipeEnds[1]);
-
-    // As soon as the short file's report arrives, the long ones are under way.
-    std::string printed;
-    char c = 0;
-    while (printed.find ('\n') == std::string::npos && read (pipeEnds[0], &c, 1) == 1)
-        printed += c;
-    kill (pid, signal);
-    while (read (pipeEnds[0], &c, 1) == 1)
-        printed += c;
-    close (pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ (waitpid (pid, &status, 0), pid);
-    ASSERT_TRUE (WIFEXITED (status));
-    EXPECT_EQ (WEXITSTATUS (status), exitCode) << printed;
-    EXPECT_NE (printed.find ("first.wav:"), std::string::npos) << printed;
-
-    // Whole files only, hidden ones included.
-    const auto left = file (outName.toRawUTF8()).findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*");
-    const auto all = file (outName.toRawUTF8()).findChildFiles (juce::File::findFilesAndDirectories, false, "*");
-    EXPECT_EQ (all.size(), left.size()) << "a hidden partial file is left";
-    EXPECT_TRUE (file ((outName + "/first.wav").toRawUTF8()).existsAsFile());
-    EXPECT_LT (left.size(), 4) << "the long files should still have been running";
-    for (const auto& f : left)
-    {
-        const auto audio = readAudio (f);
-        const auto input = readAudio (file (f.getFileName().toRawUTF8()));
-        EXPECT_EQ (audio.samples.getNumSamples(), input.samples.getNumSamples()) << f.getFileName();
-    }
-    }
 }
 
 TEST_F (Renderer, SameSeedAndSettingsGiveTheSameBits)

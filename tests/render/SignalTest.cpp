@@ -7,6 +7,8 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -51,6 +53,51 @@ juce::Array<juce::File> hiddenIn (const juce::File& folder)
     return folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*");
 }
 } // namespace
+
+// Ctrl-C in the middle of a batch: the files already done stay whole, the
+// ones in flight are removed, nothing half-written is left. Ctrl-C, kill and
+// a closed terminal stop a batch alike, with the exit status a shell expects
+// of that signal.
+TEST_F (Renderer, AnInterruptedBatchLeavesOnlyWholeFiles)
+{
+    writeTone (wav, file ("first.wav"), 2, 48000.0, 16, 4800);
+    for (const char* name : { "long1.wav", "long2.wav", "long3.wav" })
+        writeTone (wav, file (name), 2, 48000.0, 16, 48000 * 240);
+
+    const std::pair<int, int> signals[] = { { SIGINT, 130 }, { SIGTERM, 143 }, { SIGHUP, 129 } };
+    for (const auto& [signal, exitCode] : signals)
+    {
+        SCOPED_TRACE (signal);
+        const juce::String outName = "out" + juce::String (signal);
+        int readEnd = -1;
+        const pid_t pid = spawnRenderer ({ "--jobs", "2", "--out-dir", path (outName.toRawUTF8()), path ("first.wav"),
+                                           path ("long1.wav"), path ("long2.wav"), path ("long3.wav") },
+                                         readEnd);
+        ASSERT_GT (pid, 0);
+
+        // As soon as the short file's report arrives, the long ones are under way.
+        std::string printed;
+        char c = 0;
+        while (printed.find ('\n') == std::string::npos && read (readEnd, &c, 1) == 1)
+            printed += c;
+        kill (pid, signal);
+        while (read (readEnd, &c, 1) == 1)
+            printed += c;
+        close (readEnd);
+        EXPECT_EQ (exitStatusOf (pid), exitCode) << printed;
+        EXPECT_NE (printed.find ("first.wav:"), std::string::npos) << printed;
+
+        const auto out = file (outName.toRawUTF8());
+        EXPECT_TRUE (hiddenIn (out).isEmpty()) << "a hidden partial file is left";
+        EXPECT_TRUE (out.getChildFile ("first.wav").existsAsFile());
+        const auto left = out.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+        EXPECT_LT (left.size(), 4) << "the long files should still have been running";
+        for (const auto& f : left)
+            EXPECT_EQ (readAudio (f).samples.getNumSamples(),
+                       readAudio (file (f.getFileName().toRawUTF8())).samples.getNumSamples())
+                << f.getFileName();
+    }
+}
 
 // `vuvezed-render ... | head -n1`: once the reader is gone, the next report
 // line stops the run as Ctrl-C does.
