@@ -140,6 +140,10 @@ TEST_P (Hosted, IdentifiesItselfLikeAnEffect)
     auto p = load (GetParam());
     ASSERT_NE (p, nullptr) << "the " << formatName (GetParam()) << " plug-in did not load";
     EXPECT_EQ (p->getName(), "TAMSEL Vuvezed");
+    // The build's one version, as the host lists it (JUCE's LV2 host lists
+    // none; the install check reads the LV2 description's instead).
+    if (GetParam() == Format::vst3)
+        EXPECT_EQ (p->getPluginDescription().version, VUVEZED_VERSION);
     EXPECT_FALSE (p->acceptsMidi());
     EXPECT_FALSE (p->producesMidi());
     EXPECT_EQ (p->getTailLengthSeconds(), 0.0);

@@ -20,13 +20,16 @@ for page in vuvezed-render tamsel-vuvezed; do
     fi
 done
 
-# One version everywhere: the renderer's, the pages', the description's and the README's.
+# One version everywhere: the renderer's, the Standalone's, the pages', the
+# AppStream description's, the README's and the LV2 description's.
 version=$("$build/source/render/vuvezed-render" --version | awk '{print $2}')
 [[ "$("$standalone" --version)" == "tamsel-vuvezed $version" ]] || { echo "tamsel-vuvezed --version is not $version" >&2; exit 1; }
 grep -q "\"TAMSEL Vuvezed $version\"" "$build/man/vuvezed-render.1" || { echo "vuvezed-render.1 is not version $version" >&2; exit 1; }
 grep -q "\"TAMSEL Vuvezed $version\"" "$build/man/tamsel-vuvezed.1" || { echo "tamsel-vuvezed.1 is not version $version" >&2; exit 1; }
 grep -q "<release version=\"$version\"" "$build/metainfo/dev.tamsel.vuvezed.metainfo.xml" || { echo "the AppStream release is not $version" >&2; exit 1; }
 grep -q "This is version $version;" "$source/README.md" || { echo "the README does not say version $version" >&2; exit 1; }
+lv2=$(dirname "$standalone")/../LV2/TAMSEL\ Vuvezed.lv2/dsp.ttl
+grep -q "doap:revision \"$version\"" "$lv2" || { echo "the LV2 description is not version $version" >&2; exit 1; }
 
 # Long options, as text a reader sees (the page's overstrikes taken out).
 long_options() { grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u; }
