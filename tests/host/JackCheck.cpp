@@ -10,10 +10,17 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
+
+extern char** environ;
 
 namespace
 {
@@ -26,6 +33,49 @@ struct Started
 {
     juce::ChildProcess process;
     ~Started() { process.kill(); }
+};
+
+// A JACK server of the test's own on the dummy backend, asked to stop (not
+// killed) when the test ends, so that it removes its shared memory and sockets.
+class JackServer
+{
+public:
+    explicit JackServer (const juce::String& name)
+    {
+        std::vector<std::string> args { "jackd", "--no-realtime", "-n", name.toStdString(), "-d", "dummy", "-r",
+                                        std::to_string (int (jackRate)), "-p", "256", "-C", "2", "-P", "2" };
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init (&quiet);
+        posix_spawn_file_actions_addopen (&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp (&pid, "jackd", &quiet, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&quiet);
+    }
+
+    ~JackServer()
+    {
+        if (pid <= 0)
+            return;
+        ::kill (pid, SIGTERM);
+        for (int i = 0; i < 100; ++i)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+                return;
+            juce::Thread::sleep (50);
+        }
+        ::kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+
+    bool started() const { return pid > 0; }
+
+private:
+    pid_t pid = -1;
 };
 
 juce::String uniqueServerName()
@@ -175,12 +225,8 @@ TEST (Standalone, PlaysThroughAJackServer)
     ASSERT_TRUE (screen.ok()) << screen.error();
 
     const auto server = uniqueServerName();
-    Started jackd;
-    ASSERT_TRUE (jackd.process.start (juce::StringArray { "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r",
-                                                          juce::String (int (jackRate)), "-p", "256", "-C", "2", "-P",
-                                                          "2" },
-                                      0))
-        << "jackd did not start (scripts/setup-debian installs jackd2)";
+    JackServer jackd (server);
+    ASSERT_TRUE (jackd.started()) << "jackd did not start (scripts/setup-debian installs jackd2)";
 
     ToneAndRecorder test (server);
     ASSERT_TRUE (test.ok()) << "no JACK server named " << server << " came up";
