@@ -52,7 +52,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tamsel.dev/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Standalone opens libjack itself when it starts, so no binary names it.
+# The framework opens the X11 libraries when a window first opens and libjack
+# when the Standalone starts, so no binary names them for dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack-0.125")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

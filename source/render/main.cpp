@@ -56,6 +56,14 @@ int fail (const juce::String& message, int code)
     return code;
 }
 
+// What a listing or the help ends with: a full disk or a closed file behind
+// standard output is a failure, not a success with nothing shown.
+int listed()
+{
+    std::cout.flush();
+    return std::cout ? exitOk : fail ("cannot write to standard output", exitFileFailed);
+}
+
 int findDesk (const juce::String& nameOrIndex)
 {
     const auto text = nameOrIndex.trim();
@@ -270,22 +278,22 @@ int main (int argc, char* argv[])
     if (options->showHelp)
     {
         std::cout << renderUsage();
-        return exitOk;
+        return listed();
     }
     if (options->showVersion)
     {
-        std::cout << "vuvezed-render " << JucePlugin_VersionString << std::endl;
-        return exitOk;
+        std::cout << "vuvezed-render " << JucePlugin_VersionString << "\n";
+        return listed();
     }
     if (options->listPresets)
     {
         listPresets();
-        return exitOk;
+        return listed();
     }
     if (options->listDesks)
     {
         listDesks();
-        return exitOk;
+        return listed();
     }
 
     const int desk = options->desk.isNotEmpty() ? findDesk (options->desk) : -2;
@@ -329,7 +337,7 @@ int main (int argc, char* argv[])
     {
         processor.timerCallback();
         listParams (processor);
-        return exitOk;
+        return listed();
     }
 
     const auto interruptedBeforeAudio = [] {

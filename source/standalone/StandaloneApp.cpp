@@ -11,6 +11,7 @@
 // The framework's window and audio holder, which need the modules above first.
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <dlfcn.h>
 #include <iostream>
 
 namespace
@@ -149,6 +150,30 @@ juce::JUCEApplicationBase* juce_CreateApplication()
     return new StandaloneApp();
 }
 
+// libjack reports every failed attempt to reach a server on stderr, a dozen
+// lines before the one in which the program says what it opened. Silenced
+// before the framework opens the same library, which then keeps it so.
+static void quietenJack()
+{
+    if (auto* jack = dlopen ("libjack.so.0", RTLD_LAZY))
+    {
+        using SetReporter = void (*) (void (*) (const char*));
+        for (const char* name : { "jack_set_error_function", "jack_set_info_function" })
+            if (auto set = reinterpret_cast<SetReporter> (dlsym (jack, name)))
+                set ([] (const char*) {});
+    }
+}
+
+// What --help and --version print; a full disk behind standard output fails.
+static int printed (const std::string& text)
+{
+    std::cout << text << std::flush;
+    if (std::cout)
+        return 0;
+    std::cerr << "tamsel-vuvezed: cannot write to standard output\n";
+    return 1;
+}
+
 // --help and --version answer before anything needs a display.
 int main (int argc, char* argv[])
 {
@@ -157,17 +182,16 @@ int main (int argc, char* argv[])
     switch (invocation.action)
     {
         case standalone::Invocation::Action::help:
-            std::cout << standalone::usageText();
-            return 0;
+            return printed (standalone::usageText());
         case standalone::Invocation::Action::version:
-            std::cout << standalone::versionLine (programVersion.toStdString());
-            return 0;
+            return printed (standalone::versionLine (programVersion.toStdString()));
         case standalone::Invocation::Action::refuse:
             std::cerr << invocation.message << "\n";
             return 2;
         case standalone::Invocation::Action::run:
             break;
     }
+    quietenJack();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -84,9 +85,18 @@ juce::String uniqueServerName()
            + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
 }
 
+// A home folder of the test's own, removed with everything in it however the test ends.
+struct ScratchHome
+{
+    juce::File folder = juce::File::createTempFile ("home");
+    ScratchHome() { folder.createDirectory(); }
+    ~ScratchHome() { folder.deleteRecursively(); }
+};
+
 // The settings a user leaves after choosing JACK in the Standalone's audio
-// settings and unmuting its input, with a state of their own.
-bool writeSettings (const juce::File& home, const juce::MemoryBlock& state)
+// settings (and, for `unmuted`, switching off its input's mute), with a state
+// of their own.
+bool writeSettings (const juce::File& home, const juce::MemoryBlock& state, bool unmuted)
 {
     const auto config = home.getChildFile (".config");
     if (! config.createDirectory())
@@ -100,9 +110,12 @@ bool writeSettings (const juce::File& home, const juce::MemoryBlock& state)
     setup->setAttribute ("audioInputDeviceName", "system");
     setup->setAttribute ("audioDeviceRate", jackRate);
     setup->setAttribute ("audioDeviceBufferSize", 256);
-    auto* mute = settings.createNewChildElement ("VALUE");
-    mute->setAttribute ("name", "shouldMuteInput");
-    mute->setAttribute ("val", "0");
+    if (unmuted)
+    {
+        auto* mute = settings.createNewChildElement ("VALUE");
+        mute->setAttribute ("name", "shouldMuteInput");
+        mute->setAttribute ("val", "0");
+    }
     if (! state.isEmpty())
     {
         auto* value = settings.createNewChildElement ("VALUE");
@@ -196,12 +209,20 @@ private:
     std::vector<float> recorded[2];
 };
 
-double rmsDb (const std::vector<float>& x, size_t from, size_t to)
+// The median of the levels of the server's periods between two frames: a
+// period lost to a late cycle on a busy machine does not move it.
+double medianPeriodDb (const std::vector<float>& x, size_t from, size_t to, size_t period)
 {
-    double sum = 0.0;
-    for (auto i = from; i < to; ++i)
-        sum += double (x[i]) * x[i];
-    return 10.0 * std::log10 (sum / double (to - from) + 1e-30);
+    std::vector<double> levels;
+    for (auto start = from; start + period <= to; start += period)
+    {
+        double sum = 0.0;
+        for (auto i = start; i < start + period; ++i)
+            sum += double (x[i]) * x[i];
+        levels.push_back (10.0 * std::log10 (sum / double (period) + 1e-30));
+    }
+    std::nth_element (levels.begin(), levels.begin() + long (levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
 }
 
 bool waitFor (const std::function<bool()>& condition, int milliseconds)
@@ -232,9 +253,9 @@ TEST (Standalone, PlaysThroughAJackServer)
     ASSERT_TRUE (test.ok()) << "no JACK server named " << server << " came up";
     ASSERT_EQ (test.sampleRate(), jack_nframes_t (jackRate));
 
-    juce::TemporaryFile scratch;
-    const auto home = scratch.getFile();
-    ASSERT_TRUE (home.createDirectory());
+    ScratchHome scratch;
+    const auto& home = scratch.folder;
+    ASSERT_TRUE (home.isDirectory());
     const auto stateFile = home.getChildFile ("quieter.state");
     juce::ChildProcess save;
     ASSERT_TRUE (save.start (juce::StringArray { VUVEZED_RENDERER, "--save-state", stateFile.getFullPathName(),
@@ -243,7 +264,7 @@ TEST (Standalone, PlaysThroughAJackServer)
     ASSERT_EQ (save.getExitCode(), 0u);
     juce::MemoryBlock state;
     ASSERT_TRUE (stateFile.loadFileAsData (state));
-    ASSERT_TRUE (writeSettings (home, state));
+    ASSERT_TRUE (writeSettings (home, state, true));
 
     Started app;
     ASSERT_TRUE (app.process.start (juce::StringArray { "env", "HOME=" + home.getFullPathName(),
@@ -264,15 +285,15 @@ TEST (Standalone, PlaysThroughAJackServer)
     ASSERT_TRUE (test.connect ("TAMSEL Vuvezed:out_1", test.name (test.in[0]).c_str()));
     ASSERT_TRUE (test.connect ("TAMSEL Vuvezed:out_2", test.name (test.in[1]).c_str()));
 
-    juce::Thread::sleep (500); // the output's level ramp and the strip's filters settle
+    // From the connection on; the first half second lets the strip's filters settle.
     test.startRecording();
     const auto second = size_t (jackRate);
-    ASSERT_TRUE (waitFor ([&] { return test.framesRecorded() >= second; }, 20000)) << "the server stopped";
+    ASSERT_TRUE (waitFor ([&] { return test.framesRecorded() >= 3 * second / 2; }, 20000)) << "the server stopped";
 
     const double toneDb = 20.0 * std::log10 (toneAmplitude / std::sqrt (2.0));
     for (int c = 0; c < 2; ++c)
     {
-        const auto level = rmsDb (test.channel (c), second / 2, second);
+        const auto level = medianPeriodDb (test.channel (c), second / 2, 3 * second / 2, 256);
         std::cout << "channel " << c + 1 << ": " << level - toneDb << " dB\n";
         EXPECT_NEAR (level - toneDb, -12.0, 0.5) << "channel " << c + 1;
     }
@@ -280,7 +301,6 @@ TEST (Standalone, PlaysThroughAJackServer)
     app.process.kill();
     const auto said = app.process.readAllProcessOutput();
     EXPECT_TRUE (said.contains ("tamsel-vuvezed: audio through JACK (system), 48000 Hz")) << said;
-    home.deleteRecursively();
 }
 
 // The same settings with no JACK server running: the Standalone still starts
@@ -290,10 +310,12 @@ TEST (Standalone, StartsAndSaysSoWhenJackIsNotRunning)
     VirtualDisplay screen ("1920x1080x24");
     ASSERT_TRUE (screen.ok()) << screen.error();
 
-    juce::TemporaryFile scratch;
-    const auto home = scratch.getFile();
-    ASSERT_TRUE (home.createDirectory());
-    ASSERT_TRUE (writeSettings (home, {}));
+    // The input stays muted: without JACK the program may open a sound card's
+    // microphone and speakers.
+    ScratchHome scratch;
+    const auto& home = scratch.folder;
+    ASSERT_TRUE (home.isDirectory());
+    ASSERT_TRUE (writeSettings (home, {}, false));
 
     Started app;
     ASSERT_TRUE (app.process.start (juce::StringArray { "env", "HOME=" + home.getFullPathName(),
@@ -311,11 +333,12 @@ TEST (Standalone, StartsAndSaysSoWhenJackIsNotRunning)
     const bool running = app.process.isRunning();
     app.process.kill();
     const auto said = app.process.readAllProcessOutput();
-    home.deleteRecursively();
 
     EXPECT_GT (window.width, 0) << "no window appeared";
     EXPECT_TRUE (running) << "the Standalone stopped";
     const bool tookAnother = said.contains ("JACK as chosen before could not be opened (is the JACK server running?)");
     const bool hasNone = said.contains ("tamsel-vuvezed: No audio device could be opened");
     EXPECT_TRUE (tookAnother || hasNone) << said;
+    // Its own line, not libjack's reports of each attempt to reach a server.
+    EXPECT_FALSE (said.contains ("Cannot connect to server")) << said;
 }

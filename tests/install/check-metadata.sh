@@ -54,4 +54,13 @@ status=$?
 set -e
 [[ $status -eq 2 && "$refusal" == "tamsel-vuvezed: unknown option '--frobnicate' (see --help)" ]] \
     || { echo "tamsel-vuvezed --frobnicate: exit $status, '$refusal'" >&2; exit 1; }
+# A full disk behind standard output is a failure, not a silent success.
+for program in "$standalone" "$build/source/render/vuvezed-render"; do
+    for option in --version --help; do
+        if "$program" "$option" > /dev/full 2>/dev/null; then
+            echo "$(basename "$program") $option > /dev/full exits 0" >&2
+            exit 1
+        fi
+    done
+done
 echo "metadata valid"

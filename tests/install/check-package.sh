@@ -35,6 +35,10 @@ depends=$(field Depends)
 for library in libc6 libasound2 libflac12 libebur128-1 libfreetype6; do
     [[ ",$depends," == *", $library ("* || ",$depends," == *",$library ("* ]] || fail "Depends lacks $library: $depends"
 done
+# Opened at run time, so named by hand: the X11 libraries every window needs.
+for library in libx11-6 libxext6 libxcursor1 libxinerama1 libxrender1 libxrandr2; do
+    [[ ",$depends," == *", $library,"* || ",$depends," == *",$library,"* ]] || fail "Depends lacks $library: $depends"
+done
 [[ $(field Recommends) == *libjack* ]] || fail "Recommends does not name libjack: $(field Recommends)"
 
 # Exactly the files the install rules lay out under /usr, no more, no fewer.
