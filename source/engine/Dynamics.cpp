@@ -4,6 +4,7 @@
 #include "DeskTable.h"
 #include "ExactInTests.h"
 #include "FastExp2.h"
+#include "GainComputer.h"
 
 #include <cmath>
 
@@ -126,12 +127,14 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     auto gainOfKnob = [] (double db) { return std::pow (10.0, db / 20.0); };
     if (p.compOn)
         aimMakeup (makeupGain (p.compMakeup, gainOfKnob));
-    const double slope = 1.0 - 1.0 / timed.ratio;
-    // A feedback design needs more reduction for the same result.
-    b.grScale = d.feedback ? slope / (1.0 - 0.7 * slope) : slope;
-    b.halfKnee = d.kneeDb / 2.0;
-    b.kneeScale = d.kneeDb > 0.0 ? b.grScale / (2.0 * d.kneeDb) : 0.0;
-    b.knee = d.kneeDb;
+    // The static curve in the arrangement step() takes it: the slope above
+    // the knee, and the knee's parabola as a scale on the square of how far
+    // into the knee the level is.
+    const GainComputer curve = GainComputer::of (d, timed.ratio);
+    b.grScale = curve.slope;
+    b.halfKnee = curve.kneeDb / 2.0;
+    b.kneeScale = curve.kneeDb > 0.0 ? curve.slope / (2.0 * curve.kneeDb) : 0.0;
+    b.knee = curve.kneeDb;
     b.hardAttack = b.attackRest * b.grScale;
     b.hardRelease = (1.0 - b.cRelease) * b.grScale;
     b.kneeAttack = b.attackRest * b.kneeScale;

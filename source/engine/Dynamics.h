@@ -236,9 +236,10 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexc
             overKnee = fast::decibels (larger (level, 1e-9), threshold - halfKnee);
         }
 
-        // The reduction is reach * slope; the attack's and release's shares of
-        // the slope are found once a block, so the new reduction joins the
-        // envelope one multiply sooner.
+        // GainComputer::reductionDb (over), as reach * slope: below, in and
+        // above the knee. The attack's and release's shares of the slope are
+        // found once a block, so the new reduction joins the envelope one
+        // multiply sooner.
         double reach = 0.0, slope = 0.0, attackSlope = 0.0, releaseSlope = 0.0;
         if (2.0 * over < -knee)
         {
