@@ -52,6 +52,25 @@ juce::Array<juce::File> hiddenIn (const juce::File& folder)
 {
     return folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*");
 }
+
+// What the renderer printed up to the end of its first report line.
+std::string firstLine (int readEnd)
+{
+    std::string line;
+    char c = 0;
+    while (line.find ('\n') == std::string::npos && read (readEnd, &c, 1) == 1)
+        line += c;
+    return line;
+}
+
+// Each output left in a folder is as long as the input of its name in `inputs`.
+void expectWholeOutputs (const juce::Array<juce::File>& left, const juce::File& inputs)
+{
+    for (const auto& f : left)
+        EXPECT_EQ (readAudio (f).samples.getNumSamples(),
+                   readAudio (inputs.getChildFile (f.getFileName())).samples.getNumSamples())
+            << f.getFileName();
+}
 } // namespace
 
 // Ctrl-C in the middle of a batch: the files already done stay whole, the
@@ -76,11 +95,9 @@ TEST_F (Renderer, AnInterruptedBatchLeavesOnlyWholeFiles)
         ASSERT_GT (pid, 0);
 
         // As soon as the short file's report arrives, the long ones are under way.
-        std::string printed;
-        char c = 0;
-        while (printed.find ('\n') == std::string::npos && read (readEnd, &c, 1) == 1)
-            printed += c;
+        std::string printed = firstLine (readEnd);
         kill (pid, signal);
+        char c = 0;
         while (read (readEnd, &c, 1) == 1)
             printed += c;
         close (readEnd);
@@ -92,10 +109,7 @@ TEST_F (Renderer, AnInterruptedBatchLeavesOnlyWholeFiles)
         EXPECT_TRUE (out.getChildFile ("first.wav").existsAsFile());
         const auto left = out.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
         EXPECT_LT (left.size(), 4) << "the long files should still have been running";
-        for (const auto& f : left)
-            EXPECT_EQ (readAudio (f).samples.getNumSamples(),
-                       readAudio (file (f.getFileName().toRawUTF8())).samples.getNumSamples())
-                << f.getFileName();
+        expectWholeOutputs (left, dir);
     }
 }
 
@@ -112,10 +126,7 @@ TEST_F (Renderer, AClosedPipeStopsTheRunAndLeavesOnlyWholeFiles)
                                        path ("long2.wav"), path ("long3.wav") },
                                      readEnd);
     ASSERT_GT (pid, 0);
-    std::string line;
-    char c = 0;
-    while (line.find ('\n') == std::string::npos && read (readEnd, &c, 1) == 1)
-        line += c;
+    const std::string line = firstLine (readEnd);
     close (readEnd); // as head does after its line
     EXPECT_EQ (exitStatusOf (pid), 128 + SIGPIPE);
     EXPECT_NE (line.find ("first.wav:"), std::string::npos) << line;
@@ -124,9 +135,7 @@ TEST_F (Renderer, AClosedPipeStopsTheRunAndLeavesOnlyWholeFiles)
     EXPECT_TRUE (hiddenIn (out).isEmpty()) << "a temporary file is left";
     const auto left = out.findChildFiles (juce::File::findFiles, false, "*");
     EXPECT_LT (left.size(), 4) << "the run went on to the end";
-    for (const auto& f : left)
-        EXPECT_EQ (readAudio (f).samples.getNumSamples(), readAudio (file (f.getFileName().toRawUTF8())).samples.getNumSamples())
-            << f.getFileName();
+    expectWholeOutputs (left, dir);
 }
 
 // Ctrl-C while a large snapshot is being written: no picture, whole or half.
