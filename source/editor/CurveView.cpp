@@ -44,7 +44,7 @@ cs::ChannelResponse CurveView::measuredResponse (const cs::Params& p)
     static const cs::HalfBandOversampler filters = []
     {
         cs::HalfBandOversampler o;
-        designOversampler (o);
+        cs::designOversampler (o);
         return o;
     }();
     const auto tol = cs::Tolerances::make (p.seed, p.drift);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace cs
 {
@@ -24,23 +25,32 @@ void HalfBandOversampler::Filter::design (const float* coefficients, int count) 
         m = Quad {};
 }
 
-// Lanes: left even, right even, left odd, right odd.
-inline HalfBandOversampler::Quad HalfBandOversampler::Filter::run (Quad x) noexcept
+// One first-order all-pass section on all four lanes (left even, right
+// even, left odd, right odd): y = a x + m, then m = x - a y.
+inline HalfBandOversampler::Quad HalfBandOversampler::Filter::allPass (Quad alpha, Quad& memory, Quad x) noexcept
+{
+    const Quad y = alpha * x + memory;
+    memory = x - alpha * y;
+    return y;
+}
+
+// The chain, written once: `shared` sections on every lane, then the even
+// chain's extra one, which the odd lanes pass by. Called with plain counts,
+// and with compile-time ones for the unrolled form.
+template <typename Count, typename Extra>
+inline HalfBandOversampler::Quad HalfBandOversampler::Filter::step (const Quad* alpha, Quad* memory, Count shared,
+                                                                  Extra extra, Quad x) noexcept
 {
     for (int k = 0; k < shared; ++k)
-    {
-        const Quad y = alpha[k] * x + memory[k];
-        memory[k] = x - alpha[k] * y;
-        x = y;
-    }
+        x = allPass (alpha[k], memory[k], x);
     if (extra)
-    {
-        // Only the even lanes take this stage; the odd ones pass through.
-        const Quad y = alpha[shared] * x + memory[shared];
-        memory[shared] = x - alpha[shared] * y;
-        x = __builtin_shufflevector (y, x, 0, 1, 6, 7);
-    }
+        x = __builtin_shufflevector (allPass (alpha[shared], memory[shared], x), x, 0, 1, 6, 7);
     return x;
+}
+
+inline HalfBandOversampler::Quad HalfBandOversampler::Filter::run (Quad x) noexcept
+{
+    return step (alpha, memory, shared, extra, x);
 }
 
 template <int sharedStages, bool extraStage>
@@ -66,35 +76,22 @@ struct HalfBandOversampler::Filter::Local
 
     Quad operator() (Quad x) noexcept
     {
-        for (int k = 0; k < sharedStages; ++k)
-        {
-            const Quad y = alpha[k] * x + memory[k];
-            memory[k] = x - alpha[k] * y;
-            x = y;
-        }
-        if constexpr (extraStage)
-        {
-            const Quad y = alpha[sharedStages] * x + memory[sharedStages];
-            memory[sharedStages] = x - alpha[sharedStages] * y;
-            x = __builtin_shufflevector (y, x, 0, 1, 6, 7);
-        }
-        return x;
+        return step (alpha, memory, std::integral_constant<int, sharedStages> {}, std::bool_constant<extraStage> {}, x);
     }
 };
 
 template <typename Body>
-void HalfBandOversampler::Filter::withChain (Body body) noexcept
+void HalfBandOversampler::Filter::withChain (Body body, bool plain) noexcept
 {
     auto withLocal = [this, &body] (auto local)
     {
         body (local);
         local.store (*this);
     };
-    // The designs in use: seven coefficients up, six down.
-    if (shared == 3 && extra)
-        withLocal (Local<3, true> (*this));
-    else if (shared == 3 && ! extra)
-        withLocal (Local<3, false> (*this));
+    if (! plain && unrolled() && extra)
+        withLocal (Local<unrolledShared, true> (*this));
+    else if (! plain && unrolled())
+        withLocal (Local<unrolledShared, false> (*this));
     else
         body ([this] (Quad x) { return run (x); });
 }
@@ -137,7 +134,8 @@ void HalfBandOversampler::up (const float* left, const float* right, int n, floa
                 const Quad y = chain (Quad { left[i], right[i], left[i], right[i] });
                 std::memcpy (twice + 4 * i, &y, sizeof y);
             }
-        });
+        },
+        plain);
     upFilter.snapToZero();
 }
 
@@ -156,7 +154,8 @@ void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* ri
                 dl = y[2];
                 dr = y[3];
             }
-        });
+        },
+        plain);
     delayed[0] = dl;
     delayed[1] = dr;
     downFilter.snapToZero();
@@ -182,7 +181,8 @@ void HalfBandOversampler::upDown (float* left, float* right, int n) noexcept
         {
             downFrom ([&up, left, right] (int i) { return up (Quad { left[i], right[i], left[i], right[i] }); }, n,
                       left, right);
-        });
+        },
+        plain);
     upFilter.snapToZero();
 }
 

@@ -41,6 +41,13 @@ public:
     // True when every memory is silent: silence in plays exact silence.
     bool atRest() const noexcept;
 
+    // True when both filters run in the unrolled form that keeps the chain
+    // in registers; any other design still works, at the plain loop's cost.
+    bool runsUnrolled() const noexcept { return upFilter.unrolled() && downFilter.unrolled(); }
+
+    // Runs the plain loop even where the unrolled form exists (to compare them).
+    void usePlainChain (bool on) noexcept { plain = on; }
+
     // Phase delay, in samples of the base rate, of up then down at `frequency`
     // (a fraction of the base rate, below one half). Without anything between
     // them the pair is time-invariant at the base rate, so this is exact.
@@ -62,7 +69,15 @@ private:
         int shared = 0;       // stages both chains have
         bool extra = false;   // the even chain's last, unpaired stage
 
+        // The shape the unrolled form is compiled for: three sections on
+        // every lane (seven coefficients up, six down, as designed today).
+        static constexpr int unrolledShared = 3;
+        bool unrolled() const noexcept { return shared == unrolledShared; }
+
         void design (const float* coefficients, int count) noexcept;
+        static Quad allPass (Quad alpha, Quad& memory, Quad x) noexcept;
+        template <typename Count, typename Extra>
+        static Quad step (const Quad* alpha, Quad* memory, Count shared, Extra extra, Quad x) noexcept;
         Quad run (Quad x) noexcept;
         // The coefficients and memories as locals for a block, so they stay
         // in registers from one sample to the next: the arithmetic of run()
@@ -70,9 +85,10 @@ private:
         template <int sharedStages, bool extraStage>
         struct Local;
         // Calls body (chain) with a chain (Quad) -> Quad that keeps the
-        // memories in registers for the designs in use, and run() otherwise.
+        // memories in registers for the unrolled shape, and run() otherwise
+        // or when `plain`.
         template <typename Body>
-        void withChain (Body body) noexcept;
+        void withChain (Body body, bool plain) noexcept;
         void snapToZero() noexcept;
         // The even (lane 0) or odd (lane 2) chain's response at e^{i w}.
         std::complex<double> chainResponse (int lane, double w) const noexcept;
@@ -83,6 +99,7 @@ private:
 
     Filter upFilter, downFilter;
     float delayed[2] = {};
+    bool plain = false;
 };
 
 } // namespace cs

@@ -35,6 +35,11 @@ struct Params
     float drift = 0.0f;     // 0..1
     float crosstalk = 0.0f; // 0..1
     uint32_t seed = 0;
+    float mix = 1.0f;       // 0..1, the processed signal's share
+    bool compare = false;   // the dry signal instead of the processed one
+    bool gainMatch = false;
+    float output = 0.0f;    // dB; -100 is silence
+    bool polarity = false;  // the whole strip's output turned over
 
     friend bool operator== (const Params& a, const Params& b) noexcept
     {
@@ -47,7 +52,9 @@ struct Params
                && a.compOn == b.compOn && a.compThresh == b.compThresh && a.compRatio == b.compRatio
                && a.compRelease == b.compRelease && a.compMakeup == b.compMakeup && a.compFast == b.compFast
                && a.gateOn == b.gateOn && a.gateThresh == b.gateThresh && a.gateRange == b.gateRange
-               && a.drift == b.drift && a.crosstalk == b.crosstalk && a.seed == b.seed;
+               && a.drift == b.drift && a.crosstalk == b.crosstalk && a.seed == b.seed && a.mix == b.mix
+               && a.compare == b.compare && a.gainMatch == b.gainMatch && a.output == b.output
+               && a.polarity == b.polarity;
     }
 
     friend bool operator!= (const Params& a, const Params& b) noexcept { return ! (a == b); }

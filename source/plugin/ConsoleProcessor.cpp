@@ -1,5 +1,4 @@
 #include "ConsoleProcessor.h"
-#include "OversamplerDesign.h"
 
 #include "ConsoleEditor.h"
 
@@ -50,8 +49,7 @@ ConsoleProcessor::ConsoleProcessor()
 
     seed = drawSeed();
     refreshCurrentDesk();
-    designOversampler (oversampler);
-    measureLatency (sampleRate);
+    setLatencySamples (strip.latency());
     startTimer (100);
 }
 
@@ -151,6 +149,11 @@ cs::Params ConsoleProcessor::currentParams() const
     p.drift = raw.drift->load() * 0.01f;
     p.crosstalk = raw.crosstalk->load() * 0.01f;
     p.seed = static_cast<uint32_t> (seed.load());
+    p.mix = raw.mix->load() * 0.01f;
+    p.compare = on (raw.compare);
+    p.gainMatch = on (raw.gainMatch);
+    p.output = raw.output->load();
+    p.polarity = on (raw.polarity);
     return p;
 }
 

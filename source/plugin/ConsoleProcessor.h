@@ -1,19 +1,11 @@
 #pragma once
 
 #include "Bank.h"
-#include "Channel.h"
-#include "DryPath.h"
-#include "GainMatch.h"
-#include "HalfBandOversampler.h"
-#include "LastResult.h"
+#include "ChannelStrip.h"
 #include "Network.h"
 #include "Params.h"
-#include "Preamp.h"
-#include "SampleDelay.h"
-#include "Tolerances.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <optional>
@@ -156,58 +148,10 @@ private:
     static RawValues findRawValues (juce::AudioProcessorValueTreeState& tree);
     void refreshCurrentDesk();
 
-    // The delay of a 1 kHz tone differs a little from desk to desk; each desk
-    // is padded to the slowest one's, so the latency the host is told never
-    // changes while playing. Both the processed and the dry signal take the pad.
-    int deskPadding[6] = {};
-    cs::SampleDelay wetPad, dryPad;
-    void measureLatency (double rate) noexcept;
-
-    // Audio callback state.
-    double sampleRate = 48000.0;
-    // The preamp runs at twice the host rate to keep its harmonics from folding back.
-    cs::HalfBandOversampler oversampler;
-    // The dry signal takes the same pair of filters without the preamp, so Mix
-    // and Compare sum and switch in phase with the processed signal.
-    cs::DryPath dryPath;
-    std::vector<float> twiceBuffer; // the preamp's stereo frames at twice the rate, interleaved
-    double oversampledRate = 96000.0;
-    cs::Preamp preamp;
-    cs::Channel channel;
-    cs::Tolerances tolerances;
-    uint32_t tolSeed = 0;
-    float tolDrift = -1.0f; // forces the first build
-    juce::AudioBuffer<float> dryBuffer;
-    juce::AudioBuffer<float> workBuffer;
-    juce::SmoothedValue<float> outputGain { 0.0f };
-    juce::SmoothedValue<float> compareAmount { 0.0f };
-    juce::SmoothedValue<float> mixAmount { 0.0f };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> matchGain { 1.0f };
-    cs::GainMatch gainMatch;
-    float colourBlockDb = -100.0f;
-    float colourSmoothDb = -100.0f;
-    // The output knob's gain, turned over when the polarity switch is in.
-    float outputTarget() noexcept;
-    cs::LastResult outputLevel, colourFallOver; // the output knob's gain; the meter's fall over a block length
-
-    // What the last block left: whether every memory was at rest, and the
-    // settings it ran with (a rest holds only for the same settings).
-    struct Settings
-    {
-        cs::Params params;
-        float mix, compare, gainMatch, output, polarity;
-        bool operator== (const Settings& o) const noexcept
-        {
-            return params == o.params && mix == o.mix && compare == o.compare && gainMatch == o.gainMatch
-                   && output == o.output && polarity == o.polarity;
-        }
-    };
-    Settings settingsNow() const noexcept;
-    bool restingAfterLast = false; // memories at rest when the last block ended
-    bool lastBlockAtRest = false;  // ... and when it began, with silence in and the same settings
-    Settings lastSettings {};
-    bool everyMemoryAtRest() const noexcept;
-    bool answerSilence (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
+    // The whole chain; this class hands it the host's channels and one
+    // snapshot of the parameters per block, and publishes what it reports.
+    cs::ChannelStrip strip;
+    void publishMeters() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleProcessor)
 };

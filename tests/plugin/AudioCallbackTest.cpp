@@ -47,7 +47,7 @@ struct DryPath
 {
     DryPath()
     {
-        designOversampler (filters);
+        cs::designOversampler (filters);
         ConsoleProcessor processor;
         processor.prepareToPlay (rate, 512);
         pad.setDelay (processor.getLatencySamples() - (int) std::lround (filters.delayAt (1000.0 / rate)));

@@ -17,8 +17,8 @@
 TEST (DryPath, UpDownIsUpThenDownAndItsDelayIsMeasured)
 {
     cs::HalfBandOversampler apart, together;
-    designOversampler (apart);
-    designOversampler (together);
+    cs::designOversampler (apart);
+    cs::designOversampler (together);
     juce::Random random (4);
     std::vector<float> twice (4 * 512), left (512), right (512);
     for (int block = 0; block < 30; ++block)
@@ -44,7 +44,7 @@ TEST (DryPath, UpDownIsUpThenDownAndItsDelayIsMeasured)
     for (double f : { 0.01, 1000.0 / 48000.0, 0.1, 0.3, 0.4 })
     {
         cs::HalfBandOversampler filters;
-        designOversampler (filters);
+        cs::designOversampler (filters);
         const int n = 16384;
         std::vector<float> l ((size_t) n), r ((size_t) n);
         for (int i = 0; i < n; ++i)
@@ -70,8 +70,8 @@ TEST (DryPath, UpDownIsUpThenDownAndItsDelayIsMeasured)
 TEST (DryPath, ComesBackAsIfItHadNeverStopped)
 {
     cs::DryPath always, sometimes;
-    designOversampler (always.filters());
-    designOversampler (sometimes.filters());
+    cs::designOversampler (always.filters());
+    cs::designOversampler (sometimes.filters());
     always.reset();
     sometimes.reset();
     juce::Random random (21);

@@ -176,7 +176,7 @@ TEST (FastFunctions, OversamplerMatchesJucesBitForBit)
                                               false);
     reference.initProcessing (maxBlock);
     cs::HalfBandOversampler paired;
-    designOversampler (paired);
+    cs::designOversampler (paired);
 
     juce::Random random (9);
     juce::AudioBuffer<float> buffer (2, maxBlock);

@@ -1,0 +1,361 @@
+#include "ChannelStrip.h"
+
+#include "DeskDelay.h"
+#include "DeskTable.h"
+#include "FastExp2.h"
+#include "NoDenormals.h"
+#include "OversamplerDesign.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace cs
+{
+
+namespace
+{
+// The table form: a meter shows tenths of a dB, and the library's logarithm
+// was a noticeable share of a small block.
+float levelDb (float peak) noexcept
+{
+    return peak > 0.0f ? std::max (-100.0f, (float) fast::decibels ((double) peak)) : -100.0f;
+}
+
+float outputGainFor (float outputDb) noexcept
+{
+    return outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
+}
+
+// Far above any real signal (+100 dBFS), low enough that no stage can overflow.
+constexpr float largestInput = 1.0e5f;
+
+// A NaN or infinite sample becomes silence and an absurd one is limited, so
+// that one bad sample from upstream cannot poison every filter's memory.
+float peakOfSafeCopy (float* samples, int n) noexcept
+{
+    // Four at a time while every sample is sound, which is nearly always;
+    // a comparison with a NaN is false, so a NaN counts as unsound.
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef int32_t Ints __attribute__ ((vector_size (16)));
+    const Floats largest = { largestInput, largestInput, largestInput, largestInput };
+    Floats peaks = {};
+    Ints sound = { -1, -1, -1, -1 };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats x;
+        std::memcpy (&x, samples + i, sizeof x);
+        const Floats magnitude = (Floats) ((Ints) x & 0x7fffffff);
+        sound &= magnitude <= largest;
+        peaks = peaks < magnitude ? magnitude : peaks;
+    }
+    float peak = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
+    if ((sound[0] & sound[1] & sound[2] & sound[3]) == 0)
+    {
+        i = 0; // an unsound sample somewhere: the careful loop from the start
+        peak = 0.0f;
+    }
+    for (; i < n; ++i)
+    {
+        float x = samples[i];
+        if (! (std::fabs (x) <= largestInput))
+            samples[i] = x = std::isfinite (x) ? std::copysign (largestInput, x) : 0.0f;
+        peak = std::max (peak, std::fabs (x));
+    }
+    return peak;
+}
+
+float peakOf (const float* samples, int n) noexcept
+{
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i)
+        peak = std::max (peak, std::fabs (samples[i]));
+    return peak;
+}
+
+bool allZero (const float* samples, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (samples[i] != 0.0f)
+            return false;
+    return true;
+}
+
+// The colour meter falls by 15 % of the way every 512 samples at 48 kHz,
+// whatever the host's block size and rate.
+float colourFall (int numSamples, double sampleRate) noexcept
+{
+    return 1.0f - (float) std::pow (0.85, numSamples * (48000.0 / 512.0) / sampleRate);
+}
+} // namespace
+
+ChannelStrip::ChannelStrip() noexcept
+{
+    designOversampler (oversampler);
+    measureLatency (sampleRate);
+}
+
+void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
+{
+    sampleRate = newSampleRate;
+    maxBlock = std::max (1, maxBlock);
+
+    designOversampler (oversampler);
+    designOversampler (dryPath.filters());
+    dryPath.reset();
+    // Keeps any larger allocation from an earlier, bigger block size.
+    if (twice.size() < (size_t) (4 * maxBlock))
+        twice.resize ((size_t) (4 * maxBlock));
+    for (auto* side : { dry, work })
+        for (int c = 0; c < 2; ++c)
+            if (side[c].size() < (size_t) maxBlock)
+                side[c].resize ((size_t) maxBlock);
+    preamp.reset (2.0 * sampleRate);
+    channel.reset (sampleRate);
+
+    outputGain.reset (sampleRate, 0.03);
+    compareAmount.reset (sampleRate, 0.02);
+    mixAmount.reset (sampleRate, 0.03);
+    matchGain.reset (sampleRate, 0.3);
+    outputLevel = {};
+    colourFallOver = {};
+    outputGain.jump (outputTarget (p));
+    compareAmount.jump (p.compare ? 1.0f : 0.0f);
+    mixAmount.jump (p.mix);
+    matchGain.jump (1.0f);
+
+    gainMatch.reset (sampleRate);
+
+    measureLatency (sampleRate);
+    wetPad.reset();
+    dryPad.reset();
+    restingAfterLast = lastBlockAtRest = false;
+}
+
+void ChannelStrip::measureLatency (double rate) noexcept
+{
+    // What the oversampling filters and each desk's fixed filters delay a
+    // 1 kHz tone by; the slowest desk's, in whole samples, is the strip's.
+    const double tone = std::min (1000.0, 0.25 * rate);
+    const double filters = oversampler.delayAt (tone / rate);
+    int own[6], slowest = 0;
+    for (int d = 0; d < 6; ++d)
+    {
+        own[d] = std::max (0, (int) std::lround (filters + deskDelay (desk (d), tone, rate)));
+        slowest = std::max (slowest, own[d]);
+    }
+    for (int d = 0; d < 6; ++d)
+        deskPadding[d] = slowest - own[d];
+    latencySamples = slowest;
+}
+
+float ChannelStrip::outputTarget (const Params& p) noexcept
+{
+    // The whole channel turns over, dry path included, so Mix, Compare and
+    // gain match never cancel against it; the output's ramp makes the turn
+    // a short fade through silence instead of a click.
+    const float gain = (float) outputLevel (p.output, [] (double db) { return outputGainFor ((float) db); });
+    return p.polarity ? -gain : gain;
+}
+
+bool ChannelStrip::everyMemoryAtRest() const noexcept
+{
+    return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
+           && dryPad.atRest() && ! outputGain.moving() && ! compareAmount.moving() && ! mixAmount.moving()
+           && ! matchGain.moving() && gainMatch.atRest() && colourSmoothDb == colourBlockDb;
+}
+
+// A silent block after a whole block at rest with the same settings: that
+// block played exact silence and changed nothing, so this one would too.
+bool ChannelStrip::answerSilence (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                                  const Params& p) noexcept
+{
+    if (! lastBlockAtRest || ! skipping)
+        return false;
+    if (inLeft != nullptr && ! (allZero (inLeft, n) && (inRight == inLeft || allZero (inRight, n))))
+        return false;
+    if (! (p == lastSettings))
+        return false;
+
+    for (float* out : { outLeft, outRight })
+        if (out != nullptr)
+            std::fill (out, out + n, 0.0f);
+    channel.dynamics.restFor (n);
+    gainMatch.restFor (n);
+    meterValues.inputDb = meterValues.outputDb = -100.0f;
+    ++skipped;
+    return true;
+}
+
+float ChannelStrip::safeCopyOfInput (const float* inLeft, const float* inRight, int n) noexcept
+{
+    float inputPeak = 0.0f;
+    for (int c = 0; c < 2; ++c)
+    {
+        float* d = dry[c].data();
+        if (inLeft == nullptr)
+        {
+            std::fill (d, d + n, 0.0f);
+        }
+        else
+        {
+            std::memcpy (d, c == 0 ? inLeft : inRight, sizeof (float) * (size_t) n);
+            inputPeak = std::max (inputPeak, peakOfSafeCopy (d, n));
+        }
+        std::memcpy (work[c].data(), d, sizeof (float) * (size_t) n);
+    }
+    meterValues.inputDb = levelDb (inputPeak);
+    return inputPeak;
+}
+
+void ChannelStrip::colourMeter (int n) noexcept
+{
+    if (colourBlockDb > colourSmoothDb)
+        colourSmoothDb = colourBlockDb;
+    else
+        colourSmoothDb += (colourBlockDb - colourSmoothDb)
+                          * (float) colourFallOver ((double) n, [this] (double length)
+                                                    { return colourFall ((int) length, sampleRate); });
+    // The last thousandth of a dB is not worth a meter that never settles.
+    if (std::fabs (colourSmoothDb - colourBlockDb) < 0.001f)
+        colourSmoothDb = colourBlockDb;
+    meterValues.colourDb = colourSmoothDb;
+}
+
+void ChannelStrip::mix (float target, int n) noexcept
+{
+    float* w[2] = { work[0].data(), work[1].data() };
+    const float* d[2] = { dry[0].data(), dry[1].data() };
+    mixAmount.setTarget (target);
+    if (mixAmount.moving())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = mixAmount.next();
+            for (int c = 0; c < 2; ++c)
+                w[c][i] = d[c][i] + (w[c][i] - d[c][i]) * m;
+        }
+    }
+    else if (const float m = mixAmount.value(); m != 1.0f) // all wet is the wet signal itself
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                w[c][i] = d[c][i] + (w[c][i] - d[c][i]) * m;
+    }
+}
+
+void ChannelStrip::matchCompareOutput (int n) noexcept
+{
+    float* w[2] = { work[0].data(), work[1].data() };
+    const float* d[2] = { dry[0].data(), dry[1].data() };
+    if (matchGain.moving() || compareAmount.moving() || outputGain.moving())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float match = matchGain.next();
+            const float compare = compareAmount.next();
+            const float out = outputGain.next();
+            for (int c = 0; c < 2; ++c)
+                w[c][i] = ((1.0f - compare) * w[c][i] * match + compare * d[c][i]) * out;
+        }
+    }
+    else
+    {
+        // Settled: the same arithmetic with constants, which the compiler
+        // runs several samples at a time; nothing to do at unity.
+        const float match = matchGain.value();
+        const float compare = compareAmount.value();
+        const float out = outputGain.value();
+        if (match != 1.0f || compare != 0.0f || out != 1.0f)
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    w[c][i] = ((1.0f - compare) * w[c][i] * match + compare * d[c][i]) * out;
+    }
+}
+
+float ChannelStrip::writeOutput (float* outLeft, float* outRight, int n) const noexcept
+{
+    const float* w[2] = { work[0].data(), work[1].data() };
+    if (outLeft == nullptr)
+        return 0.0f;
+    if (outRight != nullptr)
+    {
+        std::memcpy (outLeft, w[0], sizeof (float) * (size_t) n);
+        std::memcpy (outRight, w[1], sizeof (float) * (size_t) n);
+        return std::max (peakOf (outLeft, n), peakOf (outRight, n));
+    }
+    for (int i = 0; i < n; ++i)
+        outLeft[i] = (w[0][i] + w[1][i]) * 0.5f;
+    return peakOf (outLeft, n);
+}
+
+void ChannelStrip::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                            const Params& p) noexcept
+{
+    NoDenormals noDenormals;
+    if (n <= 0 || answerSilence (inLeft, inRight, outLeft, outRight, n, p))
+        return;
+
+    // Only a host that breaks its announced block size makes us allocate here.
+    if ((size_t) n > work[0].size())
+        for (auto* side : { dry, work })
+            for (int c = 0; c < 2; ++c)
+                side[c].resize ((size_t) n);
+    if (twice.size() < (size_t) (4 * n))
+        twice.resize ((size_t) (4 * n));
+
+    const float inputPeak = safeCopyOfInput (inLeft, inRight == nullptr ? inLeft : inRight, n);
+
+    if (p.seed != tolSeed || p.drift != tolDrift)
+    {
+        tolerances = Tolerances::make (p.seed, p.drift);
+        tolSeed = p.seed;
+        tolDrift = p.drift;
+    }
+
+    float* w[2] = { work[0].data(), work[1].data() };
+    float* d[2] = { dry[0].data(), dry[1].data() };
+    // Nothing hears the dry signal at Mix 100 % without Compare and gain match
+    // (whose averages do not care about a few samples' delay).
+    const bool dryHeard = p.mix < 1.0f || mixAmount.value() < 1.0f || p.compare || compareAmount.value() > 0.0f
+                          || p.gainMatch;
+    dryPath.process (d[0], d[1], n, dryHeard);
+    dryPad.setDelay (deskPadding[p.desk]);
+    dryPad.process (d[0], d[1], n);
+
+    oversampler.up (w[0], w[1], n, twice.data());
+    ColourSums colour;
+    preamp.process (twice.data(), 2 * n, desk (p.desk), p, tolerances, colour);
+    colourBlockDb = colour.db();
+    oversampler.down (twice.data(), n, w[0], w[1]);
+
+    channel.process (w[0], w[1], n, p, tolerances);
+    wetPad.setDelay (deskPadding[p.desk]);
+    wetPad.process (w[0], w[1], n);
+
+    colourMeter (n);
+    meterValues.grDb = channel.dynamics.grMaxDb;
+    meterValues.gateDb = channel.dynamics.gateMaxDb;
+
+    mix (p.mix, n);
+
+    gainMatch.measure (d[0], d[1], w[0], w[1], n);
+    matchGain.setTarget ((float) gainMatch.targetGain (p.gainMatch));
+    compareAmount.setTarget (p.compare ? 1.0f : 0.0f);
+    outputGain.setTarget (outputTarget (p));
+    matchCompareOutput (n);
+
+    const float g = matchGain.value();
+    meterValues.matchDb = ! p.gainMatch ? 0.0f : g > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (g)) : -100.0f;
+
+    const float outputPeak = writeOutput (outLeft, outRight, n);
+    meterValues.outputDb = levelDb (outputPeak);
+
+    const bool restingNow = ! p.noise && everyMemoryAtRest();
+    lastBlockAtRest = restingAfterLast && restingNow && inputPeak == 0.0f && outputPeak == 0.0f && p == lastSettings;
+    restingAfterLast = restingNow;
+    lastSettings = p;
+}
+
+} // namespace cs

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Channel.h"
+#include "DryPath.h"
+#include "GainMatch.h"
+#include "HalfBandOversampler.h"
+#include "LastResult.h"
+#include "Params.h"
+#include "Preamp.h"
+#include "Ramp.h"
+#include "SampleDelay.h"
+#include "Tolerances.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace cs
+{
+
+// What a block leaves on the meters: peaks in dBFS (-100 for silence), the
+// preamp's colour, the largest compressor and gate reductions, gain match.
+struct StripMeters
+{
+    float inputDb = -100.0f;
+    float outputDb = -100.0f;
+    float colourDb = -100.0f;
+    float grDb = 0.0f;
+    float gateDb = 0.0f;
+    float matchDb = 0.0f;
+};
+
+// One whole channel strip at one rate: the input's safety check, the dry
+// path, the preamp at twice the rate, the channel (filters, EQ, dynamics),
+// the desk's latency pad, Mix, gain match, Compare and Output, and the meters.
+//
+//   in ─┬─ safe copy ─ up ─ preamp ─ down ─ channel ─ pad ─┬─ Mix ─ match ─ Compare ─ Output ─ out
+//       └─ dry path (the same up/down filters) ─ pad ───────┴───────────────┘
+//
+// Once a silent input has left every memory at rest, silent blocks are
+// answered with silence without running the chain: the output is the same
+// to the bit and so are the meters.
+class ChannelStrip
+{
+public:
+    ChannelStrip() noexcept;
+
+    // Sizes the buffers for blocks of up to maxBlock frames (allocates),
+    // clears every memory and starts the knobs' ramps at `p` with no glide.
+    void prepare (double sampleRate, int maxBlock, const Params& p);
+
+    // The delay of the slowest desk, in samples, which every desk is padded
+    // to so that it never changes while playing.
+    int latency() const noexcept { return latencySamples; }
+
+    // Processes n frames with the settings `p`. inLeft and inRight may be the
+    // same side (a mono source) or both nullptr (a block the host marked
+    // silent); the outputs may be the inputs. With outRight == nullptr outLeft
+    // takes the mean of the two sides, and with both nullptr nothing is
+    // written. Allocates only when n is larger than prepare() was told.
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                  const Params& p) noexcept;
+
+    // What the last block left.
+    const StripMeters& meters() const noexcept { return meterValues; }
+
+    // Silent blocks answered without running the chain; the answer is on
+    // unless a comparison turns it off.
+    void skipSilence (bool on) noexcept { skipping = on; }
+    int64_t silentBlocksSkipped() const noexcept { return skipped; }
+
+private:
+    void measureLatency (double rate) noexcept;
+    bool everyMemoryAtRest() const noexcept;
+    bool answerSilence (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                        const Params& p) noexcept;
+    // Copies the input into dry and work, made safe; returns its peak.
+    float safeCopyOfInput (const float* inLeft, const float* inRight, int n) noexcept;
+    void colourMeter (int n) noexcept;
+    void mix (float target, int n) noexcept;
+    void matchCompareOutput (int n) noexcept;
+    float outputTarget (const Params& p) noexcept;
+    float writeOutput (float* outLeft, float* outRight, int n) const noexcept;
+
+    double sampleRate = 48000.0;
+    int latencySamples = 0;
+
+    // The delay of a 1 kHz tone differs a little from desk to desk; each desk
+    // is padded to the slowest one's. Both the processed and the dry signal
+    // take the pad.
+    int deskPadding[6] = {};
+    SampleDelay wetPad, dryPad;
+
+    // The preamp runs at twice the host rate to keep its harmonics from folding back.
+    HalfBandOversampler oversampler;
+    // The dry signal takes the same pair of filters without the preamp, so Mix
+    // and Compare sum and switch in phase with the processed signal.
+    DryPath dryPath;
+    std::vector<float> twice; // the preamp's stereo frames at twice the rate, interleaved
+    std::vector<float> dry[2], work[2];
+    Preamp preamp;
+    Channel channel;
+    Tolerances tolerances;
+    uint32_t tolSeed = 0;
+    float tolDrift = -1.0f; // forces the first build
+    GainMatch gainMatch;
+
+    Ramp<RampShape::linear> outputGain, compareAmount, mixAmount;
+    Ramp<RampShape::ratio> matchGain;
+    LastResult outputLevel, colourFallOver; // the output knob's gain; the meter's fall over a block length
+    float colourBlockDb = -100.0f;
+    float colourSmoothDb = -100.0f;
+    StripMeters meterValues;
+
+    // A rest holds only for the same settings: what the last block ran with,
+    // whether every memory was at rest when it ended, and whether it was
+    // silent and at rest from its start.
+    Params lastSettings {};
+    bool restingAfterLast = false;
+    bool lastBlockAtRest = false;
+    bool skipping = true;
+    int64_t skipped = 0;
+};
+
+} // namespace cs

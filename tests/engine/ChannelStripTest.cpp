@@ -1,0 +1,125 @@
+// The whole strip without a host: how it reads and writes the channels it is
+// handed (in place or apart, mono in, mono out, a block marked silent).
+
+#include "ChannelStrip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 256, blocks = 12;
+
+// A driven desk with the compressor, Mix and Output in play, so that every
+// stage leaves its mark on the output.
+cs::Params busy()
+{
+    cs::Params p;
+    p.desk = 3;
+    p.drive = 12.0f;
+    p.compOn = true;
+    p.compThresh = -30.0f;
+    p.mix = 0.7f;
+    p.output = -3.0f;
+    p.seed = 99;
+    p.drift = 0.5f;
+    return p;
+}
+
+struct Signal
+{
+    std::vector<float> left, right;
+};
+
+Signal sines()
+{
+    Signal s { std::vector<float> (block * blocks), std::vector<float> (block * blocks) };
+    for (size_t i = 0; i < s.left.size(); ++i)
+    {
+        s.left[i] = 0.5f * (float) std::sin (0.031 * (double) i);
+        s.right[i] = 0.3f * (float) std::sin (0.017 * (double) i);
+    }
+    return s;
+}
+
+std::unique_ptr<cs::ChannelStrip> prepared()
+{
+    auto strip = std::make_unique<cs::ChannelStrip>();
+    strip->prepare (rate, block, busy());
+    return strip;
+}
+} // namespace
+
+TEST (ChannelStrip, InPlaceApartAndMonoOutputAgree)
+{
+    const Signal in = sines();
+    Signal apart { std::vector<float> (in.left.size()), std::vector<float> (in.left.size()) };
+    Signal inPlace = in;
+    std::vector<float> mono (in.left.size());
+
+    auto a = prepared(), b = prepared(), m = prepared();
+    for (int k = 0; k < blocks; ++k)
+    {
+        const size_t at = (size_t) (k * block);
+        a->process (in.left.data() + at, in.right.data() + at, apart.left.data() + at, apart.right.data() + at, block,
+                    busy());
+        b->process (inPlace.left.data() + at, inPlace.right.data() + at, inPlace.left.data() + at,
+                    inPlace.right.data() + at, block, busy());
+        m->process (in.left.data() + at, in.right.data() + at, mono.data() + at, nullptr, block, busy());
+    }
+    EXPECT_EQ (apart.left, inPlace.left);
+    EXPECT_EQ (apart.right, inPlace.right);
+    for (size_t i = 0; i < mono.size(); ++i)
+        ASSERT_EQ (mono[i], (apart.left[i] + apart.right[i]) * 0.5f) << "sample " << i;
+    EXPECT_GT (a->meters().outputDb, -20.0f);
+    EXPECT_EQ (a->meters().outputDb, b->meters().outputDb);
+}
+
+TEST (ChannelStrip, MonoSourceFeedsBothSides)
+{
+    const Signal in = sines();
+    Signal fromOne { std::vector<float> (in.left.size()), std::vector<float> (in.left.size()) };
+    Signal fromTwo = fromOne;
+    auto one = prepared(), two = prepared();
+    for (int k = 0; k < blocks; ++k)
+    {
+        const size_t at = (size_t) (k * block);
+        one->process (in.left.data() + at, in.left.data() + at, fromOne.left.data() + at, fromOne.right.data() + at,
+                      block, busy());
+        two->process (in.left.data() + at, nullptr, fromTwo.left.data() + at, fromTwo.right.data() + at, block,
+                      busy());
+    }
+    EXPECT_EQ (fromOne.left, fromTwo.left);
+    EXPECT_EQ (fromOne.right, fromTwo.right);
+}
+
+TEST (ChannelStrip, ABlockMarkedSilentPlaysAsZeros)
+{
+    // After music, so that the tails of every filter come out of both.
+    const Signal in = sines();
+    const std::vector<float> zeros (block);
+    std::vector<float> outA[2] = { std::vector<float> (block), std::vector<float> (block) };
+    std::vector<float> outB[2] = { outA[0], outA[1] };
+    auto a = prepared(), b = prepared();
+    for (int k = 0; k < blocks; ++k)
+    {
+        const size_t at = (size_t) (k * block);
+        a->process (in.left.data() + at, in.right.data() + at, outA[0].data(), outA[1].data(), block, busy());
+        b->process (in.left.data() + at, in.right.data() + at, outB[0].data(), outB[1].data(), block, busy());
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        a->process (nullptr, nullptr, outA[0].data(), outA[1].data(), block, busy());
+        b->process (zeros.data(), zeros.data(), outB[0].data(), outB[1].data(), block, busy());
+        ASSERT_EQ (outA[0], outB[0]) << "block " << k;
+        ASSERT_EQ (outA[1], outB[1]) << "block " << k;
+        EXPECT_EQ (a->meters().inputDb, -100.0f);
+        EXPECT_EQ (a->meters().outputDb, b->meters().outputDb);
+        if (k == 0)
+            EXPECT_GT (a->meters().outputDb, -60.0f) << "the tails should still be sounding";
+    }
+}
