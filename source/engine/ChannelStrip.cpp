@@ -66,10 +66,23 @@ float peakOfSafeCopy (float* samples, int n) noexcept
     return peak;
 }
 
+// Four lanes at a time, as the input's check does: one sample after another
+// (a chain of dependent comparisons) it cost about 2 % of a whole block.
 float peakOf (const float* samples, int n) noexcept
 {
-    float peak = 0.0f;
-    for (int i = 0; i < n; ++i)
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef int32_t Ints __attribute__ ((vector_size (16)));
+    Floats peaks = {};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats x;
+        std::memcpy (&x, samples + i, sizeof x);
+        const Floats magnitude = (Floats) ((Ints) x & 0x7fffffff);
+        peaks = peaks < magnitude ? magnitude : peaks;
+    }
+    float peak = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
+    for (; i < n; ++i)
         peak = std::max (peak, std::fabs (samples[i]));
     return peak;
 }
@@ -131,6 +144,14 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     wetPad.reset();
     dryPad.reset();
     restingAfterLast = lastBlockAtRest = false;
+}
+
+void ChannelStrip::choosePaths (const PathChoice& choice) noexcept
+{
+    preamp.choosePaths (choice);
+    channel.dynamics.choosePaths (choice);
+    oversampler.usePlainChain (choice.plainOversampling);
+    dryPath.filters().usePlainChain (choice.plainOversampling);
 }
 
 void ChannelStrip::measureLatency (double rate) noexcept

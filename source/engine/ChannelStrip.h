@@ -6,6 +6,7 @@
 #include "HalfBandOversampler.h"
 #include "LastResult.h"
 #include "Params.h"
+#include "PathChoice.h"
 #include "Preamp.h"
 #include "Ramp.h"
 #include "SampleDelay.h"
@@ -62,6 +63,9 @@ public:
 
     // What the last block left.
     const StripMeters& meters() const noexcept { return meterValues; }
+
+    // The forms of the arithmetic a test compares; playback keeps the defaults.
+    void choosePaths (const PathChoice& choice) noexcept;
 
     // Silent blocks answered without running the chain; the answer is on
     // unless a comparison turns it off.

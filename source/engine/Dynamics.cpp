@@ -2,7 +2,6 @@
 
 #include "ControlMapping.h"
 #include "DeskTable.h"
-#include "ExactInTests.h"
 #include "FastExp2.h"
 #include "GainComputer.h"
 
@@ -153,7 +152,7 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     b.gateOpen = gateOpenGain (p.gateThresh, gainOfKnob);
     b.gateFloor = gateFloorGain (-p.gateRange, gainOfKnob);
 
-    b.exact = exactFunctionsInTests.load (std::memory_order_relaxed);
+    b.exact = exactFunctions;
     b.feedback = d.feedback;
     b.rms = d.rmsDetector;
     b.saturation = d.saturation;

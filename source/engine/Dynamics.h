@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ExactInTests.h"
 #include "FastExp2.h"
 #include "LastResult.h"
 #include "OnePole.h"
 #include "Pair.h"
 #include "Params.h"
+#include "PathChoice.h"
 #include "TanhPieces.h"
 #include "Tolerances.h"
 
@@ -79,6 +79,9 @@ public:
     // average falls, with the same arithmetic, nothing else moves.
     void restFor (int numSamples) noexcept;
 
+    // Only the library functions matter here; playback keeps the fast ones.
+    void choosePaths (const PathChoice& choice) noexcept { exactFunctions = choice.exactFunctions; }
+
 private:
     double sampleRate = 48000.0;
     Envelopes envelopes;
@@ -114,6 +117,7 @@ private:
     // What a block with gate and compressor both off leaves.
     void passedUntouched (int numSamples) noexcept;
 
+    bool exactFunctions = false;
     bool resting = false;
     bool averaging = false;     // the compressor ran in the last block
     double averageCoef = 0.0;   // the average's per-sample fall

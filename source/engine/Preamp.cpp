@@ -6,12 +6,20 @@
 #include "VectorWidth.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace cs
 {
 
 namespace
 {
+// A saturation curve in its library form, for the exact path.
+struct LibraryCurve
+{
+    const SaturationCurve& curve;
+    Pair operator() (Pair u) const noexcept { return Pair { curve.exact (u[0]), curve.exact (u[1]) }; }
+};
+
 // The one-pole low-pass y = c y + (1 - c) x on two frames at once, the later
 // frame's output found straight from the state before the earlier one, so a
 // frame pair waits for one multiply and one add instead of two of each.
@@ -214,9 +222,8 @@ struct Preamp::Setting
     double low, high, lowUndo, highUndo;
 };
 
-template <bool low, bool high, bool glide>
-void Preamp::run (float* frames, int numFrames, Setting& s, const SaturationCurve& curve,
-                  ColourSums& colour) noexcept
+template <bool low, bool high, bool glide, typename Curve>
+void Preamp::run (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept
 {
     PolePair lowIn = PolePair::load (lowPre[0], lowPre[1]);
     PolePair lowOut = PolePair::load (lowPost[0], lowPost[1]);
@@ -285,7 +292,7 @@ void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const P
         if (point.curve != &curve || point.bias != bias)
             point = { &curve, bias, 1.0 / curve.slopeAt (bias) };
         s.bias[side] = bias;
-        s.t0[side] = curve (bias);
+        s.t0[side] = paths.exactFunctions ? curve.exact (bias) : curve (bias);
         s.inverseSlope[side] = point.inverseSlope;
 
         const double target = driveGain[side] (p.drive + tol.driveDb[side],
@@ -306,6 +313,22 @@ void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const P
     s.lowUndo = s.low / (s.low + 1.0);
     s.highUndo = s.high / (s.high + 1.0);
 
+    if (paths.exactFunctions)
+        runBlock (frames, numFrames, s, LibraryCurve { curve }, colour);
+    else
+        runBlock (frames, numFrames, s, curve, colour);
+
+    for (int side = 0; side < 2; ++side)
+        for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
+            f->snapToZero();
+}
+
+// A glide first, then a frame left over from it or from an odd count one
+// at a time, then the steady frames two at a time (the curve's kept form) or
+// one at a time.
+template <typename Curve>
+void Preamp::runBlock (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept
+{
     int done = 0;
     if (glideLeft > 0)
     {
@@ -336,12 +359,16 @@ void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const P
             runWith<false> (frames + 2 * done, 1, s, curve, colour);
             ++done;
         }
-        runSteady (frames + 2 * done, (numFrames - done) / 2, s, curve, colour);
+        if constexpr (std::is_same_v<Curve, SaturationCurve>)
+        {
+            if (! paths.preampPerFrame)
+            {
+                runSteady (frames + 2 * done, (numFrames - done) / 2, s, curve, colour);
+                return;
+            }
+        }
+        runWith<false> (frames + 2 * done, numFrames - done, s, curve, colour);
     }
-
-    for (int side = 0; side < 2; ++side)
-        for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
-            f->snapToZero();
 }
 
 bool Preamp::atRest() const noexcept
@@ -355,9 +382,8 @@ bool Preamp::atRest() const noexcept
     return true;
 }
 
-template <bool glide>
-void Preamp::runWith (float* frames, int numFrames, Setting& s, const SaturationCurve& curve,
-                      ColourSums& colour) noexcept
+template <bool glide, typename Curve>
+void Preamp::runWith (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept
 {
     if (s.low > 0.0 && s.high > 0.0)
         run<true, true, glide> (frames, numFrames, s, curve, colour);
@@ -390,7 +416,7 @@ void Preamp::runSteady (float* frames, int numPairs, const Setting& s, const Sat
 {
     if (numPairs <= 0)
         return;
-    if (vectorWidthInUse() == VectorWidth::avx2)
+    if (! paths.baselineVectors && vectorWidthInUse() == VectorWidth::avx2)
     {
         runSteadyWide (frames, numPairs, s, curve, colour);
         return;

@@ -5,6 +5,7 @@
 #include "OnePole.h"
 #include "Pair.h"
 #include "Params.h"
+#include "PathChoice.h"
 #include "SaturationCurve.h"
 #include "Tolerances.h"
 
@@ -44,17 +45,26 @@ public:
     // no drive glide under way, the emphasis memories silent.
     bool atRest() const noexcept;
 
+    // The forms a test compares (the library curves, the baseline vectors,
+    // one frame at a time); playback keeps the defaults.
+    void choosePaths (const PathChoice& choice) noexcept { paths = choice; }
+
 private:
     struct Setting;
-    template <bool low, bool high, bool glide>
-    void run (float* frames, int numFrames, Setting& s, const SaturationCurve& curve, ColourSums& colour) noexcept;
+    // One frame at a time: the plain form, and the only one with a glide.
+    template <bool low, bool high, bool glide, typename Curve>
+    void run (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept;
     // Two frames at a time, without a glide.
     void runSteady (float* frames, int numPairs, const Setting& s, const SaturationCurve& curve,
                     ColourSums& colour) noexcept;
     void runSteadyWide (float* frames, int numPairs, const Setting& s, const SaturationCurve& curve,
                         ColourSums& colour) noexcept;
-    template <bool glide>
-    void runWith (float* frames, int numFrames, Setting& s, const SaturationCurve& curve, ColourSums& colour) noexcept;
+    template <bool glide, typename Curve>
+    void runWith (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept;
+    template <typename Curve>
+    void runBlock (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept;
+
+    PathChoice paths;
 
     // The drive glides to a new setting over 30 ms in equal steps of dB
     // instead of stepping once a block.

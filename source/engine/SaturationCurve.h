@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ExactInTests.h"
 #include "FramePair.h"
 #include "Pair.h"
 #include "PieceFit.h"
@@ -36,8 +35,6 @@ public:
 
     double operator() (double u) const noexcept
     {
-        if (exactFunctionsInTests.load (std::memory_order_relaxed))
-            return exact (u);
         const double v = u < 0.0 ? -u : u;
         uint64_t bits;
         __builtin_memcpy (&bits, &v, sizeof bits);
@@ -60,9 +57,8 @@ public:
         const Bits bits = (Bits) u & 0x7fffffffffffffffULL; // |u|
         const Bits biased = bits >> 52;
         const uint64_t low = (uint64_t) (lowOctave + 1023), span = (uint64_t) (highOctave - lowOctave);
-        // Outside the kept octaves (silence, say) or in tests: one lane at a time.
-        if (biased[0] - low >= span || biased[1] - low >= span
-            || exactFunctionsInTests.load (std::memory_order_relaxed))
+        // Outside the kept octaves (silence, say): one lane at a time.
+        if (biased[0] - low >= span || biased[1] - low >= span)
             return Pair { (*this) (u[0]), (*this) (u[1]) };
 
         const Bits piece = ((biased - low) << pieceBits) | ((bits >> placeBits) & (piecesPerOctave - 1));
@@ -86,8 +82,7 @@ public:
         const FramePairBits bits = (FramePairBits) u & 0x7fffffffffffffffULL; // |u|
         const FramePairBits octave = (bits >> 52) - (uint64_t) (lowOctave + 1023);
         const uint64_t span = (uint64_t) (highOctave - lowOctave);
-        if (octave[0] >= span || octave[1] >= span || octave[2] >= span || octave[3] >= span
-            || exactFunctionsInTests.load (std::memory_order_relaxed))
+        if (octave[0] >= span || octave[1] >= span || octave[2] >= span || octave[3] >= span)
             return FramePair { (*this) (u[0]), (*this) (u[1]), (*this) (u[2]), (*this) (u[3]) };
 
         const FramePairBits piece = (octave << pieceBits) | ((bits >> placeBits) & (piecesPerOctave - 1));

@@ -15,8 +15,7 @@ bool processorHasAvx2() noexcept
 VectorWidth vectorWidthInUse() noexcept
 {
     static const bool avx2 = processorHasAvx2();
-    return avx2 && ! baselineVectorsInTests.load (std::memory_order_relaxed) ? VectorWidth::avx2
-                                                                             : VectorWidth::baseline;
+    return avx2 ? VectorWidth::avx2 : VectorWidth::baseline;
 }
 
 } // namespace cs

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 namespace cs
 {
 
@@ -15,10 +13,8 @@ enum class VectorWidth
     avx2
 };
 
+// What this processor runs; an engine object may still be asked for the
+// baseline loops (PathChoice), to compare the two.
 VectorWidth vectorWidthInUse() noexcept;
-
-// Tests only: true makes the audio path take the baseline loops even where
-// the wide ones would run, so a test can compare the two.
-inline std::atomic<bool> baselineVectorsInTests { false };
 
 } // namespace cs

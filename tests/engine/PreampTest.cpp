@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -142,4 +143,73 @@ TEST (Preamp, SilenceStaysExactlySilentOnEveryDesk)
                 for (float v : frames)
                     ASSERT_EQ (v, 0.0f) << cs::desk (d).name << " drive " << drive << " seed " << seed;
             }
+}
+
+namespace
+{
+// Both sides different (noise and two sines, peaks near -1 dBFS), in blocks
+// of uneven lengths, with a drive change mid-way that glides, through a
+// preamp with a desk's drifted parts; the frames and the colour sums.
+struct PathRun
+{
+    std::vector<float> frames;
+    cs::ColourSums colour;
+};
+
+PathRun runPaths (int desk, float drive, const cs::PathChoice& paths)
+{
+    cs::Preamp preamp;
+    preamp.choosePaths (paths);
+    preamp.reset (fs2);
+    const cs::Tolerances drifted = cs::Tolerances::make (31337u + (uint32_t) desk, 1.0f);
+    cs::Params p;
+    p.desk = desk;
+    p.drive = drive;
+
+    PathRun run;
+    uint32_t noise = 12345u;
+    for (int i = 0; i < 20000; ++i)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        const float n = 0.3f * ((float) (noise >> 8) / 8388608.0f - 1.0f);
+        run.frames.push_back (0.6f * (float) std::sin (0.013 * i) + n);
+        run.frames.push_back (0.5f * (float) std::sin (0.21 * i) - 0.5f * n);
+    }
+    int frame = 0;
+    for (int n = 1; frame < 20000; n = n * 7 % 1531 + 2)
+    {
+        n = std::min (n, 20000 - frame);
+        if (frame > 9000 && p.drive == drive)
+            p.drive = drive - 9.0f;
+        preamp.process (run.frames.data() + 2 * frame, n, cs::desk (desk), p, drifted, run.colour);
+        frame += n;
+    }
+    return run;
+}
+} // namespace
+
+// The steady passes over pairs of frames against the plain loop one frame
+// at a time: the same arithmetic in double, rounded in another order, so the
+// float samples agree to within one step of the float at their size and the
+// colour sums to a relative 1e-12.
+TEST (Preamp, StepsOverFramePairsMatchTheFrameByFrameLoop)
+{
+    cs::PathChoice perFrame;
+    perFrame.preampPerFrame = true;
+    for (int desk = 0; desk < 6; ++desk)
+        for (float drive : { 0.0f, 12.0f, 24.0f })
+        {
+            const PathRun fast = runPaths (desk, drive, {});
+            const PathRun plain = runPaths (desk, drive, perFrame);
+            ASSERT_EQ (fast.frames.size(), plain.frames.size());
+            for (size_t i = 0; i < fast.frames.size(); ++i)
+            {
+                const float a = fast.frames[i], b = plain.frames[i];
+                const float size = std::max (std::fabs (a), std::fabs (b));
+                ASSERT_LE (std::fabs (a - b), std::nextafter (size, INFINITY) - size)
+                    << "desk " << desk << " drive " << drive << " at " << i / 2 << (i % 2 ? " right" : " left");
+            }
+            EXPECT_NEAR (fast.colour.distortion, plain.colour.distortion, 1e-12 * plain.colour.distortion) << desk;
+            EXPECT_NEAR (fast.colour.signal, plain.colour.signal, 1e-12 * plain.colour.signal) << desk;
+        }
 }

@@ -2,6 +2,7 @@
 // kept saturation curves against the library functions, the paired oversampler
 // against JUCE's, and the whole sound with the exact functions against the fast.
 
+#include "ChannelStrip.h"
 #include "DeskTable.h"
 #include "OversamplerDesign.h"
 #include "ProcessorFixture.h"
@@ -15,21 +16,35 @@
 
 namespace
 {
-// A quarter second of a program-like signal (a low sine with noise, peaks
-// near -3 dBFS) through a fresh processor on `desk` with factory preset
-// `preset`, its seed fixed.
-std::vector<float> render (int preset, int desk, bool exact)
+// A strip on `desk` with factory preset `preset` (its seed fixed), taking
+// the processor's parameter snapshot as a host's block would.
+struct PresetStrip
 {
-    cs::exactFunctionsInTests = exact;
-    ConsoleProcessor processor;
-    processor.seed = 1234567;
-    processor.setCurrentProgram (preset);
-    setParam (processor, "desk", (float) desk);
-    processor.prepareToPlay (48000.0, 512);
+    PresetStrip (int preset, int desk, const cs::PathChoice& paths, int maxBlock)
+    {
+        processor.seed = 1234567;
+        if (preset >= 0)
+            processor.setCurrentProgram (preset);
+        setParam (processor, "desk", (float) desk);
+        strip.choosePaths (paths);
+        strip.prepare (48000.0, maxBlock, processor.currentParams());
+    }
 
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
+    void process (std::vector<float>& left, std::vector<float>& right, int n)
+    {
+        strip.process (left.data(), right.data(), left.data(), right.data(), n, processor.currentParams());
+    }
+
+    ConsoleProcessor processor;
+    cs::ChannelStrip strip;
+};
+
+// A quarter second of a program-like signal (a low sine with noise, peaks
+// near -3 dBFS) through a fresh strip on `desk` with factory preset `preset`.
+std::vector<float> render (int preset, int desk, const cs::PathChoice& paths)
+{
+    PresetStrip s (preset, desk, paths, 512);
+    std::vector<float> out, left (512), right (512);
     juce::Random random (5);
     for (int block = 0; block < 24; ++block)
     {
@@ -37,52 +52,51 @@ std::vector<float> render (int preset, int desk, bool exact)
         {
             const float t = (float) (block * 512 + i) / 48000.0f;
             const float x = 0.5f * std::sin (6.2831853f * 110.0f * t) + 0.2f * (random.nextFloat() - 0.5f);
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, 0.8f * x);
+            left[(size_t) i] = x;
+            right[(size_t) i] = 0.8f * x;
         }
-        processor.processBlock (buffer, midi);
-        for (int c = 0; c < 2; ++c)
-            out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 512);
+        s.process (left, right, 512);
+        out.insert (out.end(), left.begin(), left.end());
+        out.insert (out.end(), right.begin(), right.end());
     }
-    cs::exactFunctionsInTests = false;
     return out;
+}
+
+cs::PathChoice exactFunctions()
+{
+    cs::PathChoice c;
+    c.exactFunctions = true;
+    return c;
 }
 
 // Every desk driven hard with the drive gliding up and down, in blocks of
 // odd and even sizes (so glides end mid-block and frames are left over from
 // the two-at-a-time loops), the output and the colour meter after each block.
-std::vector<float> renderWithMovingDrive (int desk, bool baseline)
+std::vector<float> renderWithMovingDrive (int desk, const cs::PathChoice& paths)
 {
-    cs::baselineVectorsInTests = baseline;
-    ConsoleProcessor processor;
-    processor.seed = 424242;
-    setParam (processor, "desk", (float) desk);
-    setParam (processor, "drift", 1.0f);
-    processor.prepareToPlay (48000.0, 700);
+    PresetStrip s (-1, desk, paths, 700);
+    s.processor.seed = 424242;
+    setParam (s.processor, "drift", 1.0f);
 
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, 700);
-    juce::MidiBuffer midi;
+    std::vector<float> out, left (700), right (700);
     juce::Random random (11);
     int t = 0;
     for (int block = 0; block < 60; ++block)
     {
         if (block % 3 == 0)
-            setParam (processor, "drive", (float) random.nextInt (25) - 6.0f);
+            setParam (s.processor, "drive", (float) random.nextInt (25) - 6.0f);
         const int n = 1 + random.nextInt (700);
-        buffer.setSize (2, n, false, false, true);
         for (int i = 0; i < n; ++i, ++t)
         {
             const float x = 0.7f * std::sin (0.031f * (float) t) + 0.3f * (random.nextFloat() - 0.5f);
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, -0.6f * x);
+            left[(size_t) i] = x;
+            right[(size_t) i] = -0.6f * x;
         }
-        processor.processBlock (buffer, midi);
-        for (int c = 0; c < 2; ++c)
-            out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + n);
-        out.push_back (processor.colourDb.load());
+        s.process (left, right, n);
+        out.insert (out.end(), left.begin(), left.begin() + n);
+        out.insert (out.end(), right.begin(), right.begin() + n);
+        out.push_back (s.strip.meters().colourDb);
     }
-    cs::baselineVectorsInTests = false;
     return out;
 }
 
@@ -106,8 +120,8 @@ TEST (FastFunctions, EveryPresetOnEveryDeskSoundsAsWithTheExactFunctions)
     for (int preset = 0; preset < 24; ++preset)
         for (int desk = 0; desk < 6; ++desk)
         {
-            const auto exact = render (preset, desk, true);
-            const auto fast = render (preset, desk, false);
+            const auto exact = render (preset, desk, exactFunctions());
+            const auto fast = render (preset, desk, {});
             ASSERT_EQ (exact.size(), fast.size());
             for (size_t i = 0; i < exact.size(); ++i)
                 worst = std::max (worst, (double) std::abs (exact[i] - fast[i]));
@@ -118,7 +132,7 @@ TEST (FastFunctions, EveryPresetOnEveryDeskSoundsAsWithTheExactFunctions)
 TEST (FastFunctions, TheSameSeedRendersTheSameBits)
 {
     for (int desk : { 0, 2, 3 })
-        EXPECT_EQ (render (5, desk, false), render (5, desk, false)) << desk;
+        EXPECT_EQ (render (5, desk, {}), render (5, desk, {})) << desk;
 }
 
 // The four-lane loops a processor with AVX2 runs and the two-lane ones of
@@ -128,10 +142,12 @@ TEST (FastFunctions, WideAndBaselineVectorsGiveTheSameBits)
 {
     if (cs::vectorWidthInUse() != cs::VectorWidth::avx2)
         GTEST_SKIP() << "this processor has no AVX2, so only the baseline loops run here";
+    cs::PathChoice baselineVectors;
+    baselineVectors.baselineVectors = true;
     for (int desk = 0; desk < 6; ++desk)
     {
-        const auto wide = renderWithMovingDrive (desk, false);
-        const auto baseline = renderWithMovingDrive (desk, true);
+        const auto wide = renderWithMovingDrive (desk, {});
+        const auto baseline = renderWithMovingDrive (desk, baselineVectors);
         ASSERT_EQ (wide.size(), baseline.size());
         size_t differing = 0;
         for (size_t i = 0; i < wide.size(); ++i)
