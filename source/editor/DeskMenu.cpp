@@ -3,13 +3,13 @@
 #include "ConsoleProcessor.h"
 #include "DeskTable.h"
 #include "DeskTheme.h"
-#include "ParameterIds.h"
+#include "ParameterTable.h"
 #include "SurfacePainters.h"
 #include "TandemLook.h"
 
 DeskMenu::DeskMenu (ConsoleProcessor& processor)
     : proc (processor),
-      attachment (*processor.apvts.getParameter (pid::desk),
+      attachment (*processor.apvts.getParameter (cs::parameterId ("desk")),
                   [this] (float value)
                   {
                       desk = juce::roundToInt (value);
@@ -82,7 +82,7 @@ void DeskMenu::menuClosed (int result)
     // A full gesture even when the ticked desk is chosen again, so the host
     // records the choice (the attachment's own helper skips unchanged values).
     if (result > 0)
-        if (auto* param = proc.apvts.getParameter (pid::desk))
+        if (auto* param = proc.apvts.getParameter (cs::parameterId ("desk")))
         {
             param->beginChangeGesture();
             param->setValueNotifyingHost (param->convertTo0to1 ((float) (result - 1)));

@@ -57,16 +57,8 @@ void Channel::reset (double newSampleRate)
 
 bool Channel::designChanged (const Params& p) const noexcept
 {
-    if (! designValid || p.seed != lastSeed || p.drift != lastDrift)
-        return true;
-
-    const Params& l = lastParams;
-    for (int i = 0; i < 4; ++i)
-        if (p.gain[i] != l.gain[i] || p.freq[i] != l.freq[i] || p.q[i] != l.q[i])
-            return true;
-
-    return p.desk != l.desk || p.hpf != l.hpf || p.lpf != l.lpf || p.lfBell != l.lfBell || p.hfBell != l.hfBell
-           || p.eqOn != l.eqOn;
+    return ! designValid || p.seed != lastSeed || p.drift != lastDrift
+           || static_cast<const FilterSettings&> (p) != lastDesign;
 }
 
 void Channel::rebuild (const Params& p, const Tolerances& tol) noexcept
@@ -90,7 +82,7 @@ void Channel::rebuild (const Params& p, const Tolerances& tol) noexcept
         crosstalkLp[s].setCorner (1800.0, sampleRate);
         hissLp[s].setCorner (12000.0, sampleRate);
     }
-    lastParams = p;
+    lastDesign = p;
     lastSeed = p.seed;
     lastDrift = p.drift;
     designValid = true;

@@ -74,7 +74,7 @@ private:
     OnePole bandwidthLp[2];
     OnePole crosstalkLp[2];
     OnePole hissLp[2];
-    Params lastParams;
+    FilterSettings lastDesign;
     uint32_t lastSeed = 0;
     float lastDrift = 0.0f;
     bool designValid = false;

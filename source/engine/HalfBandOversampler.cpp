@@ -177,7 +177,7 @@ void HalfBandOversampler::upDown (float* left, float* right, int n) noexcept
 {
     // Frame i is made from sample i before sample i is overwritten.
     upFilter.withChain (
-        [=] (auto&& up)
+        [this, left, right, n] (auto&& up)
         {
             downFrom ([&up, left, right] (int i) { return up (Quad { left[i], right[i], left[i], right[i] }); }, n,
                       left, right);

@@ -5,23 +5,31 @@
 namespace cs
 {
 
-// One consistent snapshot of every parameter that shapes the channel strip,
-// taken once per audio block (and once per repaint of the response curve).
-// Desk-dependent knobs stay 0..1 positions here; what they mean on a desk is
-// worked out later through KnobRange::at.
-struct Params
+// What shapes the channel's filters and EQ: a change here redesigns them.
+struct FilterSettings
 {
     int32_t desk = 0;
-    float drive = 0.0f;
-    bool noise = false;
     float hpf = 0.0f;
     float lpf = 1.0f;
-    float gain[4] = { 0, 0, 0, 0 }; // LF, LMF, HMF, HF in dB
-    float freq[4] = { 0, 0, 0, 0 }; // positions
+    float gain[4] = { 0, 0, 0, 0 };          // LF, LMF, HMF, HF in dB
+    float freq[4] = { 0, 0, 0, 0 };          // positions
     float q[4] = { 0.5f, 0.5f, 0.5f, 0.5f }; // LF and HF have no width knob and stay at 0.5
     bool lfBell = false;
     bool hfBell = false;
     bool eqOn = true;
+
+    bool operator== (const FilterSettings&) const = default;
+};
+
+// One consistent snapshot of every parameter that shapes the channel strip,
+// taken once per audio block (and once per repaint of the response curve),
+// filled from the parameter table's rows. Desk-dependent knobs stay 0..1
+// positions here; what they mean on a desk is worked out later through
+// KnobRange::at.
+struct Params : FilterSettings
+{
+    float drive = 0.0f;
+    bool noise = false;
     bool dynFirst = false;
     bool compOn = false;
     float compThresh = -12.0f;
@@ -34,30 +42,14 @@ struct Params
     float gateRange = 20.0f;
     float drift = 0.0f;     // 0..1
     float crosstalk = 0.0f; // 0..1
-    uint32_t seed = 0;
+    uint32_t seed = 0;      // the instance's, not a parameter
     float mix = 1.0f;       // 0..1, the processed signal's share
     bool compare = false;   // the dry signal instead of the processed one
     bool gainMatch = false;
     float output = 0.0f;    // dB; -100 is silence
     bool polarity = false;  // the whole strip's output turned over
 
-    friend bool operator== (const Params& a, const Params& b) noexcept
-    {
-        for (int i = 0; i < 4; ++i)
-            if (a.gain[i] != b.gain[i] || a.freq[i] != b.freq[i] || a.q[i] != b.q[i])
-                return false;
-
-        return a.desk == b.desk && a.drive == b.drive && a.noise == b.noise && a.hpf == b.hpf && a.lpf == b.lpf
-               && a.lfBell == b.lfBell && a.hfBell == b.hfBell && a.eqOn == b.eqOn && a.dynFirst == b.dynFirst
-               && a.compOn == b.compOn && a.compThresh == b.compThresh && a.compRatio == b.compRatio
-               && a.compRelease == b.compRelease && a.compMakeup == b.compMakeup && a.compFast == b.compFast
-               && a.gateOn == b.gateOn && a.gateThresh == b.gateThresh && a.gateRange == b.gateRange
-               && a.drift == b.drift && a.crosstalk == b.crosstalk && a.seed == b.seed && a.mix == b.mix
-               && a.compare == b.compare && a.gainMatch == b.gainMatch && a.output == b.output
-               && a.polarity == b.polarity;
-    }
-
-    friend bool operator!= (const Params& a, const Params& b) noexcept { return ! (a == b); }
+    bool operator== (const Params&) const = default;
 };
 
 // Converts the raw "desk" parameter value: truncated toward zero, clamped to 0..5.

@@ -2,7 +2,6 @@
 
 #include "ConsoleEditor.h"
 
-#include "ParameterIds.h"
 #include "StateBounds.h"
 
 #include <cmath>
@@ -14,6 +13,7 @@ const juce::Identifier seedProperty { "seed" };
 const juce::Identifier zoomProperty { "zoom" };
 const juce::Identifier valueProperty { "value" };
 const juce::Identifier idProperty { "id" };
+constexpr size_t deskRow = (size_t) cs::indexOf (*cs::findParameter ("desk"));
 
 // A damaged song may name an attribute twice. The tree would keep both, the
 // parameter read the first and a later save write the last; keep the first.
@@ -41,7 +41,7 @@ ConsoleProcessor::ConsoleProcessor()
       raw (findRawValues (apvts))
 {
     // A preset keeps the listening switches and the polarity the microphones were lined up with.
-    bank.ignored = { pid::compare, pid::gainMatch, pid::polarity };
+    bank.ignored = { cs::parameterId ("compare"), cs::parameterId ("gain_match"), cs::parameterId ("polarity") };
 
     network->instances.fetch_add (1);
     // A broadcast made before this instance existed is not for it.
@@ -71,89 +71,21 @@ int32_t ConsoleProcessor::drawSeed()
 
 ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcessorValueTreeState& tree)
 {
-    auto get = [&tree] (const char* id)
-    {
-        auto* value = tree.getRawParameterValue (id);
-        jassert (value != nullptr);
-        return value;
-    };
-
     RawValues r {};
-    r.desk = get (pid::desk);
-    r.drive = get (pid::drive);
-    r.noise = get (pid::noise);
-    r.hpf = get (pid::hpf);
-    r.lpf = get (pid::lpf);
-    for (int b = 0; b < 4; ++b)
+    for (const auto& row : cs::parameterTable)
     {
-        r.gain[b] = get (pid::bandGain[b]);
-        r.freq[b] = get (pid::bandFreq[b]);
+        r[(size_t) cs::indexOf (row)] = tree.getRawParameterValue (row.id);
+        jassert (r[(size_t) cs::indexOf (row)] != nullptr);
     }
-    r.lmfQ = get (pid::lmfQ);
-    r.hmfQ = get (pid::hmfQ);
-    r.lfBell = get (pid::lfBell);
-    r.hfBell = get (pid::hfBell);
-    r.eqOn = get (pid::eqOn);
-    r.dynFirst = get (pid::dynFirst);
-    r.compOn = get (pid::compOn);
-    r.compThresh = get (pid::compThresh);
-    r.compRatio = get (pid::compRatio);
-    r.compRelease = get (pid::compRelease);
-    r.compMakeup = get (pid::compMakeup);
-    r.compFast = get (pid::compFast);
-    r.gateOn = get (pid::gateOn);
-    r.gateThresh = get (pid::gateThresh);
-    r.gateRange = get (pid::gateRange);
-    r.drift = get (pid::drift);
-    r.crosstalk = get (pid::crosstalk);
-    r.mix = get (pid::mix);
-    r.output = get (pid::output);
-    r.gainMatch = get (pid::gainMatch);
-    r.compare = get (pid::compare);
-    r.polarity = get (pid::polarity);
     return r;
 }
 
 cs::Params ConsoleProcessor::currentParams() const
 {
-    auto on = [] (const std::atomic<float>* v) { return v->load() > 0.5f; };
-
     cs::Params p;
-    p.desk = cs::deskIndexFromValue (raw.desk->load());
-    p.drive = raw.drive->load();
-    p.noise = on (raw.noise);
-    p.hpf = raw.hpf->load();
-    p.lpf = raw.lpf->load();
-    for (int b = 0; b < 4; ++b)
-    {
-        p.gain[b] = raw.gain[b]->load();
-        p.freq[b] = raw.freq[b]->load();
-    }
-    p.q[0] = 0.5f;
-    p.q[1] = raw.lmfQ->load();
-    p.q[2] = raw.hmfQ->load();
-    p.q[3] = 0.5f;
-    p.lfBell = on (raw.lfBell);
-    p.hfBell = on (raw.hfBell);
-    p.eqOn = on (raw.eqOn);
-    p.dynFirst = on (raw.dynFirst);
-    p.compOn = on (raw.compOn);
-    p.compThresh = raw.compThresh->load();
-    p.compRatio = raw.compRatio->load();
-    p.compRelease = raw.compRelease->load();
-    p.compMakeup = raw.compMakeup->load();
-    p.compFast = on (raw.compFast);
-    p.gateOn = on (raw.gateOn);
-    p.gateThresh = raw.gateThresh->load();
-    p.gateRange = raw.gateRange->load();
-    p.drift = raw.drift->load() * 0.01f;
-    p.crosstalk = raw.crosstalk->load() * 0.01f;
+    for (const auto& row : cs::parameterTable)
+        row.intoSnapshot (p, raw[(size_t) cs::indexOf (row)]->load());
     p.seed = static_cast<uint32_t> (seed.load());
-    p.mix = raw.mix->load() * 0.01f;
-    p.compare = on (raw.compare);
-    p.gainMatch = on (raw.gainMatch);
-    p.output = raw.output->load();
-    p.polarity = on (raw.polarity);
     return p;
 }
 
@@ -331,8 +263,8 @@ void ConsoleProcessor::followBroadcast()
 
     // Several broadcasts between two ticks collapse into the latest.
     const int32_t desk = network->broadcastDesk.load();
-    auto* param = apvts.getParameter (pid::desk);
-    if (param == nullptr || cs::deskIndexFromValue (raw.desk->load()) == desk)
+    auto* param = apvts.getParameter (cs::parameterId ("desk"));
+    if (param == nullptr || cs::deskIndexFromValue (raw[deskRow]->load()) == desk)
         return;
 
     param->beginChangeGesture();
@@ -342,7 +274,7 @@ void ConsoleProcessor::followBroadcast()
 
 void ConsoleProcessor::refreshCurrentDesk()
 {
-    currentDesk = cs::deskIndexFromValue (raw.desk->load());
+    currentDesk = cs::deskIndexFromValue (raw[deskRow]->load());
 }
 
 // The entry point every plug-in format wrapper calls.

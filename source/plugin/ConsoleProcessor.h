@@ -3,10 +3,12 @@
 #include "Bank.h"
 #include "ChannelStrip.h"
 #include "Network.h"
+#include "ParameterTable.h"
 #include "Params.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <optional>
 
@@ -110,39 +112,9 @@ private:
 
     int32_t seenBroadcast = 0;
 
-    // Raw parameter values, looked up once so the audio thread never searches by ID.
-    struct RawValues
-    {
-        std::atomic<float>* desk;
-        std::atomic<float>* drive;
-        std::atomic<float>* noise;
-        std::atomic<float>* hpf;
-        std::atomic<float>* lpf;
-        std::atomic<float>* gain[4];
-        std::atomic<float>* freq[4];
-        std::atomic<float>* lmfQ;
-        std::atomic<float>* hmfQ;
-        std::atomic<float>* lfBell;
-        std::atomic<float>* hfBell;
-        std::atomic<float>* eqOn;
-        std::atomic<float>* dynFirst;
-        std::atomic<float>* compOn;
-        std::atomic<float>* compThresh;
-        std::atomic<float>* compRatio;
-        std::atomic<float>* compRelease;
-        std::atomic<float>* compMakeup;
-        std::atomic<float>* compFast;
-        std::atomic<float>* gateOn;
-        std::atomic<float>* gateThresh;
-        std::atomic<float>* gateRange;
-        std::atomic<float>* drift;
-        std::atomic<float>* crosstalk;
-        std::atomic<float>* mix;
-        std::atomic<float>* output;
-        std::atomic<float>* gainMatch;
-        std::atomic<float>* compare;
-        std::atomic<float>* polarity;
-    };
+    // Raw parameter values by table row, looked up once so the audio thread
+    // never searches by ID.
+    using RawValues = std::array<std::atomic<float>*, cs::numParameters>;
     RawValues raw;
 
     static RawValues findRawValues (juce::AudioProcessorValueTreeState& tree);

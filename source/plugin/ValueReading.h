@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeskTypes.h"
+#include "ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,7 +16,7 @@ namespace valuetext
 {
 
 // The grid of every 0..1 knob position; a position read from text lies on it.
-constexpr float positionStep = 0.001f;
+using cs::positionStep;
 
 // "-6 dB", "-6", "+3.0dB".
 std::optional<float> readDb (const juce::String& text);

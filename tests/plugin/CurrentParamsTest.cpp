@@ -58,7 +58,8 @@ TEST (CurrentParams, EveryFieldComesFromItsParameter)
         { "hf_bell", 1 },       { "eq_on", 0 },           { "dyn_first", 1 },     { "comp_on", 1 },
         { "comp_thresh", -20 }, { "comp_ratio", 0.6f },   { "comp_release", 0.7f }, { "comp_makeup", 5 },
         { "comp_fast", 1 },     { "gate_on", 1 },         { "gate_thresh", -60 }, { "gate_range", 30 },
-        { "drift", 20 },        { "crosstalk", 40 },
+        { "drift", 20 },        { "crosstalk", 40 },      { "mix", 60 },          { "output", -7.5f },
+        { "gain_match", 1 },    { "compare", 1 },         { "polarity", 1 },
     };
     for (const auto& s : settings)
         setParam (processor, s.id, s.value);
@@ -90,6 +91,9 @@ TEST (CurrentParams, EveryFieldComesFromItsParameter)
     EXPECT_FLOAT_EQ (p.gateRange, 30.0f);
     EXPECT_FLOAT_EQ (p.drift, 0.2f);
     EXPECT_FLOAT_EQ (p.crosstalk, 0.4f);
+    EXPECT_FLOAT_EQ (p.mix, 0.6f);
+    EXPECT_FLOAT_EQ (p.output, -7.5f);
+    EXPECT_TRUE (p.gainMatch && p.compare && p.polarity);
     EXPECT_EQ (p.seed, (uint32_t) processor.seed.load());
 }
 
@@ -102,4 +106,21 @@ TEST (CurrentParams, TwoSnapshotsWithoutAChangeAreEqual)
     const auto before = processor.currentParams();
     setParam (processor, "hmf_q", 0.9f);
     EXPECT_TRUE (processor.currentParams() != before);
+}
+
+// Every row of the table reaches the snapshot, each in its own place: moving
+// one parameter away from its default changes the snapshot, and moving it
+// back restores it exactly.
+TEST (CurrentParams, EveryRowReachesTheSnapshot)
+{
+    ConsoleProcessor processor;
+    const cs::Params defaults = processor.currentParams();
+    for (const auto& row : cs::parameterTable)
+    {
+        const float away = row.defaultValue == row.end ? row.start : row.end;
+        setParam (processor, row.id, away);
+        EXPECT_TRUE (processor.currentParams() != defaults) << row.id << " never reaches the snapshot";
+        setParam (processor, row.id, row.defaultValue);
+        EXPECT_TRUE (processor.currentParams() == defaults) << row.id;
+    }
 }

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Params.h"
+
+#include <iterator>
+#include <string_view>
+
+namespace cs
+{
+
+enum class ParameterKind
+{
+    choice, // the desk
+    real,
+    toggle
+};
+
+// Which text a parameter shows for its value, and reads back from typed text.
+enum class ValueText
+{
+    none,
+    db,           // "+3.0 dB"
+    oneDecimalDb, // "-12.0 dB", no plus sign
+    numberDb,     // "-45.5 dB"
+    percent,      // "33.3%"
+    highPass,     // the rest name what the desk in use does at that position
+    lowPass,
+    bandGain,
+    bandFreq,
+    bandWidth,
+    ratio,
+    release
+};
+
+// Knob positions (0..1) move in thousandths: finer than any hand turns them.
+inline constexpr float positionStep = 0.001f;
+
+// One host parameter, described once: the host's layout, the lists and the
+// block's snapshot all follow from its row.
+struct ParameterRow
+{
+    const char* id;   // stored in songs and presets, so it never changes
+    const char* name; // what hosts show
+    ParameterKind kind;
+    float start, end, interval, defaultValue;
+    const char* label;
+    ValueText text;
+    int band; // the EQ band (0 LF .. 3 HF) a band's text describes
+    // Puts the plain value where the snapshot keeps it, in the form the engine reads.
+    void (*intoSnapshot) (Params& p, float plainValue);
+};
+
+// In the order hosts see. Stored songs and presets address parameters by ID;
+// the order is only what hosts show, but automation lanes follow it, so a new
+// parameter goes at the end.
+inline constexpr ParameterRow parameterTable[] = {
+    { "desk", "Desk", ParameterKind::choice, 0, 5, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.desk = deskIndexFromValue (v); } },
+    { "drive", "Drive", ParameterKind::real, -12, 24, 0.1f, 0, "dB", ValueText::db, 0,
+      [] (Params& p, float v) { p.drive = v; } },
+    { "noise", "Vuvezed Hiss", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.noise = v > 0.5f; } },
+    { "hpf", "High-Pass", ParameterKind::real, 0, 1, positionStep, 0, "", ValueText::highPass, 0,
+      [] (Params& p, float v) { p.hpf = v; } },
+    { "lpf", "Low-Pass", ParameterKind::real, 0, 1, positionStep, 1, "", ValueText::lowPass, 0,
+      [] (Params& p, float v) { p.lpf = v; } },
+    { "lf_gain", "LF Gain", ParameterKind::real, -18, 18, 0.1f, 0, "dB", ValueText::bandGain, 0,
+      [] (Params& p, float v) { p.gain[0] = v; } },
+    { "lf_freq", "LF Freq", ParameterKind::real, 0, 1, positionStep, 0.3f, "", ValueText::bandFreq, 0,
+      [] (Params& p, float v) { p.freq[0] = v; } },
+    { "lmf_gain", "LMF Gain", ParameterKind::real, -18, 18, 0.1f, 0, "dB", ValueText::bandGain, 1,
+      [] (Params& p, float v) { p.gain[1] = v; } },
+    { "lmf_freq", "LMF Freq", ParameterKind::real, 0, 1, positionStep, 0.4f, "", ValueText::bandFreq, 1,
+      [] (Params& p, float v) { p.freq[1] = v; } },
+    { "hmf_gain", "HMF Gain", ParameterKind::real, -18, 18, 0.1f, 0, "dB", ValueText::bandGain, 2,
+      [] (Params& p, float v) { p.gain[2] = v; } },
+    { "hmf_freq", "HMF Freq", ParameterKind::real, 0, 1, positionStep, 0.5f, "", ValueText::bandFreq, 2,
+      [] (Params& p, float v) { p.freq[2] = v; } },
+    { "hf_gain", "HF Gain", ParameterKind::real, -18, 18, 0.1f, 0, "dB", ValueText::bandGain, 3,
+      [] (Params& p, float v) { p.gain[3] = v; } },
+    { "hf_freq", "HF Freq", ParameterKind::real, 0, 1, positionStep, 0.6f, "", ValueText::bandFreq, 3,
+      [] (Params& p, float v) { p.freq[3] = v; } },
+    { "lmf_q", "LMF Width", ParameterKind::real, 0, 1, positionStep, 0.5f, "", ValueText::bandWidth, 1,
+      [] (Params& p, float v) { p.q[1] = v; } },
+    { "hmf_q", "HMF Width", ParameterKind::real, 0, 1, positionStep, 0.5f, "", ValueText::bandWidth, 2,
+      [] (Params& p, float v) { p.q[2] = v; } },
+    { "lf_bell", "LF Bell", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.lfBell = v > 0.5f; } },
+    { "hf_bell", "HF Bell", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.hfBell = v > 0.5f; } },
+    { "eq_on", "EQ In", ParameterKind::toggle, 0, 1, 1, 1, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.eqOn = v > 0.5f; } },
+    { "dyn_first", "Dynamics Before EQ", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.dynFirst = v > 0.5f; } },
+    { "comp_on", "Compressor In", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.compOn = v > 0.5f; } },
+    { "comp_thresh", "Comp Threshold", ParameterKind::real, -40, 0, 0.1f, -12, "dB", ValueText::oneDecimalDb, 0,
+      [] (Params& p, float v) { p.compThresh = v; } },
+    { "comp_ratio", "Comp Ratio", ParameterKind::real, 0, 1, positionStep, 0.35f, "", ValueText::ratio, 0,
+      [] (Params& p, float v) { p.compRatio = v; } },
+    { "comp_release", "Comp Release", ParameterKind::real, 0, 1, positionStep, 0.4f, "", ValueText::release, 0,
+      [] (Params& p, float v) { p.compRelease = v; } },
+    { "comp_fast", "Comp Fast Attack", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.compFast = v > 0.5f; } },
+    { "comp_makeup", "Comp Makeup", ParameterKind::real, 0, 20, 0.1f, 0, "dB", ValueText::db, 0,
+      [] (Params& p, float v) { p.compMakeup = v; } },
+    { "gate_on", "Gate In", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.gateOn = v > 0.5f; } },
+    { "gate_thresh", "Gate Threshold", ParameterKind::real, -80, -10, 0.1f, -50, "dB", ValueText::numberDb, 0,
+      [] (Params& p, float v) { p.gateThresh = v; } },
+    { "gate_range", "Gate Range", ParameterKind::real, 0, 60, 0.1f, 20, "dB", ValueText::numberDb, 0,
+      [] (Params& p, float v) { p.gateRange = v; } },
+    { "drift", "Drift", ParameterKind::real, 0, 100, 0.1f, 50, "%", ValueText::percent, 0,
+      [] (Params& p, float v) { p.drift = v * 0.01f; } },
+    { "crosstalk", "Crosstalk", ParameterKind::real, 0, 100, 0.1f, 30, "%", ValueText::percent, 0,
+      [] (Params& p, float v) { p.crosstalk = v * 0.01f; } },
+    { "mix", "Mix", ParameterKind::real, 0, 100, 0.1f, 100, "%", ValueText::percent, 0,
+      [] (Params& p, float v) { p.mix = v * 0.01f; } },
+    { "output", "Output", ParameterKind::real, -24, 24, 0.1f, 0, "dB", ValueText::oneDecimalDb, 0,
+      [] (Params& p, float v) { p.output = v; } },
+    { "gain_match", "Gain Match", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.gainMatch = v > 0.5f; } },
+    { "compare", "Compare (Dry)", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.compare = v > 0.5f; } },
+    // Added after the rest so that stored songs and automation keep their places.
+    { "polarity", "Polarity Invert", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.polarity = v > 0.5f; } },
+};
+
+inline constexpr int numParameters = (int) std::size (parameterTable);
+
+// The row of a parameter by its ID; nullptr for an ID no parameter has.
+constexpr const ParameterRow* findParameter (std::string_view id) noexcept
+{
+    for (const auto& row : parameterTable)
+        if (id == row.id)
+            return &row;
+    return nullptr;
+}
+
+// The row's place in the table.
+constexpr int indexOf (const ParameterRow& row) noexcept
+{
+    return (int) (&row - parameterTable);
+}
+
+// The ID of a parameter the code names, checked against the table while
+// compiling: a misspelt ID stops the build instead of finding nothing.
+consteval const char* parameterId (std::string_view id)
+{
+    if (const ParameterRow* row = findParameter (id))
+        return row->id;
+    throw "no parameter has this ID";
+}
+
+} // namespace cs
