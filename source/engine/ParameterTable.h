@@ -129,28 +129,32 @@ inline constexpr ParameterRow parameterTable[] = {
 
 inline constexpr int numParameters = (int) std::size (parameterTable);
 
-// The row of a parameter by its ID; nullptr for an ID no parameter has.
-constexpr const ParameterRow* findParameter (std::string_view id) noexcept
+// The place of a parameter in the table by its ID; -1 for an ID no
+// parameter has. (Indices rather than pointers, so that it stays a constant
+// expression in the sanitizer builds too.)
+constexpr int parameterIndex (std::string_view id) noexcept
 {
-    for (const auto& row : parameterTable)
-        if (id == row.id)
-            return &row;
-    return nullptr;
+    for (int i = 0; i < numParameters; ++i)
+        if (id == parameterTable[i].id)
+            return i;
+    return -1;
 }
 
-// The row's place in the table.
-constexpr int indexOf (const ParameterRow& row) noexcept
+// The row of a parameter by its ID; nullptr for an ID no parameter has.
+inline const ParameterRow* findParameter (std::string_view id) noexcept
 {
-    return (int) (&row - parameterTable);
+    const int i = parameterIndex (id);
+    return i < 0 ? nullptr : &parameterTable[i];
 }
 
 // The ID of a parameter the code names, checked against the table while
 // compiling: a misspelt ID stops the build instead of finding nothing.
 consteval const char* parameterId (std::string_view id)
 {
-    if (const ParameterRow* row = findParameter (id))
-        return row->id;
-    throw "no parameter has this ID";
+    const int i = parameterIndex (id);
+    if (i < 0)
+        throw "no parameter has this ID";
+    return parameterTable[i].id;
 }
 
 } // namespace cs

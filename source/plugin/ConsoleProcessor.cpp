@@ -13,7 +13,7 @@ const juce::Identifier seedProperty { "seed" };
 const juce::Identifier zoomProperty { "zoom" };
 const juce::Identifier valueProperty { "value" };
 const juce::Identifier idProperty { "id" };
-constexpr size_t deskRow = (size_t) cs::indexOf (*cs::findParameter ("desk"));
+constexpr size_t deskRow = (size_t) cs::parameterIndex ("desk");
 
 // A damaged song may name an attribute twice. The tree would keep both, the
 // parameter read the first and a later save write the last; keep the first.
@@ -72,10 +72,10 @@ int32_t ConsoleProcessor::drawSeed()
 ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcessorValueTreeState& tree)
 {
     RawValues r {};
-    for (const auto& row : cs::parameterTable)
+    for (size_t i = 0; i < r.size(); ++i)
     {
-        r[(size_t) cs::indexOf (row)] = tree.getRawParameterValue (row.id);
-        jassert (r[(size_t) cs::indexOf (row)] != nullptr);
+        r[i] = tree.getRawParameterValue (cs::parameterTable[i].id);
+        jassert (r[i] != nullptr);
     }
     return r;
 }
@@ -83,8 +83,8 @@ ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcesso
 cs::Params ConsoleProcessor::currentParams() const
 {
     cs::Params p;
-    for (const auto& row : cs::parameterTable)
-        row.intoSnapshot (p, raw[(size_t) cs::indexOf (row)]->load());
+    for (size_t i = 0; i < raw.size(); ++i)
+        cs::parameterTable[i].intoSnapshot (p, raw[i]->load());
     p.seed = static_cast<uint32_t> (seed.load());
     return p;
 }
