@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace cs
 {
@@ -30,28 +31,41 @@ float outputGainFor (float outputDb) noexcept
 // Far above any real signal (+100 dBFS), low enough that no stage can overflow.
 constexpr float largestInput = 1.0e5f;
 
-// A NaN or infinite sample becomes silence and an absurd one is limited, so
-// that one bad sample from upstream cannot poison every filter's memory.
-float peakOfSafeCopy (float* samples, int n) noexcept
+// The largest magnitude among the whole fours of a block, four lanes at a
+// time (one sample after another, a chain of dependent comparisons, cost
+// about 2 % of a whole block), and whether every one was at most `limit`:
+// a comparison with a NaN is false, so a NaN counts as over. Returns how
+// many samples it read.
+int peakOfFours (const float* samples, int n, float limit, float& peak, bool& allWithin) noexcept
 {
-    // Four at a time while every sample is sound, which is nearly always;
-    // a comparison with a NaN is false, so a NaN counts as unsound.
     typedef float Floats __attribute__ ((vector_size (16)));
     typedef int32_t Ints __attribute__ ((vector_size (16)));
-    const Floats largest = { largestInput, largestInput, largestInput, largestInput };
+    const Floats limits = { limit, limit, limit, limit };
     Floats peaks = {};
-    Ints sound = { -1, -1, -1, -1 };
+    Ints within = { -1, -1, -1, -1 };
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
         Floats x;
         std::memcpy (&x, samples + i, sizeof x);
         const Floats magnitude = (Floats) ((Ints) x & 0x7fffffff);
-        sound &= magnitude <= largest;
+        within &= magnitude <= limits;
         peaks = peaks < magnitude ? magnitude : peaks;
     }
-    float peak = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
-    if ((sound[0] & sound[1] & sound[2] & sound[3]) == 0)
+    peak = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
+    allWithin = (within[0] & within[1] & within[2] & within[3]) != 0;
+    return i;
+}
+
+// A NaN or infinite sample becomes silence and an absurd one is limited, so
+// that one bad sample from upstream cannot poison every filter's memory.
+float peakOfSafeCopy (float* samples, int n) noexcept
+{
+    // Four at a time while every sample is sound, which is nearly always.
+    float peak;
+    bool sound;
+    int i = peakOfFours (samples, n, largestInput, peak, sound);
+    if (! sound)
     {
         i = 0; // an unsound sample somewhere: the careful loop from the start
         peak = 0.0f;
@@ -66,22 +80,11 @@ float peakOfSafeCopy (float* samples, int n) noexcept
     return peak;
 }
 
-// Four lanes at a time, as the input's check does: one sample after another
-// (a chain of dependent comparisons) it cost about 2 % of a whole block.
 float peakOf (const float* samples, int n) noexcept
 {
-    typedef float Floats __attribute__ ((vector_size (16)));
-    typedef int32_t Ints __attribute__ ((vector_size (16)));
-    Floats peaks = {};
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        Floats x;
-        std::memcpy (&x, samples + i, sizeof x);
-        const Floats magnitude = (Floats) ((Ints) x & 0x7fffffff);
-        peaks = peaks < magnitude ? magnitude : peaks;
-    }
-    float peak = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
+    float peak;
+    bool finite;
+    int i = peakOfFours (samples, n, std::numeric_limits<float>::infinity(), peak, finite);
     for (; i < n; ++i)
         peak = std::max (peak, std::fabs (samples[i]));
     return peak;

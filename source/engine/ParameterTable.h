@@ -3,6 +3,7 @@
 #include "Params.h"
 
 #include <iterator>
+#include <utility>
 #include <string_view>
 
 namespace cs
@@ -128,6 +129,19 @@ inline constexpr ParameterRow parameterTable[] = {
 };
 
 inline constexpr int numParameters = (int) std::size (parameterTable);
+
+// The snapshot of every row's value, valueAt (row) giving each plain value.
+// One direct call a row (an index sequence, not a loop through the
+// function pointers), so the compiler inlines each store: the processor
+// takes a snapshot every block.
+template <typename ValueAt>
+Params snapshotFrom (ValueAt&& valueAt) noexcept
+{
+    Params p;
+    [&]<size_t... row> (std::index_sequence<row...>)
+    { (parameterTable[row].intoSnapshot (p, valueAt (row)), ...); }(std::make_index_sequence<numParameters> {});
+    return p;
+}
 
 // The place of a parameter in the table by its ID; -1 for an ID no
 // parameter has. (Indices rather than pointers, so that it stays a constant

@@ -82,9 +82,7 @@ ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcesso
 
 cs::Params ConsoleProcessor::currentParams() const
 {
-    cs::Params p;
-    for (size_t i = 0; i < raw.size(); ++i)
-        cs::parameterTable[i].intoSnapshot (p, raw[i]->load());
+    auto p = cs::snapshotFrom ([this] (size_t row) { return raw[row]->load(); });
     p.seed = static_cast<uint32_t> (seed.load());
     return p;
 }
