@@ -56,7 +56,7 @@ void batchOfEightFiles (benchmark::State& state)
     {
         ConsoleProcessor processor;
         processor.bank.load (8);
-        processor.seed = 7;
+        processor.setSeed (7);
         processor.getStateInformation (settings);
     }
     const std::atomic<bool> interrupted { false };

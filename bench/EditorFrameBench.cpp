@@ -15,7 +15,7 @@ void editorFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ConsoleProcessor processor;
-    processor.editorZoom = (float) state.range (1) / 100.0f;
+    processor.keepEditorZoom ((float) state.range (1) / 100.0f);
     if (auto* desk = processor.apvts.getParameter ("desk"))
         desk->setValueNotifyingHost (desk->convertTo0to1 ((float) state.range (0)));
     if (auto* drift = processor.apvts.getParameter ("lf_gain"))
@@ -39,7 +39,7 @@ void editorTickRepaints (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ConsoleProcessor processor;
-    processor.editorZoom = (float) state.range (0) / 100.0f;
+    processor.keepEditorZoom ((float) state.range (0) / 100.0f);
     processor.timerCallback();
     ConsoleEditor editor (processor);
     juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
@@ -47,14 +47,14 @@ void editorTickRepaints (benchmark::State& state)
     for (auto _ : state)
     {
         phase += 0.7f;
-        processor.inputDb = -18.0f + 9.0f * std::sin (phase);
-        processor.outputDb = -16.0f + 9.0f * std::sin (phase + 1.0f);
-        processor.grDb = 4.0f + 3.0f * std::sin (phase * 0.5f);
+        processor.showMeters ({ .inputDb = -18.0f + 9.0f * std::sin (phase),
+                                .outputDb = -16.0f + 9.0f * std::sin (phase + 1.0f),
+                                .grDb = 4.0f + 3.0f * std::sin (phase * 0.5f) });
         editor.timerCallback();
         juce::Graphics g (frame);
         g.addTransform (juce::AffineTransform::scale (editor.zoom()));
-        for (juce::Component* c : { (juce::Component*) &editor.curve, (juce::Component*) &editor.grMeter,
-                                    (juce::Component*) &editor.inMeter, (juce::Component*) &editor.outMeter })
+        for (juce::Component* c : { (juce::Component*) &editor.desk.curve, (juce::Component*) &editor.meters.grMeter,
+                                    (juce::Component*) &editor.master.inMeter, (juce::Component*) &editor.master.outMeter })
         {
             juce::Graphics::ScopedSaveState save (g);
             g.setOrigin (c->getPosition());

@@ -17,16 +17,20 @@ void ConsoleProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     setLatencySamples (strip.latency());
 }
 
-void ConsoleProcessor::publishMeters() noexcept
+void ConsoleProcessor::showMeters (const cs::StripMeters& m) noexcept
 {
-    const cs::StripMeters& m = strip.meters();
-    publish (inputDb, m.inputDb);
-    publish (outputDb, m.outputDb);
-    publish (colourDb, m.colourDb);
-    publish (grDb, m.grDb);
-    publish (gateDb, m.gateDb);
-    publish (matchDb, m.matchDb);
-    publish (silentBlocksSkipped, strip.silentBlocksSkipped());
+    publish (published.inputDb, m.inputDb);
+    publish (published.outputDb, m.outputDb);
+    publish (published.colourDb, m.colourDb);
+    publish (published.grDb, m.grDb);
+    publish (published.gateDb, m.gateDb);
+    publish (published.matchDb, m.matchDb);
+}
+
+cs::StripMeters ConsoleProcessor::meters() const noexcept
+{
+    return { published.inputDb.load(), published.outputDb.load(), published.colourDb.load(),
+             published.grDb.load(),    published.gateDb.load(),   published.matchDb.load() };
 }
 
 void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -52,5 +56,6 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     strip.process (inLeft, inRight, outLeft, outRight, n, p);
     for (int c = 2; c < nOut; ++c)
         buffer.clear (c, 0, n);
-    publishMeters();
+    showMeters (strip.meters());
+    publish (blocksSkipped, strip.silentBlocksSkipped());
 }

@@ -47,7 +47,7 @@ ConsoleProcessor::ConsoleProcessor()
     // A broadcast made before this instance existed is not for it.
     seenBroadcast = network->broadcastCount.load();
 
-    seed = drawSeed();
+    channelSeed = drawSeed();
     refreshCurrentDesk();
     setLatencySamples (strip.latency());
     startTimer (100);
@@ -69,6 +69,12 @@ int32_t ConsoleProcessor::drawSeed()
     return juce::Random::getSystemRandom().nextInt (maxSeed) + 1;
 }
 
+void ConsoleProcessor::setSeed (int32_t newSeed) noexcept
+{
+    if (newSeed >= 1 && newSeed <= maxSeed)
+        channelSeed = newSeed;
+}
+
 ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcessorValueTreeState& tree)
 {
     RawValues r {};
@@ -83,7 +89,7 @@ ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcesso
 cs::Params ConsoleProcessor::currentParams() const
 {
     auto p = cs::snapshotFrom ([this] (size_t row) { return raw[row]->load(); });
-    p.seed = static_cast<uint32_t> (seed.load());
+    p.seed = static_cast<uint32_t> (channelSeed.load());
     return p;
 }
 
@@ -159,8 +165,8 @@ const juce::String ConsoleProcessor::getProgramName (int index)
 void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
-    state.setProperty (seedProperty, static_cast<int> (seed.load()), nullptr);
-    if (const float zoom = editorZoom.load(); zoom > 0.0f)
+    state.setProperty (seedProperty, static_cast<int> (channelSeed.load()), nullptr);
+    if (const float zoom = keptZoom.load(); zoom > 0.0f)
         state.setProperty (zoomProperty, zoom, nullptr);
     bank.storeInto (state);
     if (auto xml = state.createXml())
@@ -239,9 +245,9 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
             param->sendValueChangedMessageToListeners (value);
 
     if (storedSeed > 0)
-        seed = storedSeed;
+        channelSeed = storedSeed;
     // A song from before zooms, or with a zoom out of range, opens at the screen's fit.
-    editorZoom = storedZoom >= minEditorZoom && storedZoom <= maxEditorZoom ? storedZoom : 0.0f;
+    keptZoom = storedZoom >= minEditorZoom && storedZoom <= maxEditorZoom ? storedZoom : 0.0f;
 
     refreshCurrentDesk();
 }

@@ -62,31 +62,33 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     presets::Bank bank;
 
-    // Values published by the audio callback for the editor.
-    std::atomic<float> inputDb { -100.0f };
-    std::atomic<float> outputDb { -100.0f };
-    std::atomic<float> colourDb { -100.0f };
-    std::atomic<float> grDb { 0.0f };
-    std::atomic<float> gateDb { 0.0f };
-    std::atomic<float> matchDb { 0.0f };
+    // Shared by every instance in this process; the last one out frees it.
+    juce::SharedResourcePointer<cs::Network> network;
+
+    // What the last block left on the meters, as the audio thread published it.
+    cs::StripMeters meters() const noexcept;
+    // Puts values on the meters as a block does (tests and benchmarks move the editor's meters with it).
+    void showMeters (const cs::StripMeters& m) noexcept;
 
     // Once a silent input has left every memory at rest, silent blocks are
     // answered with silence without running the channel: the output is the
     // same to the bit, the meters read the same. Off only for comparisons.
-    std::atomic<bool> skipSilence { true };
+    void setSkipsSilence (bool skip) noexcept { skipSilence.store (skip); }
     // Blocks answered that way since construction (for tests and benchmarks).
-    std::atomic<int64_t> silentBlocksSkipped { 0 };
+    int64_t silentBlocksSkipped() const noexcept { return blocksSkipped.load(); }
 
-    // Shared by every instance in this process; the last one out frees it.
-    juce::SharedResourcePointer<cs::Network> network;
-
-    // This instance's tolerance seed, 1 .. maxSeed.
+    // This instance's tolerance seed, 1 .. maxSeed: which channel of the desk it is.
     static constexpr int32_t maxSeed = 2147483632;
-    std::atomic<int32_t> seed { 1 };
+    int32_t seed() const noexcept { return channelSeed.load(); }
+    // A seed outside 1 .. maxSeed is ignored. Saved with the song from then on.
+    void setSeed (int32_t newSeed) noexcept;
+    // A different channel: a freshly drawn seed.
+    void newChannel() { setSeed (drawSeed()); }
 
     // The editor's zoom as the user last chose it, kept with the song; 0 until
     // then (an editor then opens at a zoom that fits the screen).
-    std::atomic<float> editorZoom { 0.0f };
+    float editorZoom() const noexcept { return keptZoom.load(); }
+    void keepEditorZoom (float zoom) noexcept { keptZoom.store (zoom); }
     static constexpr float minEditorZoom = 0.5f, maxEditorZoom = 2.0f;
 
     // Draws a seed as a new instance does: every instance a different channel.
@@ -123,7 +125,17 @@ private:
     // The whole chain; this class hands it the host's channels and one
     // snapshot of the parameters per block, and publishes what it reports.
     cs::ChannelStrip strip;
-    void publishMeters() noexcept;
+
+    // Published by the audio callback, read by the editor's timer.
+    struct PublishedMeters
+    {
+        std::atomic<float> inputDb { -100.0f }, outputDb { -100.0f }, colourDb { -100.0f };
+        std::atomic<float> grDb { 0.0f }, gateDb { 0.0f }, matchDb { 0.0f };
+    } published;
+    std::atomic<int64_t> blocksSkipped { 0 };
+    std::atomic<bool> skipSilence { true };
+    std::atomic<int32_t> channelSeed { 1 };
+    std::atomic<float> keptZoom { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleProcessor)
 };

@@ -12,12 +12,13 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     processor.setStateInformation (settings.getData(), (int) settings.getSize());
     auto measure = [&processor] (RenderReport& r)
     {
-        r.maxGrDb = juce::jmax (r.maxGrDb, processor.grDb.load());
-        r.maxGateDb = juce::jmax (r.maxGateDb, processor.gateDb.load());
+        const auto meters = processor.meters();
+        r.maxGrDb = juce::jmax (r.maxGrDb, meters.grDb);
+        r.maxGateDb = juce::jmax (r.maxGateDb, meters.gateDb);
         // The largest, as for gain reduction: the last block alone may be a quiet tail.
-        r.colourDb = juce::jmax (r.colourDb, processor.colourDb.load());
-        r.matchDb = processor.matchDb.load();
-        r.seed = processor.seed.load();
+        r.colourDb = juce::jmax (r.colourDb, meters.colourDb);
+        r.matchDb = meters.matchDb;
+        r.seed = processor.seed();
     };
     BatchResult result;
     RenderReport report;

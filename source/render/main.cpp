@@ -331,7 +331,7 @@ int main (int argc, char* argv[])
     }
 
     if (options->seed)
-        processor.seed = *options->seed;
+        processor.setSeed (*options->seed);
 
     if (options->listParams)
     {

@@ -71,7 +71,7 @@ TEST (CurveView, TheDashedCurveIsWhatTheChannelMeasures)
         for (const auto& setting : settings)
         {
             ConsoleProcessor processor;
-            processor.seed = 20261217;
+            processor.setSeed (20261217);
             setParam (processor, "desk", (float) desk);
             for (const auto& [id, value] : setting.values)
                 setParam (processor, id, value);

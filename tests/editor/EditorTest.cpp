@@ -56,21 +56,21 @@ std::map<juce::String, juce::Rectangle<int>> expectedBounds()
 std::map<juce::String, juce::Component*> children (ConsoleEditor& e)
 {
     return {
-        { "presetBar", e.presetBar.get() }, { "compare", &e.compareButton },   { "gainMatch", &e.gainMatchButton },
-        { "deskMenu", &e.deskMenu },        { "newChannel", &e.newChannelButton }, { "setAll", &e.setAllButton },
-        { "curve", &e.curve },              { "colourMeter", &e.colourMeter }, { "grMeter", &e.grMeter },
-        { "drive", &e.driveKnob },          { "hiss", &e.hissButton },         { "polarity", &e.polarityButton },
-        { "hpf", &e.hpfKnob },
-        { "lpf", &e.lpfKnob },              { "lfGain", &e.lfGainKnob },       { "lfFreq", &e.lfFreqKnob },
-        { "lfBell", &e.lfBellButton },      { "lmfGain", &e.lmfGainKnob },     { "lmfFreq", &e.lmfFreqKnob },
-        { "lmfWidth", &e.lmfWidthKnob },    { "hmfGain", &e.hmfGainKnob },     { "hmfFreq", &e.hmfFreqKnob },
-        { "hmfWidth", &e.hmfWidthKnob },    { "hfGain", &e.hfGainKnob },       { "hfFreq", &e.hfFreqKnob },
-        { "hfBell", &e.hfBellButton },      { "eqIn", &e.eqInButton },         { "dynFirst", &e.dynFirstButton },
-        { "compThresh", &e.compThreshKnob }, { "compRatio", &e.compRatioKnob }, { "compRelease", &e.compReleaseKnob },
-        { "compMakeup", &e.compMakeupKnob }, { "compIn", &e.compInButton },    { "fast", &e.fastButton },
-        { "gateThresh", &e.gateThreshKnob }, { "gateRange", &e.gateRangeKnob }, { "gateIn", &e.gateInButton },
-        { "drift", &e.driftKnob },          { "crosstalk", &e.crosstalkKnob }, { "in", &e.inMeter },
-        { "out", &e.outMeter },             { "mix", &e.mixKnob },             { "output", &e.outputKnob },
+        { "presetBar", &e.header.presetBar }, { "compare", &e.header.compareButton },   { "gainMatch", &e.header.gainMatchButton },
+        { "deskMenu", &e.desk.deskMenu },        { "newChannel", &e.desk.newChannelButton }, { "setAll", &e.desk.setAllButton },
+        { "curve", &e.desk.curve },              { "colourMeter", &e.meters.colourMeter }, { "grMeter", &e.meters.grMeter },
+        { "drive", &e.preamp.driveKnob },          { "hiss", &e.preamp.hissButton },         { "polarity", &e.preamp.polarityButton },
+        { "hpf", &e.preamp.hpfKnob },
+        { "lpf", &e.preamp.lpfKnob },              { "lfGain", &e.eq.lfGainKnob },       { "lfFreq", &e.eq.lfFreqKnob },
+        { "lfBell", &e.eq.lfBellButton },      { "lmfGain", &e.eq.lmfGainKnob },     { "lmfFreq", &e.eq.lmfFreqKnob },
+        { "lmfWidth", &e.eq.lmfWidthKnob },    { "hmfGain", &e.eq.hmfGainKnob },     { "hmfFreq", &e.eq.hmfFreqKnob },
+        { "hmfWidth", &e.eq.hmfWidthKnob },    { "hfGain", &e.eq.hfGainKnob },       { "hfFreq", &e.eq.hfFreqKnob },
+        { "hfBell", &e.eq.hfBellButton },      { "eqIn", &e.eq.eqInButton },         { "dynFirst", &e.eq.dynFirstButton },
+        { "compThresh", &e.dynamics.compThreshKnob }, { "compRatio", &e.dynamics.compRatioKnob }, { "compRelease", &e.dynamics.compReleaseKnob },
+        { "compMakeup", &e.dynamics.compMakeupKnob }, { "compIn", &e.dynamics.compInButton },    { "fast", &e.dynamics.fastButton },
+        { "gateThresh", &e.dynamics.gateThreshKnob }, { "gateRange", &e.dynamics.gateRangeKnob }, { "gateIn", &e.dynamics.gateInButton },
+        { "drift", &e.channel.driftKnob },          { "crosstalk", &e.channel.crosstalkKnob }, { "in", &e.master.inMeter },
+        { "out", &e.master.outMeter },             { "mix", &e.master.mixKnob },             { "output", &e.master.outputKnob },
     };
 }
 } // namespace
@@ -94,17 +94,17 @@ TEST_F (Editor, EveryControlSitsInItsPlace)
                 EXPECT_FALSE (ca->getBounds().intersects (cb->getBounds())) << a << " and " << b;
             }
 
-    EXPECT_EQ (editor->deskStrip, juce::Rectangle<int> (58, 68, 1356, 72));
-    EXPECT_EQ (editor->curvePanel, juce::Rectangle<int> (58, 146, 1044, 196));
-    EXPECT_EQ (editor->metersPanel, juce::Rectangle<int> (1114, 146, 300, 196));
-    EXPECT_EQ (editor->preampPanel, juce::Rectangle<int> (58, 354, 200, 416));
-    EXPECT_EQ (editor->eqPanel, juce::Rectangle<int> (270, 354, 560, 416));
-    EXPECT_EQ (editor->dynamicsPanel, juce::Rectangle<int> (842, 354, 360, 416));
-    EXPECT_EQ (editor->channelPanel, juce::Rectangle<int> (1214, 354, 200, 202));
-    EXPECT_EQ (editor->masterPanel, juce::Rectangle<int> (1214, 568, 200, 202));
+    EXPECT_EQ (editor->desk.strip, juce::Rectangle<int> (58, 68, 1356, 72));
+    EXPECT_EQ (editor->desk.curveBounds, juce::Rectangle<int> (58, 146, 1044, 196));
+    EXPECT_EQ (editor->meters.bounds, juce::Rectangle<int> (1114, 146, 300, 196));
+    EXPECT_EQ (editor->preamp.bounds, juce::Rectangle<int> (58, 354, 200, 416));
+    EXPECT_EQ (editor->eq.bounds, juce::Rectangle<int> (270, 354, 560, 416));
+    EXPECT_EQ (editor->dynamics.bounds, juce::Rectangle<int> (842, 354, 360, 416));
+    EXPECT_EQ (editor->channel.bounds, juce::Rectangle<int> (1214, 354, 200, 202));
+    EXPECT_EQ (editor->master.bounds, juce::Rectangle<int> (1214, 568, 200, 202));
     const int bandX[] = { 282, 416, 550, 684 };
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (editor->eqBands[i], juce::Rectangle<int> (bandX[i], 398, 134, 330)) << i;
+        EXPECT_EQ (editor->eq.bands[i], juce::Rectangle<int> (bandX[i], 398, 134, 330)) << i;
 }
 
 TEST_F (Editor, EachDeskHidesOrDimsWhatItLacks)
@@ -129,18 +129,18 @@ TEST_F (Editor, EachDeskHidesOrDimsWhatItLacks)
         SCOPED_TRACE (desk);
         switchDesk (desk);
         const auto& x = desks[desk];
-        EXPECT_EQ (editor->hpfKnob.isVisible(), x.hpf);
-        EXPECT_EQ (editor->lpfKnob.isVisible(), x.lpf);
-        EXPECT_EQ (editor->lmfGainKnob.isVisible(), x.lmf);
-        EXPECT_EQ (editor->lmfWidthKnob.isVisible(), x.lmf);
-        EXPECT_EQ (editor->hmfFreqKnob.isVisible(), x.hmf);
-        EXPECT_EQ (editor->lmfWidthKnob.isEnabled(), x.lmfWidth);
-        EXPECT_EQ (editor->hmfWidthKnob.isEnabled(), x.hmfWidth);
-        EXPECT_EQ (editor->lfBellButton.isEnabled(), x.lfBell);
-        EXPECT_EQ (editor->hfBellButton.isEnabled(), x.hfBell);
-        EXPECT_EQ (editor->lfBellButton.getAlpha(), 1.0f) << "drawn disabled by the look, its caption legible";
-        EXPECT_TRUE (editor->lfGainKnob.isVisible() && editor->hfFreqKnob.isVisible());
-        EXPECT_EQ (editor->lfGainKnob.slider.findColour (juce::Slider::rotarySliderFillColourId), deskTheme (desk).lfColour);
+        EXPECT_EQ (editor->preamp.hpfKnob.isVisible(), x.hpf);
+        EXPECT_EQ (editor->preamp.lpfKnob.isVisible(), x.lpf);
+        EXPECT_EQ (editor->eq.lmfGainKnob.isVisible(), x.lmf);
+        EXPECT_EQ (editor->eq.lmfWidthKnob.isVisible(), x.lmf);
+        EXPECT_EQ (editor->eq.hmfFreqKnob.isVisible(), x.hmf);
+        EXPECT_EQ (editor->eq.lmfWidthKnob.isEnabled(), x.lmfWidth);
+        EXPECT_EQ (editor->eq.hmfWidthKnob.isEnabled(), x.hmfWidth);
+        EXPECT_EQ (editor->eq.lfBellButton.isEnabled(), x.lfBell);
+        EXPECT_EQ (editor->eq.hfBellButton.isEnabled(), x.hfBell);
+        EXPECT_EQ (editor->eq.lfBellButton.getAlpha(), 1.0f) << "drawn disabled by the look, its caption legible";
+        EXPECT_TRUE (editor->eq.lfGainKnob.isVisible() && editor->eq.hfFreqKnob.isVisible());
+        EXPECT_EQ (editor->eq.lfGainKnob.slider.findColour (juce::Slider::rotarySliderFillColourId), deskTheme (desk).lfColour);
     }
 }
 
@@ -167,45 +167,45 @@ TEST_F (Editor, TheThemeFillsTheWindowsSkin)
 TEST_F (Editor, ValueTextsFollowTheDeskWithoutTheKnobMoving)
 {
     open();
-    const auto value = editor->lfFreqKnob.slider.getValue();
+    const auto value = editor->eq.lfFreqKnob.slider.getValue();
     switchDesk (0);
-    const auto solid = editor->lfFreqKnob.slider.getTextFromValue (value);
+    const auto solid = editor->eq.lfFreqKnob.slider.getTextFromValue (value);
     switchDesk (2);
-    EXPECT_EQ (editor->lfFreqKnob.slider.getValue(), value);
-    EXPECT_NE (editor->lfFreqKnob.slider.getTextFromValue (value), solid);
-    EXPECT_EQ (editor->lfFreqKnob.slider.getTextFromValue (value), "100 Hz"); // 0.3 of 50/100/200/300/400
+    EXPECT_EQ (editor->eq.lfFreqKnob.slider.getValue(), value);
+    EXPECT_NE (editor->eq.lfFreqKnob.slider.getTextFromValue (value), solid);
+    EXPECT_EQ (editor->eq.lfFreqKnob.slider.getTextFromValue (value), "100 Hz"); // 0.3 of 50/100/200/300/400
 }
 
 TEST_F (Editor, MetersRiseFastAndFallSlowly)
 {
     open();
-    processor.grDb = 12.0f;
+    processor.showMeters ({ .grDb = 12.0f });
     editor->timerCallback();
-    EXPECT_NEAR (editor->grMeter.gr, 5.4f, 1e-4f);
+    EXPECT_NEAR (editor->meters.grMeter.gr, 5.4f, 1e-4f);
     editor->timerCallback();
-    EXPECT_NEAR (editor->grMeter.gr, 8.37f, 1e-3f);
-    processor.grDb = 0.0f;
-    const float before = editor->grMeter.gr;
+    EXPECT_NEAR (editor->meters.grMeter.gr, 8.37f, 1e-3f);
+    processor.showMeters ({ .grDb = 0.0f });
+    const float before = editor->meters.grMeter.gr;
     editor->timerCallback();
-    EXPECT_NEAR (editor->grMeter.gr, before * 0.84f, 1e-4f);
-    processor.grDb = -5.0f;
+    EXPECT_NEAR (editor->meters.grMeter.gr, before * 0.84f, 1e-4f);
+    processor.showMeters ({ .grDb = -5.0f });
     for (int i = 0; i < 200; ++i)
         editor->timerCallback();
-    EXPECT_GE (editor->grMeter.gr, 0.0f);
+    EXPECT_GE (editor->meters.grMeter.gr, 0.0f);
 
-    processor.inputDb = 12.0f;
+    processor.showMeters ({ .inputDb = 12.0f });
     editor->timerCallback();
-    EXPECT_EQ (editor->inMeter.db, 6.0f);
-    processor.inputDb = -100.0f;
+    EXPECT_EQ (editor->master.inMeter.db, 6.0f);
+    processor.showMeters ({ .inputDb = -100.0f });
     editor->timerCallback();
-    EXPECT_NEAR (editor->inMeter.db, 4.8f, 1e-4f) << "falls 1.2 dB a tick";
+    EXPECT_NEAR (editor->master.inMeter.db, 4.8f, 1e-4f) << "falls 1.2 dB a tick";
     for (int i = 0; i < 60; ++i)
         editor->timerCallback();
     // At rest at the bottom of the scale, so a silent track repaints nothing.
     for (int i = 0; i < 4; ++i)
     {
         editor->timerCallback();
-        EXPECT_EQ (editor->inMeter.db, -60.0f);
+        EXPECT_EQ (editor->master.inMeter.db, -60.0f);
     }
 }
 
@@ -217,37 +217,37 @@ TEST_F (Editor, CaptionsFollowTheProcessor)
         const char* text;
     } matches[] = { { 0.0f, "MATCH +0.0 dB" }, { -0.04f, "MATCH -0.0 dB" }, { 1.5f, "MATCH +1.5 dB" }, { -3.0f, "MATCH -3.0 dB" } };
     for (const auto& m : matches)
-        EXPECT_EQ (ConsoleEditor::matchCaption (m.db), m.text);
+        EXPECT_EQ (HeaderPanel::matchCaption (m.db), m.text);
 
-    EXPECT_EQ (ConsoleEditor::channelCaption (48), "CH 01   NEW CHANNEL");
-    EXPECT_EQ (ConsoleEditor::channelCaption (47), "CH 48   NEW CHANNEL");
-    EXPECT_EQ (ConsoleEditor::channelCaption (6), "CH 07   NEW CHANNEL");
+    EXPECT_EQ (DeskPanel::channelCaption (48), "CH 01   NEW CHANNEL");
+    EXPECT_EQ (DeskPanel::channelCaption (47), "CH 48   NEW CHANNEL");
+    EXPECT_EQ (DeskPanel::channelCaption (6), "CH 07   NEW CHANNEL");
 
     open();
-    EXPECT_EQ (editor->compareButton.getButtonText(), "COMPARE");
+    EXPECT_EQ (editor->header.compareButton.getButtonText(), "COMPARE");
     setParam (processor, "compare", 1.0f);
     setParam (processor, "gain_match", 1.0f);
-    processor.matchDb = -2.26f;
+    processor.showMeters ({ .matchDb = -2.26f });
     editor->timerCallback();
-    EXPECT_EQ (editor->compareButton.getButtonText(), "HEARING DRY");
-    EXPECT_EQ (editor->gainMatchButton.getButtonText(), "MATCH -2.3 dB");
-    EXPECT_EQ (editor->newChannelButton.getButtonText(), ConsoleEditor::channelCaption (processor.seed.load()));
+    EXPECT_EQ (editor->header.compareButton.getButtonText(), "HEARING DRY");
+    EXPECT_EQ (editor->header.gainMatchButton.getButtonText(), "MATCH -2.3 dB");
+    EXPECT_EQ (editor->desk.newChannelButton.getButtonText(), DeskPanel::channelCaption (processor.seed()));
 }
 
 TEST_F (Editor, NewChannelDrawsASeedTheSongKeeps)
 {
     open();
-    const auto before = processor.seed.load();
-    editor->newChannelButton.onClick(); // what a click runs
-    const auto after = processor.seed.load();
+    const auto before = processor.seed();
+    editor->desk.newChannelButton.onClick(); // what a click runs
+    const auto after = processor.seed();
     EXPECT_NE (after, before);
     juce::MemoryBlock song;
     processor.getStateInformation (song);
     ConsoleProcessor reopened;
     reopened.setStateInformation (song.getData(), (int) song.getSize());
-    EXPECT_EQ (reopened.seed.load(), after);
+    EXPECT_EQ (reopened.seed(), after);
     editor->timerCallback();
-    EXPECT_EQ (editor->newChannelButton.getButtonText(), ConsoleEditor::channelCaption (after));
+    EXPECT_EQ (editor->desk.newChannelButton.getButtonText(), DeskPanel::channelCaption (after));
 }
 
 // The button a user sees with this caption, wherever it sits in the editor.
@@ -285,7 +285,7 @@ TEST_F (Editor, SetAllCopiesMovesTheOtherInstanceAtItsNextTick)
     open();
     switchDesk (4);
     EXPECT_EQ (processor.network->instances.load(), 2);
-    EXPECT_EQ (ConsoleEditor::copiesText (processor.network->instances.load()), "2 COPIES IN THIS SONG");
+    EXPECT_EQ (DeskPanel::copiesText (processor.network->instances.load()), "2 COPIES IN THIS SONG");
 
     auto* button = findButton (*editor, "SET ALL COPIES TO THIS DESK");
     ASSERT_NE (button, nullptr);
@@ -301,19 +301,19 @@ TEST_F (Editor, SetAllCopiesMovesTheOtherInstanceAtItsNextTick)
 TEST_F (Editor, AHostDeskChangeRestylesWithinOneTick)
 {
     open();
-    EXPECT_EQ (editor->deskMenu.shownDesk(), 0);
+    EXPECT_EQ (editor->desk.deskMenu.shownDesk(), 0);
     setParam (processor, "desk", 5.0f);
-    EXPECT_EQ (editor->deskMenu.shownDesk(), 5) << "the menu follows the parameter at once";
+    EXPECT_EQ (editor->desk.deskMenu.shownDesk(), 5) << "the menu follows the parameter at once";
     processor.timerCallback();
     editor->timerCallback();
     EXPECT_EQ (editor->skin().ink, deskTheme (5).ink);
-    EXPECT_FALSE (editor->lpfKnob.isVisible());
+    EXPECT_FALSE (editor->preamp.lpfKnob.isVisible());
 }
 
 TEST_F (Editor, PresetBarStepsWrapsAndMarksEdits)
 {
     open();
-    auto& bar = *editor->presetBar;
+    auto& bar = editor->header.presetBar;
     EXPECT_EQ (bar.mainLine(), "PRESETS");
     EXPECT_EQ (bar.categoryLine(), "");
 
@@ -372,8 +372,8 @@ TEST_F (Editor, OpensAndClosesManyTimesWithTheCurrentDesk)
     for (int i = 0; i < 5; ++i)
     {
         open();
-        EXPECT_EQ (editor->deskMenu.shownDesk(), 2);
-        EXPECT_FALSE (editor->hpfKnob.isVisible()) << "themed before it is shown";
+        EXPECT_EQ (editor->desk.deskMenu.shownDesk(), 2);
+        EXPECT_FALSE (editor->preamp.hpfKnob.isVisible()) << "themed before it is shown";
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         EXPECT_EQ (image.getWidth(), 1472);
         editor.reset();
@@ -382,8 +382,8 @@ TEST_F (Editor, OpensAndClosesManyTimesWithTheCurrentDesk)
 
 TEST_F (Editor, CopyCountFollowsTheInstances)
 {
-    EXPECT_EQ (ConsoleEditor::copiesText (1), "1 COPY IN THIS SONG");
-    EXPECT_EQ (ConsoleEditor::copiesText (2), "2 COPIES IN THIS SONG");
+    EXPECT_EQ (DeskPanel::copiesText (1), "1 COPY IN THIS SONG");
+    EXPECT_EQ (DeskPanel::copiesText (2), "2 COPIES IN THIS SONG");
     open();
     EXPECT_EQ (processor.network->instances.load(), 1);
     {
@@ -397,18 +397,18 @@ TEST_F (Editor, ChoosingADeskIsOneCompleteGesture)
 {
     open();
     GestureCounter host (processor);
-    editor->deskMenu.menuClosed (4); // "Triton A"
+    editor->desk.deskMenu.menuClosed (4); // "Triton A"
     EXPECT_EQ (host.begins, 1);
     EXPECT_EQ (host.ends, 1);
     EXPECT_EQ (host.changesOutsideGestures, 0);
     EXPECT_EQ (processor.apvts.getRawParameterValue ("desk")->load(), 3.0f);
-    EXPECT_EQ (editor->deskMenu.shownDesk(), 3);
+    EXPECT_EQ (editor->desk.deskMenu.shownDesk(), 3);
 
-    editor->deskMenu.menuClosed (4); // the ticked desk again: still a gesture, same value
+    editor->desk.deskMenu.menuClosed (4); // the ticked desk again: still a gesture, same value
     EXPECT_EQ (host.begins, 2);
-    editor->deskMenu.menuClosed (0); // dismissed
+    editor->desk.deskMenu.menuClosed (0); // dismissed
     EXPECT_EQ (host.begins, 2);
-    EXPECT_FALSE (editor->deskMenu.isOpen());
+    EXPECT_FALSE (editor->desk.deskMenu.isOpen());
 }
 
 // The plot spans -24 to +24 dB right of its scale; a curve beyond the scale
@@ -418,7 +418,7 @@ TEST_F (Editor, CurvePlotsTwentyFourDecibelsEachWayBesideItsScale)
     // Flat EQ, filters off, no Drift: one straight line on the 0 dB row (y 101) from x 47 to 1027.
     setParam (processor, "drift", 0.0f);
     open();
-    auto snapshot = [this] { return editor->curve.createComponentSnapshot (editor->curve.getLocalBounds(), true, 1.0f); };
+    auto snapshot = [this] { return editor->desk.curve.createComponentSnapshot (editor->desk.curve.getLocalBounds(), true, 1.0f); };
     const auto accent = deskTheme (0).accent;
     auto nearAccent = [&] (const juce::Image& image, int x, int y)
     {
@@ -438,7 +438,7 @@ TEST_F (Editor, CurvePlotsTwentyFourDecibelsEachWayBesideItsScale)
 
     // A steep high-pass: far below -24 dB at 20 Hz, so nothing there on the plot's bottom rows.
     setParam (processor, "hpf", 1.0f);
-    editor->curve.refresh();
+    editor->desk.curve.refresh();
     image = snapshot();
     for (int y = 160; y <= 169; ++y)
         EXPECT_FALSE (nearAccent (image, 52, y)) << y;
@@ -462,22 +462,22 @@ TEST_F (Editor, StillPicturesAreKeptAndRedrawnOnlyWhenTheyChange)
     open();
     auto frame = [&] { return editor->createComponentSnapshot (editor->getLocalBounds()); };
     frame();
-    const int plate = editor->faceplateRenderCount(), curve = editor->curve.renderCount();
+    const int plate = editor->faceplateRenderCount(), curve = editor->desk.curve.renderCount();
     EXPECT_GE (plate, 1);
     EXPECT_GE (curve, 1);
     editor->timerCallback();
     frame();
     EXPECT_EQ (editor->faceplateRenderCount(), plate);
-    EXPECT_EQ (editor->curve.renderCount(), curve);
+    EXPECT_EQ (editor->desk.curve.renderCount(), curve);
 
     // A knob the curve shows: the curve again, not the plate.
-    const auto before = editor->curve.createComponentSnapshot (editor->curve.getLocalBounds());
+    const auto before = editor->desk.curve.createComponentSnapshot (editor->desk.curve.getLocalBounds());
     setParam (processor, "lf_gain", 9.0f);
     editor->timerCallback();
     frame();
-    EXPECT_EQ (editor->curve.renderCount(), curve + 1);
+    EXPECT_EQ (editor->desk.curve.renderCount(), curve + 1);
     EXPECT_EQ (editor->faceplateRenderCount(), plate);
-    const auto after = editor->curve.createComponentSnapshot (editor->curve.getLocalBounds());
+    const auto after = editor->desk.curve.createComponentSnapshot (editor->desk.curve.getLocalBounds());
     int changed = 0;
     for (int y = 0; y < after.getHeight(); y += 2)
         for (int x = 0; x < after.getWidth(); x += 2)
@@ -499,9 +499,9 @@ TEST_F (Editor, StillPicturesAreKeptAndRedrawnOnlyWhenTheyChange)
     }
 
     // A double-density snapshot draws them at that density.
-    const int curvesNow = editor->curve.renderCount();
+    const int curvesNow = editor->desk.curve.renderCount();
     (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
-    EXPECT_EQ (editor->curve.renderCount(), curvesNow + 1);
+    EXPECT_EQ (editor->desk.curve.renderCount(), curvesNow + 1);
 }
 
 namespace
@@ -541,7 +541,7 @@ TEST_F (Editor, ZoomedControlsSitAtTheScaledLayoutAndTakeClicksThere)
 {
     for (float zoom : { 0.8f, 1.5f, 2.0f })
     {
-        processor.editorZoom = zoom;
+        processor.keepEditorZoom (zoom);
         open();
         editor->setVisible (true); // as in a host's window: hidden components take no clicks
         EXPECT_EQ (editor->getWidth(), std::lround (1472 * zoom));
@@ -561,36 +561,36 @@ TEST_F (Editor, ZoomedControlsSitAtTheScaledLayoutAndTakeClicksThere)
         // "EQ IN" at 312, 732, 208 x 28 of the plate.
         const auto eqIn = (juce::Rectangle<float> (312, 732, 208, 28) * zoom).getCentre().roundToInt();
         const bool before = processor.apvts.getRawParameterValue ("eq_on")->load() > 0.5f;
-        EXPECT_EQ (clickAt (*editor, eqIn), &editor->eqInButton) << zoom;
+        EXPECT_EQ (clickAt (*editor, eqIn), &editor->eq.eqInButton) << zoom;
         EXPECT_NE (processor.apvts.getRawParameterValue ("eq_on")->load() > 0.5f, before) << zoom;
 
         // The drive knob's dial at the middle of 103, 398, 110 x 110.
         const auto drive = (juce::Rectangle<float> (103, 416, 110, 92) * zoom).getCentre().roundToInt();
-        EXPECT_EQ (editor->getComponentAt (drive), &editor->driveKnob.slider) << zoom;
+        EXPECT_EQ (editor->getComponentAt (drive), &editor->preamp.driveKnob.slider) << zoom;
         editor.reset();
     }
 }
 
 TEST_F (Editor, TheZoomIsKeptWithTheSongAndOlderSongsOpenAsBefore)
 {
-    processor.editorZoom = 1.0f;
+    processor.keepEditorZoom (1.0f);
     open();
     editor->setZoom (0.8f);
     EXPECT_EQ (editor->getWidth(), 1178);
     EXPECT_EQ (editor->getHeight(), 632);
     editor->setSize (1840, 988); // the host's frame dragged to 125 %
-    EXPECT_FLOAT_EQ (processor.editorZoom.load(), 1.25f);
+    EXPECT_FLOAT_EQ (processor.editorZoom(), 1.25f);
 
     juce::MemoryBlock song;
     processor.getStateInformation (song);
     ConsoleProcessor reopened;
     reopened.setStateInformation (song.getData(), (int) song.getSize());
-    EXPECT_FLOAT_EQ (reopened.editorZoom.load(), 1.25f);
+    EXPECT_FLOAT_EQ (reopened.editorZoom(), 1.25f);
     ConsoleEditor window (reopened);
     EXPECT_EQ (window.getWidth(), 1840);
 
     // Too small a zoom to read (a song from when 60 % was offered) also leaves the choice to the screen.
-    processor.editorZoom = 0.6f;
+    processor.keepEditorZoom (0.6f);
     ConsoleEditor small (processor);
     EXPECT_GE (small.zoom(), ConsoleEditor::minZoom);
 
@@ -599,7 +599,7 @@ TEST_F (Editor, TheZoomIsKeptWithTheSongAndOlderSongsOpenAsBefore)
     juce::MemoryBlock older;
     processor.copyXmlToBinary (*state.createXml(), older);
     reopened.setStateInformation (older.getData(), (int) older.getSize());
-    EXPECT_EQ (reopened.editorZoom.load(), 0.0f);
+    EXPECT_EQ (reopened.editorZoom(), 0.0f);
 }
 
 TEST (EditorZoom, ANewWindowTakesTheLargestZoomThatFitsUpToFullSize)
@@ -632,7 +632,8 @@ TEST_F (Editor, TwoWindowsOnDifferentDesksEachLookLikeTheirOwnDesk)
     ConsoleProcessor other;
     setParam (other, "desk", 3.0f); // "Triton A", the light plate
     other.timerCallback();
-    processor.editorZoom = other.editorZoom = 1.0f;
+    processor.keepEditorZoom (1.0f);
+    other.keepEditorZoom (1.0f);
 
     auto picture = [] (ConsoleEditor& e) { return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f); };
     juce::Image aloneA, aloneB;
@@ -658,20 +659,20 @@ TEST_F (Editor, TwoWindowsOnDifferentDesksEachLookLikeTheirOwnDesk)
 
 TEST_F (Editor, GateStatusInSteadyWholeDecibels)
 {
-    EXPECT_EQ (ConsoleEditor::gateStatusText (ConsoleEditor::steadyGateDb (12.3457f, 0)), "GATE CLOSED -12 dB");
-    EXPECT_EQ (ConsoleEditor::gateStatusText (ConsoleEditor::steadyGateDb (1.0f, 0)), "GATE OPEN");
-    EXPECT_EQ (ConsoleEditor::steadyGateDb (1.2f, 0), 1);
+    EXPECT_EQ (MetersPanel::gateStatusText (MetersPanel::steadyGateDb (12.3457f, 0)), "GATE CLOSED -12 dB");
+    EXPECT_EQ (MetersPanel::gateStatusText (MetersPanel::steadyGateDb (1.0f, 0)), "GATE OPEN");
+    EXPECT_EQ (MetersPanel::steadyGateDb (1.2f, 0), 1);
 
     // Hovering round 12.5 dB keeps one number; a real move changes it.
-    int shown = ConsoleEditor::steadyGateDb (12.4f, 0);
+    int shown = MetersPanel::steadyGateDb (12.4f, 0);
     for (float v : { 12.6f, 12.4f, 12.7f, 12.3f, 12.6f })
-        EXPECT_EQ (shown = ConsoleEditor::steadyGateDb (v, shown), 12) << v;
-    EXPECT_EQ (ConsoleEditor::steadyGateDb (13.0f, shown), 13);
-    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.5f, 13), 0);
+        EXPECT_EQ (shown = MetersPanel::steadyGateDb (v, shown), 12) << v;
+    EXPECT_EQ (MetersPanel::steadyGateDb (13.0f, shown), 13);
+    EXPECT_EQ (MetersPanel::steadyGateDb (0.5f, 13), 0);
 
     // At the edge: closed above 1 dB, open again only below 0.5 dB.
-    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.9f, 0), 0);
-    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.9f, 1), 1);
-    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.6f, 1), 1);
-    EXPECT_EQ (ConsoleEditor::steadyGateDb (0.4f, 1), 0);
+    EXPECT_EQ (MetersPanel::steadyGateDb (0.9f, 0), 0);
+    EXPECT_EQ (MetersPanel::steadyGateDb (0.9f, 1), 1);
+    EXPECT_EQ (MetersPanel::steadyGateDb (0.6f, 1), 1);
+    EXPECT_EQ (MetersPanel::steadyGateDb (0.4f, 1), 0);
 }

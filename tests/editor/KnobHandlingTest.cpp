@@ -11,7 +11,7 @@ struct Knobs : ::testing::Test
 
     void SetUp() override
     {
-        processor.editorZoom = 1.0f;
+        processor.keepEditorZoom (1.0f);
         editor = std::make_unique<ConsoleEditor> (processor);
     }
 
@@ -50,7 +50,7 @@ TEST_F (Knobs, DragsMoveByTheTravelAndShiftTenTimesFiner)
 {
     setParam (processor, "mix", 50.0f);
     GestureCounter host (processor);
-    auto& mix = editor->mixKnob.slider; // 0 .. 100 %
+    auto& mix = editor->master.mixKnob.slider; // 0 .. 100 %
 
     drag (mix, 22.0f, false);
     EXPECT_NEAR (value ("mix"), 60.0f, 0.051f);
@@ -75,7 +75,7 @@ TEST_F (Knobs, DragsMoveByTheTravelAndShiftTenTimesFiner)
 TEST_F (Knobs, ArrowKeysMoveAStepShiftAFineStepHomeAndEndTheEnds)
 {
     GestureCounter host (processor);
-    auto& output = editor->outputKnob.slider; // -24 .. +24 dB
+    auto& output = editor->master.outputKnob.slider; // -24 .. +24 dB
     const juce::KeyPress up (juce::KeyPress::upKey), down (juce::KeyPress::downKey);
     const juce::KeyPress fineUp (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0);
 
@@ -94,7 +94,7 @@ TEST_F (Knobs, ArrowKeysMoveAStepShiftAFineStepHomeAndEndTheEnds)
     EXPECT_EQ (host.changesOutsideGestures, 0);
 
     // Every knob takes the focus and is on the Tab path.
-    for (auto* knob : { &editor->driveKnob, &editor->lfGainKnob, &editor->compRatioKnob, &editor->outputKnob })
+    for (auto* knob : { &editor->preamp.driveKnob, &editor->eq.lfGainKnob, &editor->dynamics.compRatioKnob, &editor->master.outputKnob })
     {
         EXPECT_TRUE (knob->slider.getWantsKeyboardFocus());
         EXPECT_GT (knob->getExplicitFocusOrder(), 0);
@@ -107,7 +107,7 @@ TEST_F (Knobs, ArrowKeysMoveAStepShiftAFineStepHomeAndEndTheEnds)
 TEST_F (Knobs, OnASwitchAStepIsTheNextPosition)
 {
     switchDesk (1); // "Melbourn 80": the LMF steps 360 Hz, 700 Hz, 1.6 kHz, 3.2 kHz, 4.8 kHz, 7.2 kHz
-    auto& freq = editor->lmfFreqKnob.slider;
+    auto& freq = editor->eq.lmfFreqKnob.slider;
     setParam (processor, "lmf_freq", 0.0f);
     const char* expected[] = { "700 Hz", "1.6 kHz", "3.2 kHz", "4.8 kHz", "7.2 kHz", "7.2 kHz" };
     for (const char* text : expected)
@@ -125,7 +125,7 @@ TEST_F (Knobs, OnASwitchAStepIsTheNextPosition)
 
 TEST_F (Knobs, DoubleClickReturnsToTheDefault)
 {
-    auto& drive = editor->driveKnob.slider;
+    auto& drive = editor->preamp.driveKnob.slider;
     setParam (processor, "drive", 9.0f);
     drive.mouseDoubleClick (mouseAt (drive, drive.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys(), 2));
     EXPECT_EQ (value ("drive"), 0.0f);
@@ -134,7 +134,7 @@ TEST_F (Knobs, DoubleClickReturnsToTheDefault)
 // The value box under a knob reads what the desk would show; what it cannot read changes nothing.
 TEST_F (Knobs, TheValueBoxReadsTheDesksWords)
 {
-    auto& knob = editor->lmfFreqKnob;
+    auto& knob = editor->eq.lmfFreqKnob;
     juce::Label* box = nullptr;
     for (auto* child : knob.slider.getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
@@ -161,11 +161,11 @@ TEST_F (Knobs, TheKeyboardReachesEveryControlInReadingOrder)
         const auto it = std::find (path.begin(), path.end(), &c);
         return it == path.end() ? -1 : (int) (it - path.begin());
     };
-    juce::Component* reading[] = { &editor->zoomBadge,         editor->presetBar.get(),     &editor->compareButton,
-                                   &editor->deskMenu,          &editor->driveKnob.slider,   &editor->hpfKnob.slider,
-                                   &editor->lfGainKnob.slider, &editor->lfFreqKnob.slider,  &editor->lmfGainKnob.slider,
-                                   &editor->hfFreqKnob.slider, &editor->eqInButton,         &editor->compThreshKnob.slider,
-                                   &editor->gateInButton,      &editor->driftKnob.slider,   &editor->outputKnob.slider };
+    juce::Component* reading[] = { &editor->header.zoomBadge,         &editor->header.presetBar,     &editor->header.compareButton,
+                                   &editor->desk.deskMenu,          &editor->preamp.driveKnob.slider,   &editor->preamp.hpfKnob.slider,
+                                   &editor->eq.lfGainKnob.slider, &editor->eq.lfFreqKnob.slider,  &editor->eq.lmfGainKnob.slider,
+                                   &editor->eq.hfFreqKnob.slider, &editor->eq.eqInButton,         &editor->dynamics.compThreshKnob.slider,
+                                   &editor->dynamics.gateInButton,      &editor->channel.driftKnob.slider,   &editor->master.outputKnob.slider };
     int previous = -1;
     for (auto* c : reading)
     {
@@ -176,11 +176,11 @@ TEST_F (Knobs, TheKeyboardReachesEveryControlInReadingOrder)
 
     // Tab goes knob to knob: the value box under a knob is no stop of its own,
     // and Return on a knob opens it for typing.
-    EXPECT_EQ (traverser->getNextComponent (&editor->lfGainKnob.slider), &editor->lfFreqKnob.slider);
-    EXPECT_EQ (traverser->getPreviousComponent (&editor->lfFreqKnob.slider), &editor->lfGainKnob.slider);
+    EXPECT_EQ (traverser->getNextComponent (&editor->eq.lfGainKnob.slider), &editor->eq.lfFreqKnob.slider);
+    EXPECT_EQ (traverser->getPreviousComponent (&editor->eq.lfFreqKnob.slider), &editor->eq.lfGainKnob.slider);
     for (auto* c : path)
         EXPECT_EQ (dynamic_cast<juce::Label*> (c), nullptr) << "a value box on the Tab path";
-    auto& gain = editor->lfGainKnob.slider;
+    auto& gain = editor->eq.lfGainKnob.slider;
     EXPECT_TRUE (gain.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     bool editing = false;
     for (auto* child : gain.getChildren())
@@ -199,7 +199,7 @@ TEST_F (Knobs, TheKeyboardReachesEveryControlInReadingOrder)
     {
         shown = { options.getInitiallySelectedItemId(), std::move (done) };
     };
-    auto& bar = *editor->presetBar;
+    auto& bar = editor->header.presetBar;
     bar.showMenu = capture;
     const int before = processor.bank.current();
     EXPECT_TRUE (bar.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
@@ -212,11 +212,11 @@ TEST_F (Knobs, TheKeyboardReachesEveryControlInReadingOrder)
     EXPECT_FALSE (bar.isListOpen());
 
     // The desk menu likewise.
-    editor->deskMenu.showMenu = capture;
-    EXPECT_TRUE (editor->deskMenu.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
-    EXPECT_TRUE (editor->deskMenu.isOpen());
-    EXPECT_EQ (shown.selected, editor->deskMenu.shownDesk() + 1);
+    editor->desk.deskMenu.showMenu = capture;
+    EXPECT_TRUE (editor->desk.deskMenu.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (editor->desk.deskMenu.isOpen());
+    EXPECT_EQ (shown.selected, editor->desk.deskMenu.shownDesk() + 1);
     shown.done (4);
     EXPECT_EQ (processor.apvts.getRawParameterValue ("desk")->load(), 3.0f);
-    EXPECT_FALSE (editor->deskMenu.keyPressed (juce::KeyPress ('q')));
+    EXPECT_FALSE (editor->desk.deskMenu.keyPressed (juce::KeyPress ('q')));
 }

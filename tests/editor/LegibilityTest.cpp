@@ -89,8 +89,7 @@ struct OnEveryDesk : ::testing::TestWithParam<std::tuple<int, bool>>
             for (const char* id : { "noise", "polarity", "lf_bell", "hf_bell", "dyn_first", "comp_on", "comp_fast",
                                     "gate_on", "compare", "gain_match" })
                 setParam (processor, id, 1.0f);
-            processor.gateDb = 24.0f;
-            processor.matchDb = -3.5f;
+            processor.showMeters ({ .gateDb = 24.0f, .matchDb = -3.5f });
         }
         processor.timerCallback();
         editor = std::make_unique<ConsoleEditor> (processor);

@@ -89,5 +89,5 @@ TEST (ThreadStress, AudioMessageAndHostThreadsTogether)
     ConsoleProcessor other;
     other.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_FLOAT_EQ (other.apvts.getRawParameterValue ("drive")->load(), 7.5f);
-    EXPECT_EQ (other.seed.load(), processor.seed.load());
+    EXPECT_EQ (other.seed(), processor.seed());
 }

@@ -146,7 +146,7 @@ TEST (Alignment, MixMovedFromFullyWetBringsTheDryPathInAsIfItHadRunAllAlong)
     auto renderMovingMix = [&] (float before)
     {
         ConsoleProcessor processor;
-        processor.seed = 99;
+        processor.setSeed (99);
         setParam (processor, "mix", before);
         processor.prepareToPlay (rate, 256);
         std::vector<float> out;

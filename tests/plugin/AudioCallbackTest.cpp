@@ -189,7 +189,7 @@ TEST (AudioCallback, ABlockLongerThanAnnouncedIsProcessedWhole)
     auto out = in;
     p.process (out);
     expectScaled (out, DryPath() (in), gainOfDb (6.0f), 2e-6f);
-    EXPECT_NEAR (p.processor.inputDb.load(), 20.0f * std::log10 (0.5f), 0.01f);
+    EXPECT_NEAR (p.processor.meters().inputDb, 20.0f * std::log10 (0.5f), 0.01f);
 }
 
 TEST (AudioCallback, PublishesMetersAndDesk)
@@ -202,10 +202,10 @@ TEST (AudioCallback, PublishesMetersAndDesk)
 
     auto buffer = stereoSines (4800); // whole cycles of both sines, so the peaks are reached
     p.process (buffer);
-    EXPECT_NEAR (p.processor.inputDb.load(), -6.02f, 0.01f);
-    EXPECT_NEAR (p.processor.outputDb.load(), -12.02f, 0.01f);
+    EXPECT_NEAR (p.processor.meters().inputDb, -6.02f, 0.01f);
+    EXPECT_NEAR (p.processor.meters().outputDb, -12.02f, 0.01f);
     EXPECT_EQ (p.processor.currentDesk.load(), 3); // from the block, before any timer tick
-    EXPECT_EQ (p.processor.matchDb.load(), 0.0f);
+    EXPECT_EQ (p.processor.meters().matchDb, 0.0f);
 
     // Once the filters have rung out, silence is exact.
     for (int block = 0; block < 4; ++block)
@@ -214,8 +214,8 @@ TEST (AudioCallback, PublishesMetersAndDesk)
         silence.clear();
         p.process (silence);
     }
-    EXPECT_EQ (p.processor.inputDb.load(), -100.0f);
-    EXPECT_EQ (p.processor.outputDb.load(), -100.0f);
+    EXPECT_EQ (p.processor.meters().inputDb, -100.0f);
+    EXPECT_EQ (p.processor.meters().outputDb, -100.0f);
 }
 
 TEST (AudioCallback, GainMatchReportsItsCorrectionOnlyWhileOn)
@@ -223,30 +223,29 @@ TEST (AudioCallback, GainMatchReportsItsCorrectionOnlyWhileOn)
     Prepared p;
     setParam (p.processor, "mix", 0.0f); // the processed signal is the dry one: nothing to correct
     p.prepare();
-    p.processor.matchDb = 42.0f;
+    p.processor.showMeters ({ .matchDb = 42.0f });
 
     setParam (p.processor, "gain_match", 1.0f);
     auto on = stereoSines (512);
     p.process (on);
-    EXPECT_NEAR (p.processor.matchDb.load(), 0.0f, 0.01f);
+    EXPECT_NEAR (p.processor.meters().matchDb, 0.0f, 0.01f);
 
     setParam (p.processor, "gain_match", 0.0f);
     auto off = stereoSines (512, 512);
     p.process (off);
-    EXPECT_EQ (p.processor.matchDb.load(), 0.0f); // exactly zero while off
+    EXPECT_EQ (p.processor.meters().matchDb, 0.0f); // exactly zero while off
 }
 
 TEST (AudioCallback, EmptyBlocksPublishNothing)
 {
     Prepared p;
     p.prepare();
-    p.processor.inputDb = 1.0f;
-    p.processor.outputDb = 2.0f;
+    p.processor.showMeters ({ .inputDb = 1.0f, .outputDb = 2.0f });
 
     juce::AudioBuffer<float> empty (2, 0);
     p.process (empty);
-    EXPECT_EQ (p.processor.inputDb.load(), 1.0f);
-    EXPECT_EQ (p.processor.outputDb.load(), 2.0f);
+    EXPECT_EQ (p.processor.meters().inputDb, 1.0f);
+    EXPECT_EQ (p.processor.meters().outputDb, 2.0f);
 }
 
 // The colour meter falls at one rate in time, whatever the host's block size.
@@ -263,7 +262,7 @@ TEST (AudioCallback, ColourMeterFallsAtOneRateWhateverTheBlockSize)
             auto loud = stereoSines (block, pos, 0.9f, 0.9f);
             p.process (loud);
         }
-        const float driven = p.processor.colourDb.load();
+        const float driven = p.processor.meters().colourDb;
         for (int pos = 0; pos < 4096; pos += block)
         {
             juce::AudioBuffer<float> silence (2, block);
@@ -271,7 +270,7 @@ TEST (AudioCallback, ColourMeterFallsAtOneRateWhateverTheBlockSize)
             p.process (silence);
         }
         EXPECT_GT (driven, -30.0f);
-        return p.processor.colourDb.load();
+        return p.processor.meters().colourDb;
     };
     // A fall of 15 % of the way per 512 samples: once a block of 64 would be
     // near the bottom by now, once a block of 4096 still near the top.

@@ -94,7 +94,7 @@ TEST (CurrentParams, EveryFieldComesFromItsParameter)
     EXPECT_FLOAT_EQ (p.mix, 0.6f);
     EXPECT_FLOAT_EQ (p.output, -7.5f);
     EXPECT_TRUE (p.gainMatch && p.compare && p.polarity);
-    EXPECT_EQ (p.seed, (uint32_t) processor.seed.load());
+    EXPECT_EQ (p.seed, (uint32_t) processor.seed());
 }
 
 TEST (CurrentParams, TwoSnapshotsWithoutAChangeAreEqual)

@@ -22,7 +22,7 @@ struct PresetStrip
 {
     PresetStrip (int preset, int desk, const cs::PathChoice& paths, int maxBlock)
     {
-        processor.seed = 1234567;
+        processor.setSeed (1234567);
         if (preset >= 0)
             processor.setCurrentProgram (preset);
         setParam (processor, "desk", (float) desk);
@@ -75,7 +75,7 @@ cs::PathChoice exactFunctions()
 std::vector<float> renderWithMovingDrive (int desk, const cs::PathChoice& paths)
 {
     PresetStrip s (-1, desk, paths, 700);
-    s.processor.seed = 424242;
+    s.processor.setSeed (424242);
     setParam (s.processor, "drift", 1.0f);
 
     std::vector<float> out, left (700), right (700);

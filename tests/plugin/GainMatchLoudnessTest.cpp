@@ -46,7 +46,7 @@ juce::AudioBuffer<float> render (ConsoleProcessor& processor, const juce::AudioB
 double loudnessChange (int index, const juce::AudioBuffer<float>& in, bool gainMatch)
 {
     ConsoleProcessor processor;
-    processor.seed = 1234;
+    processor.setSeed (1234);
     processor.bank.load (index);
     setParam (processor, "gain_match", gainMatch ? 1.0f : 0.0f);
     return loudnessOfTheLast (render (processor, in), 4.0) - loudnessOfTheLast (in, 4.0);

@@ -91,7 +91,7 @@ TEST (HostInterface, EveryInstanceDrawsItsOwnSeed)
     for (int i = 0; i < 8; ++i)
     {
         ConsoleProcessor processor;
-        const int32_t s = processor.seed.load();
+        const int32_t s = processor.seed();
         EXPECT_GE (s, 1);
         EXPECT_LE (s, 2147483632);
         seeds.insert (s);

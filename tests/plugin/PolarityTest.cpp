@@ -26,7 +26,7 @@ juce::AudioBuffer<float> run (const std::function<void (ConsoleProcessor&)>& set
                               const std::function<void (ConsoleProcessor&, int)>& atBlock = {})
 {
     ConsoleProcessor processor;
-    processor.seed = 4242;
+    processor.setSeed (4242);
     setUp (processor);
     processor.prepareToPlay (rate, blockSize);
     juce::AudioBuffer<float> out (in);

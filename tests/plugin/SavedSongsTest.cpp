@@ -58,10 +58,10 @@ TEST (SavedSongs, EveryStoredStateLoadsIntoWhatItHolds)
         ConsoleProcessor processor;
         processor.setStateInformation (block.getData(), (int) block.getSize());
 
-        EXPECT_EQ (processor.seed.load(), held.seed);
+        EXPECT_EQ (processor.seed(), held.seed);
         EXPECT_EQ (processor.bank.current(), held.preset);
         EXPECT_EQ (processor.bank.isEdited(), held.edited);
-        EXPECT_EQ (processor.editorZoom.load(), held.zoom);
+        EXPECT_EQ (processor.editorZoom(), held.zoom);
         EXPECT_EQ (processor.currentDesk.load(), (int) held.values.at ("desk"));
         for (const auto& [id, value] : held.values)
         {

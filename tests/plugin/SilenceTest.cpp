@@ -31,8 +31,9 @@ void busySettings (ConsoleProcessor& p, int desk)
 struct Meters
 {
     float in, out, colour, gr, gate, match;
-    explicit Meters (const ConsoleProcessor& p)
-        : in (p.inputDb), out (p.outputDb), colour (p.colourDb), gr (p.grDb), gate (p.gateDb), match (p.matchDb)
+    explicit Meters (const ConsoleProcessor& p) : Meters (p.meters()) {}
+    explicit Meters (const cs::StripMeters& m)
+        : in (m.inputDb), out (m.outputDb), colour (m.colourDb), gr (m.grDb), gate (m.gateDb), match (m.matchDb)
     {
     }
     bool operator== (const Meters& o) const
@@ -53,11 +54,11 @@ TEST (Silence, SkippingItChangesNoBitOnAnyDesk)
     {
         SCOPED_TRACE (desk);
         ConsoleProcessor skipping, running;
-        running.skipSilence = false;
+        running.setSkipsSilence (false);
         for (auto* p : { &skipping, &running })
         {
             busySettings (*p, desk);
-            p->seed = 4711;
+            p->setSeed (4711);
             p->prepareToPlay (48000.0, 512);
         }
 
@@ -94,8 +95,8 @@ TEST (Silence, SkippingItChangesNoBitOnAnyDesk)
             play (gap, false);
             play (30, true);
         }
-        EXPECT_GT (skipping.silentBlocksSkipped.load(), 1000) << "the long silences were never skipped";
-        EXPECT_EQ (running.silentBlocksSkipped.load(), 0);
+        EXPECT_GT (skipping.silentBlocksSkipped(), 1000) << "the long silences were never skipped";
+        EXPECT_EQ (running.silentBlocksSkipped(), 0);
     }
 }
 
@@ -112,7 +113,7 @@ TEST (Silence, HissAndMovingKnobsAreNeverSkipped)
         buffer.clear();
         processor.processBlock (buffer, midi);
     }
-    const auto skipped = processor.silentBlocksSkipped.load();
+    const auto skipped = processor.silentBlocksSkipped();
     ASSERT_GT (skipped, 100); // the gate closes from open in about 2.7 s
 
     setParam (processor, "noise", 1.0f);
@@ -124,7 +125,7 @@ TEST (Silence, HissAndMovingKnobsAreNeverSkipped)
         loudest = juce::jmax (loudest, buffer.getMagnitude (0, 0, 512));
     }
     EXPECT_GT (loudest, 0.0f) << "the hiss is silent";
-    EXPECT_EQ (processor.silentBlocksSkipped.load(), skipped);
+    EXPECT_EQ (processor.silentBlocksSkipped(), skipped);
 
     setParam (processor, "noise", 0.0f);
     for (int k = 0; k < 50; ++k)
@@ -133,5 +134,5 @@ TEST (Silence, HissAndMovingKnobsAreNeverSkipped)
         buffer.clear();
         processor.processBlock (buffer, midi);
     }
-    EXPECT_EQ (processor.silentBlocksSkipped.load(), skipped);
+    EXPECT_EQ (processor.silentBlocksSkipped(), skipped);
 }

@@ -65,7 +65,7 @@ TEST (Sound, EveryDeskIsCleanAndLevelAtDriveZero)
         const auto out = renderSine (processor, 48000.0, 1000.0, amp, 0.5);
         // The desks' fixed tone filters leave a fraction of a dB ("Triton A" lifts 1 kHz most).
         EXPECT_NEAR (rmsDb (out, 4800), -40.0, 0.75);
-        EXPECT_LT (processor.colourDb.load(), -45.0f);
+        EXPECT_LT (processor.meters().colourDb, -45.0f);
     }
 }
 
@@ -83,7 +83,7 @@ TEST (Sound, SolSixtyNineDrivenHardGrowsHarmonicsAndKeepsItsLevel)
     EXPECT_GT (toneDb (out, from, 2 * f, rate), fundamental - 40.0) << "even harmonics from the bias";
     EXPECT_GT (toneDb (out, from, 3 * f, rate), fundamental - 30.0) << "odd harmonics from the curve";
     EXPECT_NEAR (fundamental, 20.0 * std::log10 (amp), 3.0) << "the level stays in the region of the input";
-    EXPECT_GT (processor.colourDb.load(), -20.0f);
+    EXPECT_GT (processor.meters().colourDb, -20.0f);
 }
 
 TEST (Sound, PublishesGainReductionAndGate)
@@ -94,14 +94,14 @@ TEST (Sound, PublishesGainReductionAndGate)
     setParam (processor, "comp_ratio", 1.0f);
     setParam (processor, "comp_thresh", -40.0f);
     renderSine (processor, 48000.0, 1000.0, 0.1f, 0.5); // 20 dB over at 20:1
-    EXPECT_NEAR (processor.grDb.load(), 19.0f, 1.0f);
+    EXPECT_NEAR (processor.meters().grDb, 19.0f, 1.0f);
 
     ConsoleProcessor gated;
     plainChannel (gated, 0);
     setParam (gated, "gate_on", 1.0f);
     setParam (gated, "gate_range", 30.0f);
     renderSine (gated, 48000.0, 1000.0, 0.0001f, 2.0); // -80 dBFS, under the -50 dB threshold
-    EXPECT_NEAR (gated.gateDb.load(), 30.0f, 0.1f);
+    EXPECT_NEAR (gated.meters().gateDb, 30.0f, 0.1f);
 }
 
 TEST (Sound, GainMatchTakesBackTheMakeup)
@@ -113,7 +113,7 @@ TEST (Sound, GainMatchTakesBackTheMakeup)
     setParam (processor, "comp_makeup", 12.0f);
     setParam (processor, "gain_match", 1.0f);
     const auto out = renderSine (processor, 48000.0, 1000.0, 0.1f, 12.0);
-    EXPECT_NEAR (processor.matchDb.load(), -12.0f, 0.3f);
+    EXPECT_NEAR (processor.meters().matchDb, -12.0f, 0.3f);
     EXPECT_NEAR (rmsDb (out, out.size() - 4800), 20.0 * std::log10 (0.1 / std::sqrt (2.0)), 0.5);
 
     // Off: the report is exactly 0 at once, and the gain ramps back to unity.
@@ -122,7 +122,7 @@ TEST (Sound, GainMatchTakesBackTheMakeup)
     block.clear();
     juce::MidiBuffer midi;
     processor.processBlock (block, midi);
-    EXPECT_EQ (processor.matchDb.load(), 0.0f);
+    EXPECT_EQ (processor.meters().matchDb, 0.0f);
 }
 
 TEST (Sound, MonoOutputIsTheAverageOfTheTwoProcessedSides)
@@ -133,7 +133,7 @@ TEST (Sound, MonoOutputIsTheAverageOfTheTwoProcessedSides)
     ASSERT_TRUE (monoOut.setBusesLayout (makeLayout (Set::mono(), Set::mono())));
     for (auto* p : { &stereoOut, &monoOut })
     {
-        p->seed = 4242; // the same channel, with left and right differing through Drift
+        p->setSeed (4242); // the same channel, with left and right differing through Drift
         setParam (*p, "drift", 100.0f);
         setParam (*p, "drive", 12.0f);
         p->prepareToPlay (48000.0, 512);
@@ -214,7 +214,7 @@ TEST (Sound, SilenceLeavesNoOffsetOnAnyDesk)
         for (float drive : { -12.0f, 0.0f, 12.0f, 24.0f })
         {
             ConsoleProcessor processor;
-            processor.seed = 31337;
+            processor.setSeed (31337);
             setParam (processor, "desk", (float) desk);
             setParam (processor, "drift", 100.0f);
             setParam (processor, "drive", drive);
@@ -236,7 +236,7 @@ TEST (Sound, BadSamplesDoNotPoisonTheChannel)
     auto render = [&] (int desk, bool bad)
     {
         ConsoleProcessor processor;
-        processor.seed = 4711;
+        processor.setSeed (4711);
         setParam (processor, "desk", (float) desk);
         for (const char* id : { "comp_on", "gate_on" })
             setParam (processor, id, 1.0f);
@@ -270,8 +270,8 @@ TEST (Sound, BadSamplesDoNotPoisonTheChannel)
             processor.processBlock (buffer, midi);
             for (int c = 0; c < 2; ++c)
                 out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 512);
-            EXPECT_TRUE (std::isfinite (processor.inputDb.load()));
-            EXPECT_TRUE (std::isfinite (processor.outputDb.load()));
+            EXPECT_TRUE (std::isfinite (processor.meters().inputDb));
+            EXPECT_TRUE (std::isfinite (processor.meters().outputDb));
         }
         return out;
     };

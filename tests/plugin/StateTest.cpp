@@ -3,6 +3,7 @@
 #include "../StateBlocks.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -36,7 +37,7 @@ struct Snapshot
     int preset;
     int desk;
 
-    explicit Snapshot (ConsoleProcessor& p) : seed (p.seed.load()), preset (p.bank.current()), desk (p.currentDesk.load())
+    explicit Snapshot (ConsoleProcessor& p) : seed (p.seed()), preset (p.bank.current()), desk (p.currentDesk.load())
     {
         for (auto* param : p.getParameters())
             values.push_back (param->getValue());
@@ -59,7 +60,7 @@ TEST (State, SaveThenLoadRestoresEveryValueTheSeedAndThePreset)
     const auto block = saved (a);
 
     ConsoleProcessor b;
-    ASSERT_NE (b.seed.load(), a.seed.load());
+    ASSERT_NE (b.seed(), a.seed());
     load (b, block);
     EXPECT_TRUE (Snapshot (b) == Snapshot (a));
     EXPECT_EQ (b.bank.current(), 9);
@@ -85,7 +86,7 @@ TEST (State, BlockIsMagicLengthOneLineOfXmlAndAZero)
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) size - 9);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAMSELConsoleState ")) << text;
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
-    EXPECT_TRUE (text.contains ("seed=\"" + juce::String (processor.seed.load()) + "\""));
+    EXPECT_TRUE (text.contains ("seed=\"" + juce::String (processor.seed()) + "\""));
     EXPECT_TRUE (text.contains ("preset=\"3\""));
     auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
@@ -98,7 +99,7 @@ TEST (State, RootTagMatchesIgnoringCase)
     ConsoleProcessor processor;
     load (processor, blockFromXml ("<tamselconsolestate seed=\"77\"><PARAM id=\"drive\" value=\"4\"/></tamselconsolestate>"));
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), 4.0f);
-    EXPECT_EQ (processor.seed.load(), 77);
+    EXPECT_EQ (processor.seed(), 77);
 }
 
 TEST (State, OnlyAStoredSeedInTheDrawnRangeReplacesTheFreshOne)
@@ -116,12 +117,26 @@ TEST (State, OnlyAStoredSeedInTheDrawnRangeReplacesTheFreshOne)
     for (const auto& c : cases)
     {
         ConsoleProcessor processor;
-        const auto fresh = processor.seed.load();
+        const auto fresh = processor.seed();
         load (processor, blockFromXml ("<TAMSELConsoleState " + juce::String (c.seedAttribute)
                                        + "><PARAM id=\"drive\" value=\"2\"/></TAMSELConsoleState>"));
         EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), 2.0f) << c.seedAttribute;
-        EXPECT_EQ (processor.seed.load(), c.expected != 0 ? c.expected : fresh) << c.seedAttribute;
+        EXPECT_EQ (processor.seed(), c.expected != 0 ? c.expected : fresh) << c.seedAttribute;
     }
+}
+
+// The same range holds for a seed set in code (the renderer's --seed, New Channel).
+TEST (State, ASeedSetOutsideTheDrawnRangeIsIgnored)
+{
+    ConsoleProcessor processor;
+    processor.setSeed (123);
+    for (int32_t outside : { 0, -5, ConsoleProcessor::maxSeed + 1, std::numeric_limits<int32_t>::max() })
+    {
+        processor.setSeed (outside);
+        EXPECT_EQ (processor.seed(), 123) << outside;
+    }
+    processor.setSeed (ConsoleProcessor::maxSeed);
+    EXPECT_EQ (processor.seed(), ConsoleProcessor::maxSeed);
 }
 
 TEST (State, RejectedBlocksChangeNothing)

@@ -195,7 +195,7 @@ TEST_F (Renderer, AStateFileRendersExactlyLikeTheSameSettingsAndSeed)
                         set (p, "comp_on", 1);
                         set (p, "drift", 70);
                         set (p, "noise", 1);
-                        p.seed = 12345;
+                        p.setSeed (12345);
                     });
 
     const auto fromState = runRenderer ({ "--state", path ("song.state"), path ("in.wav"), path ("a.wav") });
@@ -253,7 +253,7 @@ TEST_F (Renderer, PresetsApplyBeforeSettingsAndStatesCanBeSaved)
     ConsoleProcessor processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (processor.bank.current(), 13);
-    EXPECT_EQ (processor.seed.load(), 77);
+    EXPECT_EQ (processor.seed(), 77);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f) << "the override wins";
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("comp_makeup")->load(), 12.0f);
 

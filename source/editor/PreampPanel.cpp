@@ -1,0 +1,66 @@
+#include "PreampPanel.h"
+
+#include "Fonts.h"
+#include "PlateInk.h"
+
+PreampPanel::PreampPanel (ConsoleProcessor& processor) : proc (processor)
+{
+    driveKnob.slider.getProperties().set ("capKnob", true);
+
+    driveKnob.slider.setTooltip (
+        "How hard you hit the desk's preamp. 0 is clean; push it for the desk's color. Level stays about the same.");
+    hpfKnob.slider.setTooltip ("High-pass filter (turn fully left for off)");
+    lpfKnob.slider.setTooltip ("Low-pass filter (turn fully right for off)");
+    hissButton.setTooltip ("Adds the desk's background hiss");
+    polarityButton.setTooltip ("Turns the channel's polarity over, to line it up with another microphone");
+    panels::titleAfterParameter (hissButton, proc.apvts, cs::parameterId ("noise"));
+    panels::titleAfterParameter (polarityButton, proc.apvts, cs::parameterId ("polarity"));
+}
+
+void PreampPanel::layOut (juce::Rectangle<int> area)
+{
+    bounds = area;
+    auto inner = bounds.reduced (12, 0).withTrimmedTop (44);
+    driveKnob.setBounds (inner.removeFromTop (110).withSizeKeepingCentre (110, 110));
+    hissButton.setBounds (inner.getX() + 2, inner.getY(), 84, 28);
+    polarityButton.setBounds (inner.getRight() - 86, inner.getY(), 84, 28);
+    inner.removeFromTop (28 + 6);
+    auto filters = inner.removeFromTop (92);
+    hpfKnob.setBounds (filters.removeFromLeft (filters.getWidth() / 2));
+    lpfKnob.setBounds (filters);
+}
+
+void PreampPanel::restyle (const PlateStyle& style)
+{
+    const auto& t = style.theme;
+    const auto& desk = style.desk;
+    panels::setDialColour ({ &driveKnob }, t.driveColour);
+    panels::setDialColour ({ &hpfKnob, &lpfKnob }, t.filterColour);
+    panels::setLampColour ({ &hissButton, &polarityButton }, t.accent);
+
+    // A filter the desk lacks is hidden; its slot says so.
+    hpfKnob.setEnabled (desk.hpf.present);
+    hpfKnob.setVisible (desk.hpf.present);
+    lpfKnob.setEnabled (desk.lpf.present);
+    lpfKnob.setVisible (desk.lpf.present);
+
+    // Switches with a few positions step a whole position per key or wheel notch.
+    hpfKnob.slider.stepped = desk.hpf.freq.steps.count > 0;
+    lpfKnob.slider.stepped = desk.lpf.freq.steps.count > 0;
+
+    for (auto* knob : { &driveKnob, &hpfKnob, &lpfKnob })
+        panels::restyleValueText (*knob, t);
+}
+
+void PreampPanel::paint (juce::Graphics& g, const PlateStyle& style)
+{
+    panels::paintFrame (g, style, bounds, "Preamp");
+
+    // On two lines: side by side, the two would run into each other.
+    const auto dim = ui::plateInkDim (style.skin);
+    g.setFont (ui::engraved (10.0f, true, 0.15f));
+    if (! style.desk.hpf.present)
+        panels::engravedLines (g, "NO\nHIGH-PASS", hpfKnob.getBounds().toFloat(), dim, dim);
+    if (! style.desk.lpf.present)
+        panels::engravedLines (g, "NO\nLOW-PASS", lpfKnob.getBounds().toFloat(), dim, dim);
+}
