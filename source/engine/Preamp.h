@@ -50,7 +50,14 @@ public:
     void choosePaths (const PathChoice& choice) noexcept { paths = choice; }
 
 private:
-    struct Setting;
+    // What stays the same through a block, per side.
+    struct Setting
+    {
+        Pair gain, bias, t0;
+        Pair inverseGain, inverseSlope;   // multiplying is several times quicker than dividing
+        Pair glideStep, inverseGlideStep; // what the gain and its inverse change by per frame while gliding
+        double low, high, lowUndo, highUndo;
+    };
     // One frame at a time: the plain form, and the only one with a glide.
     template <bool low, bool high, bool glide, typename Curve>
     void run (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept;
