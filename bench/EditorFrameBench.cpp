@@ -1,5 +1,4 @@
-// Cost of one editor frame: a timer tick and painting the whole editor into
-// an image, as a repaint of everything would.
+// Cost of editor frames: a timer tick and painting what a window would.
 //   make bench
 
 #include "ConsoleEditor.h"
@@ -10,60 +9,118 @@
 
 namespace
 {
-// Arguments: the desk, and the zoom in percent.
-void editorFrame (benchmark::State& state)
+// Collects the areas the editor asks its window to repaint, as a window does.
+struct WindowAreas : juce::CachedComponentImage
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    ConsoleProcessor processor;
-    processor.keepEditorZoom ((float) state.range (1) / 100.0f);
-    if (auto* desk = processor.apvts.getParameter ("desk"))
-        desk->setValueNotifyingHost (desk->convertTo0to1 ((float) state.range (0)));
-    if (auto* drift = processor.apvts.getParameter ("lf_gain"))
-        drift->setValueNotifyingHost (drift->convertTo0to1 (6.0f));
-    processor.timerCallback();
+    juce::RectangleList<int> areas;
+    juce::Rectangle<int> all;
 
-    ConsoleEditor editor (processor);
-    juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-    for (auto _ : state)
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
     {
-        editor.timerCallback();
-        juce::Graphics g (frame);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
+        areas.add (all);
+        return false;
     }
-}
-// What a tick repaints while music plays: the three meters move every tick;
-// the curve (kept as a picture) is painted too, as it would be under a meter.
-// Argument: the zoom in percent.
-void editorTickRepaints (benchmark::State& state)
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+};
+
+struct OpenEditor
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    ConsoleProcessor processor;
-    processor.keepEditorZoom ((float) state.range (0) / 100.0f);
-    processor.timerCallback();
-    ConsoleEditor editor (processor);
-    juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-    float phase = 0.0f;
-    for (auto _ : state)
+    explicit OpenEditor (float zoom, int desk = 0)
+    {
+        processor.keepEditorZoom (zoom);
+        if (auto* d = processor.apvts.getParameter ("desk"))
+            d->setValueNotifyingHost (d->convertTo0to1 ((float) desk));
+        if (auto* gain = processor.apvts.getParameter ("lf_gain"))
+            gain->setValueNotifyingHost (gain->convertTo0to1 (6.0f));
+        processor.timerCallback();
+        editor = std::make_unique<ConsoleEditor> (processor);
+        editor->setVisible (true);
+        window = new WindowAreas();
+        window->all = editor->getLocalBounds();
+        editor->setCachedComponentImage (window); // the editor owns it
+        frame = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        paint (editor->getLocalBounds()); // the window opens
+    }
+
+    // Paints the areas asked for since the last frame, as the window would.
+    void paintAskedFor()
+    {
+        paint (window->areas);
+        window->areas.clear();
+    }
+
+    void paint (const juce::RectangleList<int>& areas)
+    {
+        juce::Graphics g (frame);
+        if (g.reduceClipRegion (areas))
+            editor->paintEntireComponent (g, true);
+    }
+
+    // Meters moving as with music playing.
+    void moveMeters()
     {
         phase += 0.7f;
         processor.showMeters ({ .inputDb = -18.0f + 9.0f * std::sin (phase),
                                 .outputDb = -16.0f + 9.0f * std::sin (phase + 1.0f),
                                 .grDb = 4.0f + 3.0f * std::sin (phase * 0.5f) });
-        editor.timerCallback();
-        juce::Graphics g (frame);
-        g.addTransform (juce::AffineTransform::scale (editor.zoom()));
-        for (juce::Component* c : { (juce::Component*) &editor.desk.curve, (juce::Component*) &editor.meters.grMeter,
-                                    (juce::Component*) &editor.master.inMeter, (juce::Component*) &editor.master.outMeter })
-        {
-            juce::Graphics::ScopedSaveState save (g);
-            g.setOrigin (c->getPosition());
-            c->paintEntireComponent (g, true);
-        }
-        benchmark::DoNotOptimize (frame.getPixelAt (10, 10));
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    ConsoleProcessor processor;
+    std::unique_ptr<ConsoleEditor> editor;
+    WindowAreas* window = nullptr;
+    juce::Image frame;
+    float phase = 0.0f;
+};
+
+// A tick with moving meters, then a paint of the whole window (a host's
+// full repaint, or the window uncovered). Arguments: the desk, the zoom in percent.
+void editorFrame (benchmark::State& state)
+{
+    OpenEditor open ((float) state.range (1) / 100.0f, (int) state.range (0));
+    for (auto _ : state)
+    {
+        open.moveMeters();
+        open.editor->timerCallback();
+        open.paint (open.editor->getLocalBounds());
+        benchmark::DoNotOptimize (open.frame.getPixelAt (10, 10));
+    }
+}
+
+// What a tick repaints while music plays: the meters move every tick, and the
+// window repaints what they ask for. Argument: the zoom in percent.
+void editorTickRepaints (benchmark::State& state)
+{
+    OpenEditor open ((float) state.range (0) / 100.0f);
+    for (auto _ : state)
+    {
+        open.moveMeters();
+        open.editor->timerCallback();
+        open.paintAskedFor();
+        benchmark::DoNotOptimize (open.frame.getPixelAt (10, 10));
+    }
+}
+
+// The whole plate and every control drawn afresh (the faceplate itself kept),
+// as every paint of the window was before the plate was kept. Argument: the zoom in percent.
+void editorRedrawAll (benchmark::State& state)
+{
+    OpenEditor open ((float) state.range (0) / 100.0f);
+    for (auto _ : state)
+    {
+        open.editor->plate.repaint();
+        open.paintAskedFor();
+        benchmark::DoNotOptimize (open.frame.getPixelAt (10, 10));
     }
 }
 } // namespace
 
 BENCHMARK (editorFrame)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 100 } })->Args ({ 0, 200 })->Unit (benchmark::kMillisecond);
 BENCHMARK (editorTickRepaints)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorRedrawAll)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);

@@ -51,6 +51,7 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
 
     plate.draw = [this] (juce::Graphics& g) { paintPlate (g); };
     plate.setOpaque (true);
+    keptPlate = &ui::KeptChild::keep (plate, juce::Colours::black);
     plate.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
     addAndMakeVisible (plate);
     header.zoomBadge.onClick = [this] { showZoomMenu(); };
@@ -166,7 +167,8 @@ void ConsoleEditor::showZoomMenu()
 
 void ConsoleEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black); // only where a host makes the window taller or wider than the plate
+    // Black only where a host makes the window taller or wider than the plate.
+    keptPlate->paintUnder (g);
 }
 
 void ConsoleEditor::timerCallback()

@@ -7,6 +7,7 @@
 #include "DynamicsPanel.h"
 #include "EqPanel.h"
 #include "HeaderPanel.h"
+#include "KeptChild.h"
 #include "KeptPicture.h"
 #include "MasterPanel.h"
 #include "MetersPanel.h"
@@ -78,6 +79,9 @@ private:
     // the size and the pixel density, so they are drawn once into a picture.
     ui::KeptPicture faceplate;
     int faceplateDesk = -1, faceplateCopies = -1; // what the picture shows
+    // The plate with every control on it, at the window's pixel size: a
+    // frame draws only what changed, then copies.
+    ui::KeptChild* keptPlate = nullptr;
 
 public:
     // Every control sits on this 1472 x 790 plate; the editor scales it.

@@ -37,9 +37,6 @@ void MasterPanel::tick()
         // Rises at once, falls 1.2 dB a tick, rests at the bottom of the scale.
         const float shown = juce::jmax (juce::jlimit (-60.0f, 6.0f, level), meter->db - 1.2f);
         if (shown != meter->db)
-        {
-            meter->db = shown;
-            meter->repaint();
-        }
+            meter->showLevel (shown);
     }
 }

@@ -52,10 +52,7 @@ void MetersPanel::tick()
     const float gr = juce::jlimit (0.0f, 30.0f, published.grDb);
     const float needle = grMeter.gr + (gr - grMeter.gr) * (gr > grMeter.gr ? 0.45f : 0.16f);
     if (std::abs (needle - grMeter.gr) > 0.005f)
-    {
-        grMeter.gr = needle;
-        grMeter.repaint();
-    }
+        grMeter.showReduction (needle);
 
     if (const int gate = steadyGateDb (published.gateDb, shownGateDb); gate != shownGateDb)
     {

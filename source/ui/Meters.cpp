@@ -38,7 +38,41 @@ struct Dial
     juce::Point<float> pivot;
 };
 
+juce::Line<float> needleLine (const Dial& dial, float angle) noexcept
+{
+    // From 0.62 of the way to the scale to 6 units past it, in the dial's own units.
+    const float up = dial.up;
+    return { dial.at (0.62f * up / up, angle), dial.at ((up + 6.0f) / up, angle) };
+}
+
+// A meter's bar: where its segments start, how wide it is, its top and height.
+struct Bar
+{
+    Bar (float w, float h) : start (juce::jmin (w, 28.0f)), width (w - start), height (juce::jmin (9.0f, h)),
+                             top ((h - height) / 2.0f)
+    {
+    }
+    float start, width, height, top;
+};
+
 } // namespace
+
+juce::Rectangle<float> GrMeter::needleArea (float w, float h, float reductionDb) noexcept
+{
+    const auto needle = needleLine (Dial (w, h), needleAngle (reductionDb));
+    // The shadow lies 2 units right and down; half the widest stroke and a
+    // pixel of smoothing either side.
+    const juce::Rectangle<float> ends (needle.getStart(), needle.getEnd());
+    return ends.withTrimmedRight (-2.0f).withTrimmedBottom (-2.0f).expanded (2.0f);
+}
+
+void GrMeter::showReduction (float reductionDb)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const auto before = needleArea (w, h, gr);
+    gr = reductionDb;
+    repaint (before.getUnion (needleArea (w, h, gr)).getSmallestIntegerContainer());
+}
 
 juce::Point<float> GrMeter::dialPoint (float w, float h, float reach, float angle) noexcept
 {
@@ -121,7 +155,7 @@ void GrMeter::paint (juce::Graphics& g)
         g.drawText ("COMPRESSION", legendArea (w, h), juce::Justification::centred, false);
 
         const float a = needleAngle (gr);
-        const juce::Line<float> needle (at (0.62f * up, a), at (up + 6.0f, a));
+        const auto needle = needleLine (dial, a);
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
         g.drawLine (needle.getStartX() + 2.0f, needle.getStartY() + 2.0f, needle.getEndX() + 2.0f, needle.getEndY() + 2.0f,
                     1.6f);
@@ -154,13 +188,38 @@ juce::Colour LevelMeter::segmentColour (float level, bool lit) noexcept
                          (juce::uint8) (base.getBlue() * 0.25f), (juce::uint8) 0x8c);
 }
 
+juce::Rectangle<float> LevelMeter::segmentsBetween (float w, float h, float dbA, float dbB) noexcept
+{
+    const Bar bar (w, h);
+    const int n = segmentCount (bar.width);
+    const float pitch = bar.width / (float) n;
+    const float low = juce::jmin (dbA, dbB), high = juce::jmax (dbA, dbB);
+    int first = n, last = -1;
+    for (int i = 0; i < n; ++i)
+        if (const float level = segmentLevel (i, n); (low >= level) != (high >= level))
+        {
+            first = juce::jmin (first, i);
+            last = i;
+        }
+    if (last < 0)
+        return {};
+    return juce::Rectangle<float> (bar.start + (float) first * pitch, bar.top, (float) (last - first + 1) * pitch, bar.height)
+        .expanded (1.0f);
+}
+
+void LevelMeter::showLevel (float levelDb)
+{
+    const auto changed = segmentsBetween ((float) getWidth(), (float) getHeight(), db, levelDb);
+    db = levelDb;
+    if (! changed.isEmpty())
+        repaint (changed.getSmallestIntegerContainer());
+}
+
 void LevelMeter::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    const float c = juce::jmin (w, 28.0f);
-    const float bw = w - c;
-    const float bh = juce::jmin (9.0f, h);
-    const float top = (h - bh) / 2.0f;
+    const Bar bar (w, h);
+    const float c = bar.start, bw = bar.width, bh = bar.height, top = bar.top;
 
     g.setColour (juce::Colour (0xff070707));
     g.fillRoundedRectangle ({ c - 1.0f, top - 1.0f, juce::jmax (0.0f, bw + 2.0f), juce::jmax (0.0f, bh + 2.0f) }, 2.0f);

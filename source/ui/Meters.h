@@ -15,6 +15,12 @@ public:
 
     float gr = 0.0f; // dB of reduction, positive
 
+    // Moves the needle, repainting only where it was and where it now is.
+    void showReduction (float reductionDb);
+
+    // What the needle and its shadow cover on a w x h meter at a reduction.
+    static juce::Rectangle<float> needleArea (float w, float h, float reductionDb) noexcept;
+
     // Where a reduction sits on the scale, 0 (20 dB, left) to 0.9 (none).
     static float scaleFraction (float reductionDb) noexcept;
 
@@ -39,6 +45,12 @@ public:
 
     juce::String label;
     float db = -60.0f;
+
+    // Shows a level, repainting only the segments that light up or go out.
+    void showLevel (float levelDb);
+
+    // The segments of a w x h meter lit at one level and dark at the other (empty if none).
+    static juce::Rectangle<float> segmentsBetween (float w, float h, float dbA, float dbB) noexcept;
 
     // Segment count for a bar `barWidth` units wide, and what segment i stands for.
     static int segmentCount (float barWidth) noexcept;

@@ -179,6 +179,68 @@ TEST_F (UiKit, GainReductionScaleSpansTheFaceAndTheRestingNeedleClearsTheLegend)
         EXPECT_FALSE (written.contains (resting.getPointAlongLineProportionally (t))) << t;
 }
 
+namespace
+{
+// Pixels of `a` and `b` (drawn at `density`) that differ and lie outside `area` (in the meter's units).
+int changedOutside (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, float density)
+{
+    int outside = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y)
+                && ! area.toFloat().contains (((float) x + 0.5f) / density, ((float) y + 0.5f) / density))
+                ++outside;
+    return outside;
+}
+} // namespace
+
+// A moving meter repaints only where it changes: everything its picture
+// changes lies inside the area it repaints, and a small move repaints a small area.
+TEST_F (UiKit, MovingMetersRepaintOnlyWhereTheyChange)
+{
+    const float density = 2.0f;
+    const struct
+    {
+        float from, to;
+    } needles[] = { { 0.0f, 3.0f }, { 3.0f, 12.0f }, { 20.0f, 0.0f }, { 7.0f, 7.2f }, { 25.0f, 0.4f } };
+    for (const auto& c : needles)
+    {
+        ui::GrMeter meter;
+        meter.setBounds (0, 0, 272, 64);
+        meter.gr = c.from;
+        const auto before = meter.createComponentSnapshot (meter.getLocalBounds(), true, density);
+        meter.gr = c.to;
+        const auto after = meter.createComponentSnapshot (meter.getLocalBounds(), true, density);
+        const auto area = ui::GrMeter::needleArea (272.0f, 64.0f, c.from)
+                              .getUnion (ui::GrMeter::needleArea (272.0f, 64.0f, c.to))
+                              .getSmallestIntegerContainer();
+        EXPECT_EQ (changedOutside (before, after, area, density), 0) << c.from << " to " << c.to;
+        if (std::abs (c.to - c.from) < 1.0f)
+            EXPECT_LT (area.getWidth() * area.getHeight(), 272 * 64 / 4) << c.from << " to " << c.to;
+    }
+
+    const struct
+    {
+        float from, to;
+        int segments; // that light up or go out
+    } levels[] = { { -60.0f, -20.0f, 15 }, { -20.0f, -21.0f, 1 }, { -21.0f, -22.0f, 0 }, { 6.0f, -60.0f, 24 },
+                   { -30.0f, -30.0f, 0 } };
+    for (const auto& c : levels)
+    {
+        ui::LevelMeter meter ("IN");
+        meter.setBounds (0, 0, 172, 14);
+        meter.db = c.from;
+        const auto before = meter.createComponentSnapshot (meter.getLocalBounds(), true, density);
+        meter.db = c.to;
+        const auto after = meter.createComponentSnapshot (meter.getLocalBounds(), true, density);
+        const auto area = ui::LevelMeter::segmentsBetween (172.0f, 14.0f, c.from, c.to);
+        EXPECT_EQ (changedOutside (before, after, area.getSmallestIntegerContainer(), density), 0) << c.from << " to " << c.to;
+        // 6 units a segment, and a unit of smoothing either side.
+        EXPECT_NEAR (area.getWidth(), c.segments == 0 ? 0.0f : 6.0f * (float) c.segments + 2.0f, 0.01f)
+            << c.from << " to " << c.to;
+    }
+}
+
 TEST_F (UiKit, LevelMeterHasTwentyGreenTwoAmberTwoRed)
 {
     EXPECT_EQ (ui::LevelMeter::segmentCount (144.0f), 24);
