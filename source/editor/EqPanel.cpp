@@ -81,11 +81,11 @@ void EqPanel::restyle (const PlateStyle& style)
         // Switches with a few positions step a whole position per key or wheel notch.
         gains[i]->slider.stepped = band.gainSteps.count > 0;
         freqs[i]->slider.stepped = band.freq.steps.count > 0;
-    }
 
-    for (auto* knob : { &lfGainKnob, &lfFreqKnob, &lmfGainKnob, &lmfFreqKnob, &lmfWidthKnob, &hmfGainKnob,
-                        &hmfFreqKnob, &hmfWidthKnob, &hfGainKnob, &hfFreqKnob })
-        panels::restyleValueText (*knob, t);
+        for (auto* knob : { gains[i], freqs[i], widths[i] })
+            if (knob != nullptr)
+                panels::restyleValueText (*knob, t);
+    }
 }
 
 void EqPanel::paint (juce::Graphics& g, const PlateStyle& style)
