@@ -93,12 +93,17 @@ bool KeptChild::bringUpToDate (float pixelScale)
     juce::Graphics pg (picture);
     if (! pg.reduceClipRegion (pixels))
         return true;
-    // As fresh as a snapshot's image, then painted as in the snapshot.
-    auto& context = pg.getInternalContext();
-    context.saveState();
-    context.setFill (juce::Colours::transparentBlack);
-    context.fillRect (pixels.getBounds(), true);
-    context.restoreState();
+    // As fresh as a snapshot's image where the child hides the parent's
+    // paint (elsewhere an opaque background replaces every pixel), then
+    // painted as in the snapshot.
+    if (hidesParent() || ! fill.isOpaque())
+    {
+        auto& context = pg.getInternalContext();
+        context.saveState();
+        context.setFill (juce::Colours::transparentBlack);
+        context.fillRect (pixels.getBounds(), true);
+        context.restoreState();
+    }
     pg.addTransform (juce::AffineTransform::scale (pixelScale));
     paintAsParentDoes (pg);
     return true;
