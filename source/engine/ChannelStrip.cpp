@@ -4,7 +4,6 @@
 #include "DeskTable.h"
 #include "FastExp2.h"
 #include "NoDenormals.h"
-#include "OversamplerDesign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +107,6 @@ float colourFall (int numSamples, double sampleRate) noexcept
 
 ChannelStrip::ChannelStrip() noexcept
 {
-    designOversampler (oversampler);
     measureLatency (sampleRate);
 }
 
@@ -117,17 +115,16 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     sampleRate = newSampleRate;
     maxBlock = std::max (1, maxBlock);
 
-    designOversampler (oversampler);
-    designOversampler (dryPath.filters());
-    dryPath.reset();
     // Keeps any larger allocation from an earlier, bigger block size.
-    if (twice.size() < (size_t) (4 * maxBlock))
-        twice.resize ((size_t) (4 * maxBlock));
+    oversampler.prepare (maxBlock);
+    oversampler.choose (p.quality);
+    dryPath.filters().choose (p.quality);
+    dryPath.reset();
     for (auto* side : { dry, work })
         for (int c = 0; c < 2; ++c)
             if (side[c].size() < (size_t) maxBlock)
                 side[c].resize ((size_t) maxBlock);
-    preamp.reset (2.0 * sampleRate);
+    preamp.reset (2.0 * sampleRate, p.quality);
     channel.reset (sampleRate);
 
     outputGain.reset (sampleRate, 0.03);
@@ -162,16 +159,35 @@ void ChannelStrip::measureLatency (double rate) noexcept
     // What the oversampling filters and each desk's fixed filters delay a
     // 1 kHz tone by; the slowest desk's, in whole samples, is the strip's.
     const double tone = std::min (1000.0, 0.25 * rate);
-    const double filters = oversampler.delayAt (tone / rate);
-    int own[6], slowest = 0;
-    for (int d = 0; d < 6; ++d)
+    for (int q = 0; q < qualityCount; ++q)
     {
-        own[d] = std::max (0, (int) std::lround (filters + deskDelay (desk (d), tone, rate)));
-        slowest = std::max (slowest, own[d]);
+        const double filters = OversamplingChain::delayAt ((Quality) q, tone / rate);
+        int own[6], slowest = 0;
+        for (int d = 0; d < 6; ++d)
+        {
+            own[d] = std::max (0, (int) std::lround (filters + deskDelay (desk (d), tone, rate)));
+            slowest = std::max (slowest, own[d]);
+        }
+        for (int d = 0; d < 6; ++d)
+            paddings[q][d] = slowest - own[d];
+        latencies[q] = slowest;
     }
-    for (int d = 0; d < 6; ++d)
-        deskPadding[d] = slowest - own[d];
-    latencySamples = slowest;
+    const int q = (int) oversampler.quality();
+    std::copy (paddings[q], paddings[q] + 6, deskPadding);
+    latencySamples = latencies[q];
+}
+
+// A new quality starts from rest at a block's start; the host is told the
+// new latency, which changes with the quality alone.
+void ChannelStrip::useQuality (Quality quality) noexcept
+{
+    oversampler.choose (quality);
+    dryPath.filters().choose (quality);
+    dryPath.reset();
+    preamp.reset (2.0 * sampleRate, quality);
+    const int q = (int) quality;
+    std::copy (paddings[q], paddings[q] + 6, deskPadding);
+    latencySamples = latencies[q];
 }
 
 float ChannelStrip::outputTarget (const Params& p) noexcept
@@ -326,8 +342,10 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
         for (auto* side : { dry, work })
             for (int c = 0; c < 2; ++c)
                 side[c].resize ((size_t) n);
-    if (twice.size() < (size_t) (4 * n))
-        twice.resize ((size_t) (4 * n));
+    if (n > oversampler.capacityFrames())
+        oversampler.prepare (n);
+    if (p.quality != oversampler.quality())
+        useQuality (p.quality);
 
     const float inputPeak = safeCopyOfInput (inLeft, inRight == nullptr ? inLeft : inRight, n);
 
@@ -348,11 +366,11 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     dryPad.setDelay (deskPadding[p.desk]);
     dryPad.process (d[0], d[1], n);
 
-    oversampler.up (w[0], w[1], n, twice.data());
+    float* raised = oversampler.up (w[0], w[1], n);
     ColourSums colour;
-    preamp.process (twice.data(), 2 * n, desk (p.desk), p, tolerances, colour);
+    preamp.process (raised, oversampler.factor() * n, desk (p.desk), p, tolerances, colour);
     colourBlockDb = colour.db();
-    oversampler.down (twice.data(), n, w[0], w[1]);
+    oversampler.down (n, w[0], w[1]);
 
     channel.process (w[0], w[1], n, p, tolerances);
     wetPad.setDelay (deskPadding[p.desk]);

@@ -3,7 +3,7 @@
 #include "Channel.h"
 #include "DryPath.h"
 #include "GainMatch.h"
-#include "HalfBandOversampler.h"
+#include "OversamplingChain.h"
 #include "LastResult.h"
 #include "Params.h"
 #include "PathChoice.h"
@@ -31,7 +31,7 @@ struct StripMeters
 };
 
 // One whole channel strip at one rate: the input's safety check, the dry
-// path, the preamp at twice the rate, the channel (filters, EQ, dynamics),
+// path, the preamp at twice the rate or finer, the channel (filters, EQ, dynamics),
 // the desk's latency pad, Mix, gain match, Compare and Output, and the meters.
 //
 //   in ─┬─ safe copy ─ up ─ preamp ─ down ─ channel ─ pad ─┬─ Mix ─ match ─ Compare ─ Output ─ out
@@ -49,9 +49,12 @@ public:
     // clears every memory and starts the knobs' ramps at `p` with no glide.
     void prepare (double sampleRate, int maxBlock, const Params& p);
 
-    // The delay of the slowest desk, in samples, which every desk is padded
-    // to so that it never changes while playing.
+    // The delay of the slowest desk at the quality in use, in samples, which
+    // every desk is padded to so that it never changes with the desk.
     int latency() const noexcept { return latencySamples; }
+
+    // The latency a quality would give at the rate prepare () was told.
+    int latencyAt (Quality quality) const noexcept { return latencies[(int) quality]; }
 
     // Processes n frames with the settings `p`. inLeft and inRight may be the
     // same side (a mono source) or both nullptr (a block the host marked
@@ -74,6 +77,7 @@ public:
 
 private:
     void measureLatency (double rate) noexcept;
+    void useQuality (Quality quality) noexcept;
     bool everyMemoryAtRest() const noexcept;
     bool answerSilence (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                         const Params& p) noexcept;
@@ -92,14 +96,16 @@ private:
     // is padded to the slowest one's. Both the processed and the dry signal
     // take the pad.
     int deskPadding[6] = {};
+    int paddings[qualityCount][6] = {};
+    int latencies[qualityCount] = {};
     SampleDelay wetPad, dryPad;
 
-    // The preamp runs at twice the host rate to keep its harmonics from folding back.
-    HalfBandOversampler oversampler;
+    // The preamp runs at twice the host rate or finer to keep its harmonics
+    // from folding back.
+    OversamplingChain oversampler;
     // The dry signal takes the same pair of filters without the preamp, so Mix
     // and Compare sum and switch in phase with the processed signal.
     DryPath dryPath;
-    std::vector<float> twice; // the preamp's stereo frames at twice the rate, interleaved
     std::vector<float> dry[2], work[2];
     Preamp preamp;
     Channel channel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HalfBandOversampler.h"
+#include "OversamplingChain.h"
 
 namespace cs
 {
@@ -15,8 +15,8 @@ class DryPath
 public:
     static constexpr int history = 512;
 
-    // The filters, to be given the processed path's design.
-    HalfBandOversampler& filters() noexcept { return oversampler; }
+    // The filters, to be given the processed path's quality.
+    OversamplingChain& filters() noexcept { return oversampler; }
 
     // Clears the filters and the remembered input.
     void reset() noexcept;
@@ -32,7 +32,7 @@ private:
     void remember (const float* left, const float* right, int n) noexcept;
     void warmUp() noexcept;
 
-    HalfBandOversampler oversampler;
+    OversamplingChain oversampler;
     float recent[2][history] = {};
     int oldest = 0; // the ring's oldest sample, where the next one goes
     bool running = false;

@@ -88,12 +88,24 @@ void HalfBandOversampler::Filter::withChain (Body body, bool plain) noexcept
         body (local);
         local.store (*this);
     };
-    if (! plain && unrolled() && extra)
-        withLocal (Local<unrolledShared, true> (*this));
-    else if (! plain && unrolled())
-        withLocal (Local<unrolledShared, false> (*this));
-    else
+    // One compiled form per shape in use; any other runs the plain loop.
+    auto unrolledAs = [this, &withLocal]<int sharedStages>()
+    {
+        if (extra)
+            withLocal (Local<sharedStages, true> (*this));
+        else
+            withLocal (Local<sharedStages, false> (*this));
+    };
+    if (plain || ! unrolled())
         body ([this] (Quad x) { return run (x); });
+    else if (shared == 3)
+        unrolledAs.template operator()<3>();
+    else if (shared == 4)
+        unrolledAs.template operator()<4>();
+    else if (shared == 2)
+        unrolledAs.template operator()<2>();
+    else
+        unrolledAs.template operator()<1>();
 }
 
 // Memories that decay below 1e-8 are set to zero, so a silent input ends in
@@ -139,8 +151,8 @@ void HalfBandOversampler::up (const float* left, const float* right, int n, floa
     upFilter.snapToZero();
 }
 
-template <typename Frames>
-void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* right) noexcept
+template <typename Frames, typename Write>
+void HalfBandOversampler::downEach (Frames frames, int n, Write write) noexcept
 {
     float dl = delayed[0], dr = delayed[1];
     downFilter.withChain (
@@ -149,8 +161,7 @@ void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* ri
             for (int i = 0; i < n; ++i)
             {
                 const Quad y = chain (frames (i));
-                left[i] = (dl + y[0]) * 0.5f;
-                right[i] = (dr + y[1]) * 0.5f;
+                write (i, (dl + y[0]) * 0.5f, (dr + y[1]) * 0.5f);
                 dl = y[2];
                 dr = y[3];
             }
@@ -159,6 +170,17 @@ void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* ri
     delayed[0] = dl;
     delayed[1] = dr;
     downFilter.snapToZero();
+}
+
+template <typename Frames>
+void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* right) noexcept
+{
+    downEach (frames, n,
+              [left, right] (int i, float l, float r)
+              {
+                  left[i] = l;
+                  right[i] = r;
+              });
 }
 
 void HalfBandOversampler::down (const float* twice, int n, float* left, float* right) noexcept
@@ -171,6 +193,39 @@ void HalfBandOversampler::down (const float* twice, int n, float* left, float* r
             return x;
         },
         n, left, right);
+}
+
+void HalfBandOversampler::upFrames (const float* frames, int n, float* twice) noexcept
+{
+    upFilter.withChain (
+        [=] (auto&& chain)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float l = frames[2 * i], r = frames[2 * i + 1];
+                const Quad y = chain (Quad { l, r, l, r });
+                std::memcpy (twice + 4 * i, &y, sizeof y);
+            }
+        },
+        plain);
+    upFilter.snapToZero();
+}
+
+void HalfBandOversampler::downFrames (const float* twice, int n, float* frames) noexcept
+{
+    downEach (
+        [twice] (int i)
+        {
+            Quad x;
+            std::memcpy (&x, twice + 4 * i, sizeof x);
+            return x;
+        },
+        n,
+        [frames] (int i, float l, float r)
+        {
+            frames[2 * i] = l;
+            frames[2 * i + 1] = r;
+        });
 }
 
 void HalfBandOversampler::upDown (float* left, float* right, int n) noexcept

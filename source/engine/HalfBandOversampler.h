@@ -33,6 +33,12 @@ public:
     // n samples of each side from 2 n frames of `twice`.
     void down (const float* twice, int n, float* left, float* right) noexcept;
 
+    // The same two steps between interleaved frames, for a stage that runs
+    // between two raised rates: 2 n frames into `twice` from n frames, and n
+    // frames from 2 n.
+    void upFrames (const float* frames, int n, float* twice) noexcept;
+    void downFrames (const float* twice, int n, float* frames) noexcept;
+
     // Up and straight down again with nothing between, in place: the same
     // samples as up() then down(), without the frames in memory. A signal
     // meant to line up with one that went through up, work, down takes this.
@@ -69,10 +75,10 @@ private:
         int shared = 0;       // stages both chains have
         bool extra = false;   // the even chain's last, unpaired stage
 
-        // The shape the unrolled form is compiled for: three sections on
-        // every lane (seven coefficients up, six down, as designed today).
-        static constexpr int unrolledShared = 3;
-        bool unrolled() const noexcept { return shared == unrolledShared; }
+        // The shapes the unrolled form is compiled for: one to four
+        // sections on every lane (three to nine coefficients).
+        static constexpr int mostUnrolledShared = 4;
+        bool unrolled() const noexcept { return shared >= 1 && shared <= mostUnrolledShared; }
 
         void design (const float* coefficients, int count) noexcept;
         static Quad allPass (Quad alpha, Quad& memory, Quad x) noexcept;
@@ -96,6 +102,8 @@ private:
 
     template <typename Frames>
     void downFrom (Frames frames, int n, float* left, float* right) noexcept;
+    template <typename Frames, typename Write>
+    void downEach (Frames frames, int n, Write write) noexcept;
 
     Filter upFilter, downFilter;
     float delayed[2] = {};

@@ -11,15 +11,28 @@ constexpr float upCoefficients[] = { 0.045728147f, 0.332501113f, 0.663202047f, 0
                                      0.168087542f, 0.504485726f, 0.803780854f };
 constexpr float downCoefficients[] = { 0.0542175248f, 0.383087337f, 0.748720944f,
                                        0.196797967f,  0.573136389f, 0.914293706f };
+constexpr float downFineCoefficients[] = { 0.038059051f, 0.285516810f, 0.589937977f, 0.837829979f,
+                                           0.141739220f, 0.441572773f, 0.721787864f, 0.945517473f };
+constexpr float fourCoefficients[] = { 0.042454710f, 0.393319893f, 0.170739850f, 0.745713589f };
+constexpr float eightCoefficients[] = { 0.055907354f, 0.647153114f, 0.243529633f };
 } // namespace
 
 const HalfBandDesign oversamplingUp { upCoefficients, (int) std::size (upCoefficients), 0.05f, 90.0f };
 const HalfBandDesign oversamplingDown { downCoefficients, (int) std::size (downCoefficients), 0.06f, 75.0f };
+const HalfBandDesign oversamplingDownFine { downFineCoefficients, (int) std::size (downFineCoefficients), 0.045f,
+                                            103.0f };
+const HalfBandDesign oversamplingFour { fourCoefficients, (int) std::size (fourCoefficients), 0.25f, 116.0f };
+const HalfBandDesign oversamplingEight { eightCoefficients, (int) std::size (eightCoefficients), 0.375f, 130.0f };
 
 void designOversampler (HalfBandOversampler& oversampler) noexcept
 {
-    oversampler.setCoefficients (oversamplingUp.coefficients, oversamplingUp.count, oversamplingDown.coefficients,
-                                 oversamplingDown.count);
+    designOversampler (oversampler, oversamplingUp, oversamplingDown);
+}
+
+void designOversampler (HalfBandOversampler& oversampler, const HalfBandDesign& up,
+                        const HalfBandDesign& down) noexcept
+{
+    oversampler.setCoefficients (up.coefficients, up.count, down.coefficients, down.count);
 }
 
 } // namespace cs

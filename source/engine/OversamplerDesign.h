@@ -22,7 +22,21 @@ struct HalfBandDesign
 // Stored as numbers so that the engine needs no design library.
 extern const HalfBandDesign oversamplingUp, oversamplingDown;
 
+// The finer qualities come down from twice the rate through 103 dB of stop
+// band, passing up to 20.07 kHz at 44.1 kHz: what folds onto the audible
+// band from a driven curve's strong harmonics must stay below 90 dB.
+extern const HalfBandDesign oversamplingDownFine;
+
+// Between two raised rates the signal fills only the bottom of the band,
+// so wide transitions do: four times the rate (stop band from 0.375 of it)
+// and eight times (from 0.4375), both beyond 110 dB.
+extern const HalfBandDesign oversamplingFour, oversamplingEight;
+
 // Gives an oversampler those two filters and clears its memories.
 void designOversampler (HalfBandOversampler& oversampler) noexcept;
+
+// Gives an oversampler one design both ways and clears its memories.
+void designOversampler (HalfBandOversampler& oversampler, const HalfBandDesign& up,
+                        const HalfBandDesign& down) noexcept;
 
 } // namespace cs

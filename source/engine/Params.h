@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quality.h"
+
 #include <cstdint>
 
 namespace cs
@@ -48,6 +50,7 @@ struct Params : FilterSettings
     bool gainMatch = false;
     float output = 0.0f;    // dB; -100 is silence
     bool polarity = false;  // the whole strip's output turned over
+    Quality quality = Quality::twice; // how finely the preamp works
 
     bool operator== (const Params&) const = default;
 };

@@ -29,9 +29,17 @@ float ColourSums::db() const noexcept
     return static_cast<float> (fast::powerDecibels (distortion / signal + 1e-12));
 }
 
-void Preamp::reset (double newOversampledRate)
+void Preamp::reset (double twiceRate, Quality quality)
 {
-    oversampledRate = newOversampledRate;
+    spread = factorOf (quality) / 2;
+    smoothing = smoothsCurve (quality);
+    oversampledRate = twiceRate * spread;
+    fineAt = 0;
+    for (Pair* ring : { lowIn, lowOut, highIn, highOut })
+        for (int k = 0; k < mostSpread; ++k)
+            ring[k] = Pair {};
+    lastU = lastF = lastY = restU = Pair {};
+    smoothStarted = false;
     gainNow[0] = gainNow[1] = -1.0;
     glideLeft = 0;
     biasPoint[0] = biasPoint[1] = {};
@@ -46,10 +54,10 @@ void Preamp::reset (double newOversampledRate)
     {
         for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
             *f = {};
-        lowPre[side].setCorner (lowEmphasisHz, oversampledRate);
-        lowPost[side].setCorner (lowEmphasisHz, oversampledRate);
-        highPre[side].setCorner (highEmphasisHz, oversampledRate);
-        highPost[side].setCorner (highEmphasisHz, oversampledRate);
+        lowPre[side].setCorner (lowEmphasisHz, twiceRate);
+        lowPost[side].setCorner (lowEmphasisHz, twiceRate);
+        highPre[side].setCorner (highEmphasisHz, twiceRate);
+        highPost[side].setCorner (highEmphasisHz, twiceRate);
     }
 }
 
@@ -152,7 +160,11 @@ void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const P
     s.lowUndo = s.low / (s.low + 1.0);
     s.highUndo = s.high / (s.high + 1.0);
 
-    if (paths.exactFunctions)
+    if (spread > 1 && smoothing)
+        runFine<true> (frames, numFrames, s, curve, colour);
+    else if (spread > 1)
+        runFine<false> (frames, numFrames, s, curve, colour);
+    else if (paths.exactFunctions)
         runBlock (frames, numFrames, s, LibraryCurve { curve }, colour);
     else
         runBlock (frames, numFrames, s, curve, colour);
@@ -214,6 +226,8 @@ bool Preamp::atRest() const noexcept
 {
     if (glideLeft > 0)
         return false;
+    if (spread > 1)
+        return fineAtRest();
     for (int side = 0; side < 2; ++side)
         for (const OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
             if (f->state != 0.0)

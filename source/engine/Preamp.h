@@ -6,6 +6,7 @@
 #include "Pair.h"
 #include "Params.h"
 #include "PathChoice.h"
+#include "Quality.h"
 #include "SaturationCurve.h"
 #include "Tolerances.h"
 
@@ -23,18 +24,19 @@ struct ColourSums
     float db() const noexcept;
 };
 
-// The desk's preamp, run at twice the host rate: pre-emphasis, a biased
-// saturation curve, and de-emphasis, with the level divided back so the
-// output stays near the input at any drive.
+// The desk's preamp, run at twice the host rate or finer: pre-emphasis, a
+// biased saturation curve, and de-emphasis, with the level divided back so
+// the output stays near the input at any drive.
 class Preamp
 {
 public:
     // The corners of the low and high emphasis filters.
     static constexpr double lowEmphasisHz = 180.0, highEmphasisHz = 2500.0;
 
-    // Corners at 180 Hz and 2.5 kHz for the oversampled rate; memories
-    // cleared; the desks' saturation curves built (not on the audio thread).
-    void reset (double oversampledRate);
+    // Corners at 180 Hz and 2.5 kHz for twice the host rate, run at the
+    // quality's rate; memories cleared; the desks' saturation curves built
+    // (not on the audio thread).
+    void reset (double twiceRate, Quality quality = Quality::twice);
 
     // Processes both sides in place, interleaved (frame k is frames[2k] left
     // and frames[2k + 1] right), and adds to the block's colour sums.
@@ -70,6 +72,12 @@ private:
     void runWith (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept;
     template <typename Curve>
     void runBlock (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept;
+    // Above twice the rate: the emphasis as designed for twice the rate,
+    // stepping over the frames between, and the curve smoothed or not.
+    template <bool smooth>
+    void runFine (float* frames, int numFrames, Setting& s, const SaturationCurve& curve,
+                  ColourSums& colour) noexcept;
+    bool fineAtRest() const noexcept;
 
     PathChoice paths;
 
@@ -81,6 +89,20 @@ private:
     int glideLeft = 0;
 
     OnePole lowPre[2], lowPost[2], highPre[2], highPost[2];
+
+    // Above twice the rate each emphasis filter keeps its design for twice
+    // the rate and its memory `spread` frames back (a one-pole on every
+    // spread-th frame, interleaved), so that its response over the audible
+    // band is the standard quality's exactly: the desks sound the same.
+    static constexpr int mostSpread = 4;
+    int spread = 1;
+    bool smoothing = false;
+    int fineAt = 0; // the memory the next frame takes
+    Pair lowIn[mostSpread] = {}, lowOut[mostSpread] = {}, highIn[mostSpread] = {}, highOut[mostSpread] = {};
+    // The smoothed curve's last input, its antiderivative there and the last
+    // emphasised frame, per side; restU is the input a silent frame gives.
+    Pair lastU = {}, lastF = {}, lastY = {}, restU = {};
+    bool smoothStarted = false;
 
     // What a block's settings cost in library calls, kept until they change.
     LastResult driveGain[2];

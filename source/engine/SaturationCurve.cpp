@@ -25,9 +25,33 @@ SaturationCurve::SaturationCurve (double k2, int low, int high)
             };
             double c[4];
             fitPolynomial (g, c);
+            addIntegral (e, j, c);
             takeRawPlace (c);
             std::memcpy (&coefficients[(std::size_t) (((e - lowOctave) * piecesPerOctave + j) * 4)], c, sizeof c);
         }
+}
+
+// With v = v0 + w t on the piece, f = v g (t) and g = sum c_k t^k, the
+// integral from v0 is w sum c_k (v0 t^(k+1) / (k+1) + w t^(k+2) / (k+2)).
+// Pieces are added in order, so each starts where the last one ended.
+void SaturationCurve::addIntegral (int e, int j, const double (&g)[4])
+{
+    const double v0 = std::ldexp (1.0 + (double) j / piecesPerOctave, e);
+    const double w = std::ldexp (1.0 / piecesPerOctave, e);
+    if (integrals.empty())
+    {
+        integrals.reserve (coefficients.size() / 4 * 6);
+        integralAtTop = 0.5 * v0 * v0; // below the kept octaves the curve is u
+    }
+    double p[6] = { integralAtTop, 0, 0, 0, 0, 0 };
+    for (int k = 0; k < 4; ++k)
+    {
+        p[k + 1] += w * v0 * g[k] / (k + 1);
+        p[k + 2] += w * w * g[k] / (k + 2);
+    }
+    integralAtTop = ((((p[5] + p[4]) + p[3]) + p[2]) + p[1]) + p[0];
+    takeRawPlace (p);
+    integrals.insert (integrals.end(), p, p + 6);
 }
 
 double SaturationCurve::exact (double u) const noexcept

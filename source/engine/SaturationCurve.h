@@ -4,6 +4,7 @@
 #include "Pair.h"
 #include "PieceFit.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -99,15 +100,38 @@ public:
     // The library form, for tests and outside the kept octaves.
     double exact (double u) const noexcept;
 
+    // F (u), the integral of the kept curve from 0 to u: the kept pieces
+    // integrated exactly (quintics in the place), so that the difference of
+    // two values over the difference of their arguments is the curve's mean
+    // between them, to rounding. Above the kept octaves the curve counts as 1.
+    double antiderivative (double u) const noexcept
+    {
+        const double v = u < 0.0 ? -u : u;
+        uint64_t bits;
+        __builtin_memcpy (&bits, &v, sizeof bits);
+        const int e = (int) ((bits >> 52) & 0x7ff) - 1023;
+        if (e < lowOctave)
+            return 0.5 * v * v;
+        if (e >= highOctave)
+            return integralAtTop + (v - std::ldexp (1.0, highOctave));
+        const int j = (int) ((bits >> placeBits) & (piecesPerOctave - 1));
+        const double x = (double) (bits & ((uint64_t (1) << placeBits) - 1));
+        const double* c = &integrals[(std::size_t) (((e - lowOctave) * piecesPerOctave + j) * 6)];
+        return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * (c[4] + x * c[5]))));
+    }
+
     // The curve's slope df/du at u (library form).
     double slopeAt (double u) const noexcept;
 
 private:
     SaturationCurve (double twoK, int lowOctave, int highOctave);
+    void addIntegral (int e, int j, const double (&g)[4]);
 
     const double twoK; // 0 for tanh
     const int lowOctave, highOctave;
     std::vector<double> coefficients;
+    std::vector<double> integrals; // per piece: F at its start, then the quintic's five coefficients
+    double integralAtTop = 0.0;
 };
 
 } // namespace cs

@@ -95,17 +95,52 @@ TEST (HalfBandOversampler, UpAndDownMatchThePlainPolyphaseForm)
     }
 }
 
+namespace
+{
+const cs::HalfBandDesign* const designsInUse[] = { &cs::oversamplingUp, &cs::oversamplingDown,
+                                                   &cs::oversamplingDownFine, &cs::oversamplingFour,
+                                                   &cs::oversamplingEight };
+
+// Runs both through the same blocks and requires the same bits.
+void checkUnrolledAgainstPlain (cs::HalfBandOversampler& unrolled, cs::HalfBandOversampler& plain);
+} // namespace
+
 TEST (HalfBandOversampler, TheDesignsInUseRunUnrolled)
 {
-    // The unrolled chain is compiled for one shape of design; a design with
-    // another count of sections would quietly fall back to the slower loop.
-    cs::HalfBandOversampler o;
-    cs::designOversampler (o);
-    EXPECT_TRUE (o.runsUnrolled()) << "the oversampling filters no longer fit the unrolled chain: "
-                                   << cs::oversamplingUp.count << " coefficients up, " << cs::oversamplingDown.count
-                                   << " down";
-    for (const auto* d : { &cs::oversamplingUp, &cs::oversamplingDown })
+    // The unrolled chain is compiled for a few shapes of design; a design
+    // with another count of sections would quietly fall back to the slower loop.
+    for (const auto* d : designsInUse)
+    {
+        cs::HalfBandOversampler o;
+        cs::designOversampler (o, *d, *d);
+        EXPECT_TRUE (o.runsUnrolled()) << "a design of " << d->count
+                                       << " coefficients no longer fits the unrolled chain";
         EXPECT_LE (d->count, cs::HalfBandOversampler::maxStages);
+    }
+}
+
+// Each design keeps the stop band it was made for: a tone anywhere in it,
+// coming down, is that far under where it went in.
+TEST (HalfBandOversampler, EachDesignHoldsItsStopBand)
+{
+    for (const auto* d : designsInUse)
+    {
+        const double stopStart = 0.25 + 0.5 * d->transitionWidth; // of the higher rate
+        for (double f = stopStart; f < 0.5; f += (0.5 - stopStart) / 7.0)
+        {
+            cs::HalfBandOversampler o;
+            cs::designOversampler (o, *d, *d);
+            std::vector<float> frames (4 * length), left (length), right (length);
+            for (int i = 0; i < 2 * length; ++i)
+                frames[(size_t) (2 * i)] = frames[(size_t) (2 * i + 1)] = (float) std::sin (2.0 * M_PI * f * i);
+            o.down (frames.data(), length, left.data(), right.data());
+            float peak = 0.0f;
+            for (int i = length / 2; i < length; ++i)
+                peak = std::max (peak, std::fabs (left[(size_t) i]));
+            EXPECT_LT (20.0 * std::log10 (peak + 1e-30), -d->stopbandDb + 0.5)
+                << d->count << " coefficients, a tone at " << f << " of the rate";
+        }
+    }
 }
 
 TEST (HalfBandOversampler, UnrolledChainEqualsThePlainLoopToTheBit)
@@ -114,7 +149,50 @@ TEST (HalfBandOversampler, UnrolledChainEqualsThePlainLoopToTheBit)
     cs::designOversampler (unrolled);
     cs::designOversampler (plain);
     plain.usePlainChain (true);
+    checkUnrolledAgainstPlain (unrolled, plain);
+}
 
+// Every shape in use (one to four sections, with and without the even
+// chain's extra one), and the interleaved form of each step.
+TEST (HalfBandOversampler, EveryShapeUnrolledEqualsThePlainLoopToTheBit)
+{
+    for (const auto* d : designsInUse)
+    {
+        cs::HalfBandOversampler unrolled, plain;
+        cs::designOversampler (unrolled, *d, *d);
+        cs::designOversampler (plain, *d, *d);
+        plain.usePlainChain (true);
+        checkUnrolledAgainstPlain (unrolled, plain);
+
+        // Frames in and out interleaved: the same samples as the two sides apart.
+        cs::HalfBandOversampler apart, interleaved;
+        cs::designOversampler (apart, *d, *d);
+        cs::designOversampler (interleaved, *d, *d);
+        const auto left = noise (length, 5), right = noise (length, 6);
+        std::vector<float> frames (2 * length), twiceA (4 * length), twiceB (4 * length);
+        for (int i = 0; i < length; ++i)
+        {
+            frames[(size_t) (2 * i)] = left[(size_t) i];
+            frames[(size_t) (2 * i + 1)] = right[(size_t) i];
+        }
+        apart.up (left.data(), right.data(), length, twiceA.data());
+        interleaved.upFrames (frames.data(), length, twiceB.data());
+        ASSERT_EQ (twiceA, twiceB) << d->count << " coefficients";
+        std::vector<float> outLeft (length), outRight (length), outFrames (2 * length);
+        apart.down (twiceA.data(), length, outLeft.data(), outRight.data());
+        interleaved.downFrames (twiceB.data(), length, outFrames.data());
+        for (int i = 0; i < length; ++i)
+        {
+            ASSERT_EQ (outFrames[(size_t) (2 * i)], outLeft[(size_t) i]) << i;
+            ASSERT_EQ (outFrames[(size_t) (2 * i + 1)], outRight[(size_t) i]) << i;
+        }
+    }
+}
+
+namespace
+{
+void checkUnrolledAgainstPlain (cs::HalfBandOversampler& unrolled, cs::HalfBandOversampler& plain)
+{
     // Blocks of uneven lengths, so that memories carry across calls.
     const auto left = noise (length, 3), right = noise (length, 4);
     std::vector<float> twiceA (4 * length), twiceB (4 * length);
@@ -140,3 +218,4 @@ TEST (HalfBandOversampler, UnrolledChainEqualsThePlainLoopToTheBit)
     EXPECT_EQ (c[0], d[0]);
     EXPECT_EQ (c[1], d[1]);
 }
+} // namespace

@@ -84,65 +84,72 @@ TEST (Preamp, HardKneeCurveLimitsWithoutBlowingUp)
 TEST (Preamp, DriveGlidesInsteadOfSteppingWithTheBlock)
 {
     constexpr int total = 16384, change = 8192;
-    auto render = [] (int block)
+    for (cs::Quality q : { cs::Quality::twice, cs::Quality::four, cs::Quality::eight })
     {
-        cs::Preamp preamp;
-        preamp.reset (fs2);
-        cs::Params p;
-        p.desk = 5; // "Sol 69", tanh
-        std::vector<float> frames (2 * total);
-        for (int i = 0; i < total; ++i)
-            frames[2 * (size_t) i] = frames[2 * (size_t) i + 1] = 0.5f * (float) std::sin (2.0 * M_PI * 500.0 * i / fs2);
-        cs::ColourSums colour;
-        for (int pos = 0; pos < total; pos += block)
+        auto render = [q] (int block)
         {
-            p.drive = pos >= change ? 18.0f : 0.0f;
-            preamp.process (frames.data() + 2 * pos, std::min (block, total - pos), cs::desk (5), p, cs::Tolerances(),
-                            colour);
-        }
-        std::vector<float> left (total);
-        for (int i = 0; i < total; ++i)
-            left[(size_t) i] = frames[2 * (size_t) i];
-        return left;
-    };
+            cs::Preamp preamp;
+            preamp.reset (fs2, q);
+            cs::Params p;
+            p.desk = 5; // "Sol 69", tanh
+            std::vector<float> frames (2 * total);
+            for (int i = 0; i < total; ++i)
+                frames[2 * (size_t) i] = frames[2 * (size_t) i + 1]
+                    = 0.5f * (float) std::sin (2.0 * M_PI * 500.0 * i / fs2);
+            cs::ColourSums colour;
+            for (int pos = 0; pos < total; pos += block)
+            {
+                p.drive = pos >= change ? 18.0f : 0.0f;
+                preamp.process (frames.data() + 2 * pos, std::min (block, total - pos), cs::desk (5), p, cs::Tolerances(),
+                                colour);
+            }
+            std::vector<float> left (total);
+            for (int i = 0; i < total; ++i)
+                left[(size_t) i] = frames[2 * (size_t) i];
+            return left;
+        };
 
-    const auto out = render (256);
-    // The second difference shows a jump wherever it lands on the sine.
-    auto largestBend = [&out] (int from, int to)
-    {
-        float most = 0.0f;
-        for (int i = from; i < to; ++i)
-            most = std::max (most, std::fabs (out[(size_t) i] - 2.0f * out[(size_t) i - 1] + out[(size_t) i - 2]));
-        return most;
-    };
-    const float own = std::max (largestBend (change / 2, change), largestBend (total - 4000, total));
-    EXPECT_LE (largestBend (change - 100, change + 4000), own * 1.02f);
+        const auto out = render (256);
+        // The second difference shows a jump wherever it lands on the sine.
+        auto largestBend = [&out] (int from, int to)
+        {
+            float most = 0.0f;
+            for (int i = from; i < to; ++i)
+                most = std::max (most, std::fabs (out[(size_t) i] - 2.0f * out[(size_t) i - 1] + out[(size_t) i - 2]));
+            return most;
+        };
+        const float own = std::max (largestBend (change / 2, change), largestBend (total - 4000, total));
+        EXPECT_LE (largestBend (change - 100, change + 4000), own * 1.02f);
 
-    const auto small = render (32);
-    for (size_t i = 0; i < out.size(); ++i)
-        ASSERT_NEAR (small[i], out[i], 1e-6f) << "frame " << i;
+        const auto small = render (32);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_NEAR (small[i], out[i], 1e-6f) << "frame " << i << " quality " << (int) q;
+    }
 }
 
-// Silence in is silence out on every desk, whatever the bias, the Drift and
-// the drive: the offset removed is the curve's own at the bias.
+// Silence in is silence out on every desk, whatever the bias, the Drift, the
+// drive and the quality: the offset removed is the curve's own at the bias.
 TEST (Preamp, SilenceStaysExactlySilentOnEveryDesk)
 {
-    for (int d = 0; d < 6; ++d)
-        for (float drive : { -12.0f, 0.0f, 24.0f })
-            for (uint32_t seed : { 1u, 99u, 123456u })
-            {
-                cs::Preamp preamp;
-                preamp.reset (fs2);
-                cs::Params p;
-                p.desk = d;
-                p.drive = drive;
-                const auto tol = cs::Tolerances::make (seed, 1.0f);
-                std::vector<float> frames (2048, 0.0f);
-                cs::ColourSums colour;
-                preamp.process (frames.data(), 1024, cs::desk (d), p, tol, colour);
-                for (float v : frames)
-                    ASSERT_EQ (v, 0.0f) << cs::desk (d).name << " drive " << drive << " seed " << seed;
-            }
+    for (cs::Quality q : { cs::Quality::twice, cs::Quality::four, cs::Quality::eight })
+        for (int d = 0; d < 6; ++d)
+            for (float drive : { -12.0f, 0.0f, 24.0f })
+                for (uint32_t seed : { 1u, 99u, 123456u })
+                {
+                    cs::Preamp preamp;
+                    preamp.reset (fs2, q);
+                    cs::Params p;
+                    p.desk = d;
+                    p.drive = drive;
+                    const auto tol = cs::Tolerances::make (seed, 1.0f);
+                    std::vector<float> frames (2048, 0.0f);
+                    cs::ColourSums colour;
+                    preamp.process (frames.data(), 1024, cs::desk (d), p, tol, colour);
+                    for (float v : frames)
+                        ASSERT_EQ (v, 0.0f) << cs::desk (d).name << " drive " << drive << " seed " << seed
+                                            << " quality " << (int) q;
+                    EXPECT_TRUE (preamp.atRest());
+                }
 }
 
 namespace
