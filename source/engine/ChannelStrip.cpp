@@ -366,11 +366,20 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     dryPad.setDelay (deskPadding[p.desk]);
     dryPad.process (d[0], d[1], n);
 
-    float* raised = oversampler.up (w[0], w[1], n);
+    float* twice = oversampler.upToTwice (w[0], w[1], n);
     ColourSums colour;
-    preamp.process (raised, oversampler.factor() * n, desk (p.desk), p, tolerances, colour);
+    if (oversampler.quality() == Quality::twice)
+    {
+        preamp.process (twice, 2 * n, desk (p.desk), p, tolerances, colour);
+    }
+    else
+    {
+        preamp.emphasise (twice, 2 * n, desk (p.desk), p, tolerances);
+        preamp.shape (oversampler.upFromTwice (n), oversampler.factor() * n, colour);
+        preamp.deEmphasise (oversampler.downToTwice (n), 2 * n);
+    }
     colourBlockDb = colour.db();
-    oversampler.down (n, w[0], w[1]);
+    oversampler.downFromTwice (n, w[0], w[1]);
 
     channel.process (w[0], w[1], n, p, tolerances);
     wetPad.setDelay (deskPadding[p.desk]);

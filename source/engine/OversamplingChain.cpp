@@ -56,16 +56,38 @@ void OversamplingChain::reset() noexcept
 
 float* OversamplingChain::up (const float* left, const float* right, int n) noexcept
 {
+    upToTwice (left, right, n);
+    return upFromTwice (n);
+}
+
+void OversamplingChain::down (int n, float* left, float* right) noexcept
+{
+    downToTwice (n);
+    downFromTwice (n, left, right);
+}
+
+float* OversamplingChain::upToTwice (const float* left, const float* right, int n) noexcept
+{
     stages[0].up (left, right, n, frames[0].data());
+    return frames[0].data();
+}
+
+float* OversamplingChain::upFromTwice (int n) noexcept
+{
     for (int s = 1; s < stagesInUse(); ++s)
         stages[s].upFrames (frames[s - 1].data(), n << s, frames[s].data());
     return frames[stagesInUse() - 1].data();
 }
 
-void OversamplingChain::down (int n, float* left, float* right) noexcept
+float* OversamplingChain::downToTwice (int n) noexcept
 {
     for (int s = stagesInUse() - 1; s > 0; --s)
         stages[s].downFrames (frames[s].data(), n << s, frames[s - 1].data());
+    return frames[0].data();
+}
+
+void OversamplingChain::downFromTwice (int n, float* left, float* right) noexcept
+{
     stages[0].down (frames[0].data(), n, left, right);
 }
 

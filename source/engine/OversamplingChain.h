@@ -42,6 +42,14 @@ public:
     // n samples of each side from the frames up () returned.
     void down (int n, float* left, float* right) noexcept;
 
+    // The same two ways in two steps each, for work at twice the rate on
+    // either side of the finer one: up to twice the rate (2 n frames), then
+    // on up from there; down to twice the rate, then on down to the host's.
+    float* upToTwice (const float* left, const float* right, int n) noexcept;
+    float* upFromTwice (int n) noexcept;
+    float* downToTwice (int n) noexcept;
+    void downFromTwice (int n, float* left, float* right) noexcept;
+
     // Up and straight down again, in place, for a signal that must line up
     // with one that went up, through the preamp and down; where the preamp
     // smooths its curve (half a frame late at the raised rate), half a frame

@@ -56,6 +56,13 @@ inline double evalCubic (const double* c, double x) noexcept
     return (c[0] + c[1] * x) + x2 * (c[2] + c[3] * x);
 }
 
+// The same halves for a quintic: c[0] + ... + c[5] x^5.
+inline double evalQuintic (const double* c, double x) noexcept
+{
+    const double x2 = x * x;
+    return (c[0] + c[1] * x) + x2 * ((c[2] + c[3] * x) + x2 * (c[4] + c[5] * x));
+}
+
 inline double evalQuadratic (const double* c, double x) noexcept
 {
     return (c[0] + c[1] * x) + (x * x) * c[2];

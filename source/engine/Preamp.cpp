@@ -31,13 +31,8 @@ float ColourSums::db() const noexcept
 
 void Preamp::reset (double twiceRate, Quality quality)
 {
-    spread = factorOf (quality) / 2;
     smoothing = smoothsCurve (quality);
-    oversampledRate = twiceRate * spread;
-    fineAt = 0;
-    for (Pair* ring : { lowIn, lowOut, highIn, highOut })
-        for (int k = 0; k < mostSpread; ++k)
-            ring[k] = Pair {};
+    oversampledRate = twiceRate;
     lastU = lastF = lastY = restU = Pair {};
     smoothStarted = false;
     gainNow[0] = gainNow[1] = -1.0;
@@ -122,14 +117,13 @@ void Preamp::run (float* frames, int numFrames, Setting& s, const Curve& curve, 
     }
 }
 
-void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const Params& p, const Tolerances& tol,
-                      ColourSums& colour) noexcept
+const SaturationCurve& Preamp::settingFor (const DeskDef& desk, const Params& p, const Tolerances& tol,
+                                           Setting& s) noexcept
 {
     const PreampSpec& pre = desk.pre;
     const SaturationCurve* knee = pre.curveKnee > 1.01f ? kneeCurve (pre.curveKnee) : nullptr;
     const SaturationCurve& curve = knee != nullptr ? *knee : SaturationCurve::tanh();
 
-    Setting s;
     for (int side = 0; side < 2; ++side)
     {
         // The offset and the small-signal slope come from the curve in use, the
@@ -159,16 +153,25 @@ void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const P
     s.high = pre.highEmphasis;
     s.lowUndo = s.low / (s.low + 1.0);
     s.highUndo = s.high / (s.high + 1.0);
+    return curve;
+}
 
-    if (spread > 1 && smoothing)
-        runFine<true> (frames, numFrames, s, curve, colour);
-    else if (spread > 1)
-        runFine<false> (frames, numFrames, s, curve, colour);
-    else if (paths.exactFunctions)
+void Preamp::process (float* frames, int numFrames, const DeskDef& desk, const Params& p, const Tolerances& tol,
+                      ColourSums& colour) noexcept
+{
+    Setting s;
+    const SaturationCurve& curve = settingFor (desk, p, tol, s);
+
+    if (paths.exactFunctions)
         runBlock (frames, numFrames, s, LibraryCurve { curve }, colour);
     else
         runBlock (frames, numFrames, s, curve, colour);
 
+    snapFilters();
+}
+
+void Preamp::snapFilters() noexcept
+{
     for (int side = 0; side < 2; ++side)
         for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
             f->snapToZero();
@@ -226,8 +229,9 @@ bool Preamp::atRest() const noexcept
 {
     if (glideLeft > 0)
         return false;
-    if (spread > 1)
-        return fineAtRest();
+    // A smoothed curve at rest last took the bias alone.
+    if (smoothing && smoothStarted && ! (lastU[0] == restU[0] && lastU[1] == restU[1]))
+        return false;
     for (int side = 0; side < 2; ++side)
         for (const OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
             if (f->state != 0.0)

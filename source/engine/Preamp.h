@@ -24,24 +24,39 @@ struct ColourSums
     float db() const noexcept;
 };
 
-// The desk's preamp, run at twice the host rate or finer: pre-emphasis, a
-// biased saturation curve, and de-emphasis, with the level divided back so
-// the output stays near the input at any drive.
+// The desk's preamp: pre-emphasis, a biased saturation curve, and
+// de-emphasis, with the level divided back so the output stays near the
+// input at any drive. The emphasis filters run at twice the host rate; the
+// curve at twice the rate too (process), or at a finer rate between
+// emphasise and deEmphasise: filters that run on the signal at twice the
+// rate before it goes up, and after it comes down, give what they would
+// have given on every frame at the finer rate as a filter of the same
+// design at twice the rate, so each desk's small-signal sound stays the
+// standard quality's.
 class Preamp
 {
 public:
     // The corners of the low and high emphasis filters.
     static constexpr double lowEmphasisHz = 180.0, highEmphasisHz = 2500.0;
 
-    // Corners at 180 Hz and 2.5 kHz for twice the host rate, run at the
-    // quality's rate; memories cleared; the desks' saturation curves built
-    // (not on the audio thread).
+    // Corners at 180 Hz and 2.5 kHz for twice the host rate, and the curve
+    // as the quality runs it; memories cleared; the desks' saturation curves
+    // built (not on the audio thread).
     void reset (double twiceRate, Quality quality = Quality::twice);
 
     // Processes both sides in place, interleaved (frame k is frames[2k] left
     // and frames[2k + 1] right), and adds to the block's colour sums.
     void process (float* frames, int numFrames, const DeskDef& desk, const Params& p, const Tolerances& tol,
                   ColourSums& colour) noexcept;
+
+    // The same in three steps, for a curve at a finer rate: the drive and the
+    // pre-emphasis on frames at twice the rate, in place; the curve on the
+    // frames at the finer rate, adding to the colour sums; the de-emphasis
+    // and the level back on frames at twice the rate again.
+    void emphasise (float* frames, int numFrames, const DeskDef& desk, const Params& p,
+                    const Tolerances& tol) noexcept;
+    void shape (float* frames, int numFrames, ColourSums& colour) noexcept;
+    void deEmphasise (float* frames, int numFrames) noexcept;
 
     // True when a silent block would play exact silence and change nothing:
     // no drive glide under way, the emphasis memories silent.
@@ -72,12 +87,16 @@ private:
     void runWith (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept;
     template <typename Curve>
     void runBlock (float* frames, int numFrames, Setting& s, const Curve& curve, ColourSums& colour) noexcept;
-    // Above twice the rate: the emphasis as designed for twice the rate,
-    // stepping over the frames between, and the curve smoothed or not.
+    // The block's setting and the curve in use; starts a glide to a new drive.
+    const SaturationCurve& settingFor (const DeskDef& desk, const Params& p, const Tolerances& tol,
+                                       Setting& s) noexcept;
+    void snapFilters() noexcept;
+    // The gains of this block's frames, one after another, as emphasise
+    // used them and deEmphasise undoes them.
+    template <typename Each>
+    void forEachGain (int numFrames, Each each) noexcept;
     template <bool smooth>
-    void runFine (float* frames, int numFrames, Setting& s, const SaturationCurve& curve,
-                  ColourSums& colour) noexcept;
-    bool fineAtRest() const noexcept;
+    void shapeWith (float* frames, int numFrames, ColourSums& colour) noexcept;
 
     PathChoice paths;
 
@@ -90,15 +109,16 @@ private:
 
     OnePole lowPre[2], lowPost[2], highPre[2], highPost[2];
 
-    // Above twice the rate each emphasis filter keeps its design for twice
-    // the rate and its memory `spread` frames back (a one-pole on every
-    // spread-th frame, interleaved), so that its response over the audible
-    // band is the standard quality's exactly: the desks sound the same.
-    static constexpr int mostSpread = 4;
-    int spread = 1;
+    // The block's setting and curve between emphasise and deEmphasise, and
+    // where its gains started: deEmphasise takes the same steps back.
+    Setting fineSetting {};
+    const SaturationCurve* fineCurve = nullptr;
+    double fineGainStart[2] = {};
+    int fineGlide = 0;    // frames of the block that glide
+    bool glideEnds = false; // and whether the glide ends within it
+
+    // The curve's mean over each step of its input in place of its value.
     bool smoothing = false;
-    int fineAt = 0; // the memory the next frame takes
-    Pair lowIn[mostSpread] = {}, lowOut[mostSpread] = {}, highIn[mostSpread] = {}, highOut[mostSpread] = {};
     // The smoothed curve's last input, its antiderivative there and the last
     // emphasised frame, per side; restU is the input a silent frame gives.
     Pair lastU = {}, lastF = {}, lastY = {}, restU = {};

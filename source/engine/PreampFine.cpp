@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-// The preamp above twice the rate, one frame at a time: the same steps as
-// the standard loop, with each emphasis filter's memory `spread` frames back
-// and, where the quality asks for it, the curve's mean over each step of its
-// input in place of its value at the step's end.
+// The preamp around a curve at a finer rate than twice the host's: the drive
+// and the emphasis at twice the rate (as the standard loop has them), the
+// curve at the finer rate, smoothed where the quality asks for it.
 
 namespace cs
 {
@@ -17,122 +16,140 @@ namespace
 // curve's bend over the step.
 constexpr double smallestStep = 1.0e-6;
 
-// The curve's mean between a and b; fa and fb are its antiderivative there.
-inline double meanBetween (const SaturationCurve& curve, double a, double b, double fa, double fb) noexcept
+// The curve's mean between a and b on both sides; fa and fb are its
+// antiderivative there.
+inline Pair meanBetween (const SaturationCurve& curve, Pair a, Pair b, Pair fa, Pair fb) noexcept
 {
-    const double step = b - a;
-    return std::fabs (step) > smallestStep ? (fb - fa) / step : curve (0.5 * (a + b));
+    const Pair step = b - a;
+    if (std::fabs (step[0]) > smallestStep && std::fabs (step[1]) > smallestStep)
+        return (fb - fa) / step;
+    Pair mean;
+    for (int side = 0; side < 2; ++side)
+        mean[side] = std::fabs (step[side]) > smallestStep ? (fb[side] - fa[side]) / step[side]
+                                                             : curve (0.5 * (a[side] + b[side]));
+    return mean;
 }
 } // namespace
 
-template <bool smooth>
-void Preamp::runFine (float* frames, int numFrames, Setting& s, const SaturationCurve& curve,
-                      ColourSums& colour) noexcept
+template <typename Each>
+void Preamp::forEachGain (int numFrames, Each each) noexcept
 {
-    const Pair lowC = pairOf (lowPre[0].coef), highC = pairOf (highPre[0].coef);
-    const Pair lowD = 1.0 - lowC, highD = 1.0 - highC;
-    const bool low = s.low > 0.0, high = s.high > 0.0;
-    const int mask = spread - 1;
+    Pair gain = pairOf (fineGainStart[0], fineGainStart[1]);
+    Pair inverse = 1.0 / gain;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        if (i < fineGlide)
+        {
+            gain *= fineSetting.glideStep;
+            inverse *= fineSetting.inverseGlideStep;
+        }
+        else if (i == fineGlide && glideEnds)
+        {
+            // The glide's end: its target exactly, not the steps' rounding.
+            gain = pairOf (gainTarget[0], gainTarget[1]);
+            inverse = 1.0 / gain;
+        }
+        each (i, gain, inverse);
+    }
+}
 
-    int glide = glideLeft < numFrames ? glideLeft : numFrames;
+void Preamp::emphasise (float* frames, int numFrames, const DeskDef& desk, const Params& p,
+                        const Tolerances& tol) noexcept
+{
+    Setting& s = fineSetting;
+    fineCurve = &settingFor (desk, p, tol, s);
+
+    fineGlide = glideLeft < numFrames ? glideLeft : numFrames;
+    glideEnds = fineGlide > 0 && fineGlide == glideLeft;
     for (int side = 0; side < 2; ++side)
     {
-        if (glide > 0)
+        fineGainStart[side] = gainNow[side];
+        if (fineGlide > 0)
         {
             const double step = std::pow (gainTarget[side] / gainNow[side], 1.0 / glideLeft);
             s.glideStep[side] = step;
             s.inverseGlideStep[side] = 1.0 / step;
         }
-        s.gain[side] = gainNow[side];
-        s.inverseGain[side] = 1.0 / gainNow[side];
     }
+
+    PolePair lowIn = PolePair::load (lowPre[0], lowPre[1]);
+    PolePair highIn = PolePair::load (highPre[0], highPre[1]);
+    const bool low = s.low > 0.0, high = s.high > 0.0;
+    Pair last = pairOf (fineGainStart[0], fineGainStart[1]);
+    forEachGain (numFrames,
+                 [&] (int i, Pair gain, Pair)
+                 {
+                     const Pair x = pairOf (frames[2 * i], frames[2 * i + 1]) * gain;
+                     Pair y = x;
+                     // Emphasis makes the lows or highs saturate first.
+                     if (low)
+                         y = x + s.low * lowIn.lowPass (x);
+                     if (high)
+                         y = y + s.high * (x - highIn.lowPass (x));
+                     frames[2 * i] = static_cast<float> (y[0]);
+                     frames[2 * i + 1] = static_cast<float> (y[1]);
+                     last = gain;
+                 });
+    lowIn.store (lowPre[0], lowPre[1]);
+    highIn.store (highPre[0], highPre[1]);
+
+    if (fineGlide > 0)
+    {
+        glideLeft -= fineGlide;
+        for (int side = 0; side < 2; ++side)
+            gainNow[side] = glideLeft > 0 ? last[side] : gainTarget[side];
+    }
+}
+
+template <bool smooth>
+void Preamp::shapeWith (float* frames, int numFrames, ColourSums& colour) noexcept
+{
+    const Setting& s = fineSetting;
+    const SaturationCurve& curve = *fineCurve;
     if (smooth && ! smoothStarted)
     {
         // The first frame steps from rest, as if silence had come before it.
         lastU = s.bias;
-        lastF = pairOf (curve.antiderivative (s.bias[0]), curve.antiderivative (s.bias[1]));
+        lastF = curve.antiderivative (s.bias);
         lastY = Pair {};
         smoothStarted = true;
     }
 
+    // Locals, so that they stay in registers from one frame to the next.
+    const Pair bias = s.bias, t0 = s.t0, inverseSlope = s.inverseSlope;
+    Pair u0 = lastU, f0 = lastF, y0 = lastY;
     Pair distortion = pairOf (0.0), signal = pairOf (0.0);
-    int at = fineAt;
-    for (int i = 0; i < numFrames; ++i, at = (at + 1) & mask)
+    for (int i = 0; i < numFrames; ++i)
     {
-        if (i < glide)
-        {
-            s.gain *= s.glideStep;
-            s.inverseGain *= s.inverseGlideStep;
-        }
-        else if (i == glide && glide == glideLeft && glide > 0)
-        {
-            // The glide's end: its target exactly, not the steps' rounding.
-            s.gain = pairOf (gainTarget[0], gainTarget[1]);
-            s.inverseGain = 1.0 / s.gain;
-        }
-        const Pair x = pairOf (frames[2 * i], frames[2 * i + 1]) * s.gain;
-        Pair y = x;
-        if (low)
-        {
-            lowIn[at] = lowC * lowIn[at] + lowD * x;
-            y = x + s.low * lowIn[at];
-        }
-        if (high)
-        {
-            highIn[at] = highC * highIn[at] + highD * x;
-            y = y + s.high * (x - highIn[at]);
-        }
-
-        const Pair u = y + s.bias;
+        const Pair y = pairOf (frames[2 * i], frames[2 * i + 1]);
+        const Pair u = y + bias;
         Pair z, heard = y;
         if constexpr (smooth)
         {
-            const Pair f = pairOf (curve.antiderivative (u[0]), curve.antiderivative (u[1]));
-            z = pairOf (meanBetween (curve, lastU[0], u[0], lastF[0], f[0]),
-                        meanBetween (curve, lastU[1], u[1], lastF[1], f[1]));
+            const Pair f = curve.antiderivative (u);
+            z = meanBetween (curve, u0, u, f0, f);
             // The mean lies half a frame back: so does what it departs from.
-            heard = 0.5 * (y + lastY);
-            lastU = u;
-            lastF = f;
-            lastY = y;
+            heard = 0.5 * (y + y0);
+            u0 = u;
+            f0 = f;
+            y0 = y;
         }
         else
         {
             z = curve (u);
         }
-        z = (z - s.t0) * s.inverseSlope;
+        // Take out the bias's offset and restore unit small-signal gain.
+        z = (z - t0) * inverseSlope;
 
         distortion += (z - heard) * (z - heard);
         signal += heard * heard;
-
-        if (low)
-        {
-            lowOut[at] = lowC * lowOut[at] + lowD * z;
-            z = z - s.lowUndo * lowOut[at];
-        }
-        if (high)
-        {
-            highOut[at] = highC * highOut[at] + highD * z;
-            z = z - s.highUndo * (z - highOut[at]);
-        }
-
-        z *= s.inverseGain;
         frames[2 * i] = static_cast<float> (z[0]);
         frames[2 * i + 1] = static_cast<float> (z[1]);
     }
-    fineAt = at;
-    restU = s.bias;
-
-    if (glide > 0)
-    {
-        glideLeft -= glide;
-        for (int side = 0; side < 2; ++side)
-            gainNow[side] = glideLeft > 0 ? s.gain[side] : gainTarget[side];
-    }
-    for (Pair* ring : { lowIn, lowOut, highIn, highOut })
-        for (int k = 0; k < spread; ++k)
-            for (int side = 0; side < 2; ++side)
-                ring[k][side] = OnePole::snappedToZero (ring[k][side]);
+    lastU = u0;
+    lastF = f0;
+    lastY = y0;
+    restU = bias;
     for (int side = 0; side < 2; ++side)
     {
         colour.distortion += distortion[side];
@@ -140,17 +157,35 @@ void Preamp::runFine (float* frames, int numFrames, Setting& s, const Saturation
     }
 }
 
-bool Preamp::fineAtRest() const noexcept
+void Preamp::shape (float* frames, int numFrames, ColourSums& colour) noexcept
 {
-    for (const Pair* ring : { lowIn, lowOut, highIn, highOut })
-        for (int k = 0; k < spread; ++k)
-            if (ring[k][0] != 0.0 || ring[k][1] != 0.0)
-                return false;
-    // A smoothed curve at rest last took the bias alone.
-    return ! smoothing || ! smoothStarted || (lastU[0] == restU[0] && lastU[1] == restU[1]);
+    if (smoothing)
+        shapeWith<true> (frames, numFrames, colour);
+    else
+        shapeWith<false> (frames, numFrames, colour);
 }
 
-template void Preamp::runFine<true> (float*, int, Setting&, const SaturationCurve&, ColourSums&) noexcept;
-template void Preamp::runFine<false> (float*, int, Setting&, const SaturationCurve&, ColourSums&) noexcept;
+void Preamp::deEmphasise (float* frames, int numFrames) noexcept
+{
+    const Setting& s = fineSetting;
+    PolePair lowOut = PolePair::load (lowPost[0], lowPost[1]);
+    PolePair highOut = PolePair::load (highPost[0], highPost[1]);
+    const bool low = s.low > 0.0, high = s.high > 0.0;
+    forEachGain (numFrames,
+                 [&] (int i, Pair, Pair inverseGain)
+                 {
+                     Pair z = pairOf (frames[2 * i], frames[2 * i + 1]);
+                     if (low)
+                         z = z - s.lowUndo * lowOut.lowPass (z);
+                     if (high)
+                         z = z - s.highUndo * (z - highOut.lowPass (z));
+                     z *= inverseGain;
+                     frames[2 * i] = static_cast<float> (z[0]);
+                     frames[2 * i + 1] = static_cast<float> (z[1]);
+                 });
+    lowOut.store (lowPost[0], lowPost[1]);
+    highOut.store (highPost[0], highPost[1]);
+    snapFilters();
+}
 
 } // namespace cs

@@ -116,8 +116,28 @@ public:
             return integralAtTop + (v - std::ldexp (1.0, highOctave));
         const int j = (int) ((bits >> placeBits) & (piecesPerOctave - 1));
         const double x = (double) (bits & ((uint64_t (1) << placeBits) - 1));
-        const double* c = &integrals[(std::size_t) (((e - lowOctave) * piecesPerOctave + j) * 6)];
-        return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * (c[4] + x * c[5]))));
+        return evalQuintic (&integrals[(std::size_t) (((e - lowOctave) * piecesPerOctave + j) * 6)], x);
+    }
+
+    // Both lanes at once, with the same bits as two calls of the above.
+    Pair antiderivative (Pair u) const noexcept
+    {
+        typedef uint64_t Bits __attribute__ ((vector_size (16)));
+        const Bits bits = (Bits) u & 0x7fffffffffffffffULL; // |u|
+        const Bits biased = bits >> 52;
+        const uint64_t low = (uint64_t) (lowOctave + 1023), span = (uint64_t) (highOctave - lowOctave);
+        if (biased[0] - low >= span || biased[1] - low >= span)
+            return Pair { antiderivative (u[0]), antiderivative (u[1]) };
+
+        const Bits piece = ((biased - low) << pieceBits) | ((bits >> placeBits) & (piecesPerOctave - 1));
+        const double* l = &integrals[(std::size_t) piece[0] * 6];
+        const double* r = &integrals[(std::size_t) piece[1] * 6];
+        const uint64_t placeMask = (uint64_t (1) << placeBits) - 1;
+        const Pair x = (Pair) ((bits & placeMask) | 0x4330000000000000ULL) - 4503599627370496.0;
+        const Pair x2 = x * x;
+        const Pair c0 { l[0], r[0] }, c1 { l[1], r[1] }, c2 { l[2], r[2] }, c3 { l[3], r[3] }, c4 { l[4], r[4] },
+            c5 { l[5], r[5] };
+        return (c0 + c1 * x) + x2 * ((c2 + c3 * x) + x2 * (c4 + c5 * x));
     }
 
     // The curve's slope df/du at u (library form).

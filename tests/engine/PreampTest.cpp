@@ -84,72 +84,65 @@ TEST (Preamp, HardKneeCurveLimitsWithoutBlowingUp)
 TEST (Preamp, DriveGlidesInsteadOfSteppingWithTheBlock)
 {
     constexpr int total = 16384, change = 8192;
-    for (cs::Quality q : { cs::Quality::twice, cs::Quality::four, cs::Quality::eight })
+    auto render = [] (int block)
     {
-        auto render = [q] (int block)
+        cs::Preamp preamp;
+        preamp.reset (fs2);
+        cs::Params p;
+        p.desk = 5; // "Sol 69", tanh
+        std::vector<float> frames (2 * total);
+        for (int i = 0; i < total; ++i)
+            frames[2 * (size_t) i] = frames[2 * (size_t) i + 1] = 0.5f * (float) std::sin (2.0 * M_PI * 500.0 * i / fs2);
+        cs::ColourSums colour;
+        for (int pos = 0; pos < total; pos += block)
         {
-            cs::Preamp preamp;
-            preamp.reset (fs2, q);
-            cs::Params p;
-            p.desk = 5; // "Sol 69", tanh
-            std::vector<float> frames (2 * total);
-            for (int i = 0; i < total; ++i)
-                frames[2 * (size_t) i] = frames[2 * (size_t) i + 1]
-                    = 0.5f * (float) std::sin (2.0 * M_PI * 500.0 * i / fs2);
-            cs::ColourSums colour;
-            for (int pos = 0; pos < total; pos += block)
-            {
-                p.drive = pos >= change ? 18.0f : 0.0f;
-                preamp.process (frames.data() + 2 * pos, std::min (block, total - pos), cs::desk (5), p, cs::Tolerances(),
-                                colour);
-            }
-            std::vector<float> left (total);
-            for (int i = 0; i < total; ++i)
-                left[(size_t) i] = frames[2 * (size_t) i];
-            return left;
-        };
+            p.drive = pos >= change ? 18.0f : 0.0f;
+            preamp.process (frames.data() + 2 * pos, std::min (block, total - pos), cs::desk (5), p, cs::Tolerances(),
+                            colour);
+        }
+        std::vector<float> left (total);
+        for (int i = 0; i < total; ++i)
+            left[(size_t) i] = frames[2 * (size_t) i];
+        return left;
+    };
 
-        const auto out = render (256);
-        // The second difference shows a jump wherever it lands on the sine.
-        auto largestBend = [&out] (int from, int to)
-        {
-            float most = 0.0f;
-            for (int i = from; i < to; ++i)
-                most = std::max (most, std::fabs (out[(size_t) i] - 2.0f * out[(size_t) i - 1] + out[(size_t) i - 2]));
-            return most;
-        };
-        const float own = std::max (largestBend (change / 2, change), largestBend (total - 4000, total));
-        EXPECT_LE (largestBend (change - 100, change + 4000), own * 1.02f);
+    const auto out = render (256);
+    // The second difference shows a jump wherever it lands on the sine.
+    auto largestBend = [&out] (int from, int to)
+    {
+        float most = 0.0f;
+        for (int i = from; i < to; ++i)
+            most = std::max (most, std::fabs (out[(size_t) i] - 2.0f * out[(size_t) i - 1] + out[(size_t) i - 2]));
+        return most;
+    };
+    const float own = std::max (largestBend (change / 2, change), largestBend (total - 4000, total));
+    EXPECT_LE (largestBend (change - 100, change + 4000), own * 1.02f);
 
-        const auto small = render (32);
-        for (size_t i = 0; i < out.size(); ++i)
-            ASSERT_NEAR (small[i], out[i], 1e-6f) << "frame " << i << " quality " << (int) q;
-    }
+    const auto small = render (32);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR (small[i], out[i], 1e-6f) << "frame " << i;
 }
 
-// Silence in is silence out on every desk, whatever the bias, the Drift, the
-// drive and the quality: the offset removed is the curve's own at the bias.
+// Silence in is silence out on every desk, whatever the bias, the Drift and
+// the drive: the offset removed is the curve's own at the bias.
 TEST (Preamp, SilenceStaysExactlySilentOnEveryDesk)
 {
-    for (cs::Quality q : { cs::Quality::twice, cs::Quality::four, cs::Quality::eight })
-        for (int d = 0; d < 6; ++d)
-            for (float drive : { -12.0f, 0.0f, 24.0f })
-                for (uint32_t seed : { 1u, 99u, 123456u })
-                {
-                    cs::Preamp preamp;
-                    preamp.reset (fs2, q);
-                    cs::Params p;
-                    p.desk = d;
-                    p.drive = drive;
-                    const auto tol = cs::Tolerances::make (seed, 1.0f);
-                    std::vector<float> frames (2048, 0.0f);
-                    cs::ColourSums colour;
-                    preamp.process (frames.data(), 1024, cs::desk (d), p, tol, colour);
-                    for (float v : frames)
-                        ASSERT_EQ (v, 0.0f) << cs::desk (d).name << " drive " << drive << " seed " << seed
-                                            << " quality " << (int) q;
-                    EXPECT_TRUE (preamp.atRest());
-                }
+    for (int d = 0; d < 6; ++d)
+        for (float drive : { -12.0f, 0.0f, 24.0f })
+            for (uint32_t seed : { 1u, 99u, 123456u })
+            {
+                cs::Preamp preamp;
+                preamp.reset (fs2);
+                cs::Params p;
+                p.desk = d;
+                p.drive = drive;
+                const auto tol = cs::Tolerances::make (seed, 1.0f);
+                std::vector<float> frames (2048, 0.0f);
+                cs::ColourSums colour;
+                preamp.process (frames.data(), 1024, cs::desk (d), p, tol, colour);
+                for (float v : frames)
+                    ASSERT_EQ (v, 0.0f) << cs::desk (d).name << " drive " << drive << " seed " << seed;
+            }
 }
 
 namespace
@@ -163,6 +156,20 @@ struct PathRun
     cs::ColourSums colour;
 };
 
+std::vector<float> pathInput()
+{
+    std::vector<float> frames;
+    uint32_t noise = 12345u;
+    for (int i = 0; i < 20000; ++i)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        const float n = 0.3f * ((float) (noise >> 8) / 8388608.0f - 1.0f);
+        frames.push_back (0.6f * (float) std::sin (0.013 * i) + n);
+        frames.push_back (0.5f * (float) std::sin (0.21 * i) - 0.5f * n);
+    }
+    return frames;
+}
+
 PathRun runPaths (int desk, float drive, const cs::PathChoice& paths)
 {
     cs::Preamp preamp;
@@ -173,15 +180,7 @@ PathRun runPaths (int desk, float drive, const cs::PathChoice& paths)
     p.desk = desk;
     p.drive = drive;
 
-    PathRun run;
-    uint32_t noise = 12345u;
-    for (int i = 0; i < 20000; ++i)
-    {
-        noise = noise * 1664525u + 1013904223u;
-        const float n = 0.3f * ((float) (noise >> 8) / 8388608.0f - 1.0f);
-        run.frames.push_back (0.6f * (float) std::sin (0.013 * i) + n);
-        run.frames.push_back (0.5f * (float) std::sin (0.21 * i) - 0.5f * n);
-    }
+    PathRun run { pathInput(), {} };
     int frame = 0;
     for (int n = 1; frame < 20000; n = n * 7 % 1531 + 2)
     {
@@ -219,4 +218,43 @@ TEST (Preamp, StepsOverFramePairsMatchTheFrameByFrameLoop)
             EXPECT_NEAR (fast.colour.distortion, plain.colour.distortion, 1e-12 * plain.colour.distortion) << desk;
             EXPECT_NEAR (fast.colour.signal, plain.colour.signal, 1e-12 * plain.colour.signal) << desk;
         }
+}
+
+// The three steps a finer quality takes (drive and emphasis, curve, de-emphasis
+// and level), run on frames at one rate with the curve unsmoothed, against
+// the one-pass loop: the same arithmetic, but for the float frames between
+// the steps, through a drive change that glides and blocks of uneven lengths.
+TEST (Preamp, TheStepsAroundAFinerCurveAreTheOnePassLoop)
+{
+    for (int desk = 0; desk < 6; ++desk)
+    {
+        cs::PathChoice perFrame;
+        perFrame.preampPerFrame = true;
+        const PathRun onePass = runPaths (desk, 12.0f, perFrame);
+
+        cs::Preamp preamp;
+        preamp.reset (fs2, cs::Quality::four);
+        const cs::Tolerances drifted = cs::Tolerances::make (31337u + (uint32_t) desk, 1.0f);
+        cs::Params p;
+        p.desk = desk;
+        p.drive = 12.0f;
+        PathRun steps { pathInput(), {} };
+        int frame = 0;
+        for (int n = 1; frame < 20000; n = n * 7 % 1531 + 2)
+        {
+            n = std::min (n, 20000 - frame);
+            if (frame > 9000 && p.drive == 12.0f)
+                p.drive = 3.0f;
+            float* f = steps.frames.data() + 2 * frame;
+            preamp.emphasise (f, n, cs::desk (desk), p, drifted);
+            preamp.shape (f, n, steps.colour);
+            preamp.deEmphasise (f, n);
+            frame += n;
+        }
+        double worst = 0.0;
+        for (size_t i = 0; i < steps.frames.size(); ++i)
+            worst = std::max (worst, (double) std::fabs (steps.frames[i] - onePass.frames[i]));
+        EXPECT_LT (worst, 2e-6) << cs::desk (desk).name;
+        EXPECT_NEAR (steps.colour.db(), onePass.colour.db(), 0.01) << cs::desk (desk).name;
+    }
 }

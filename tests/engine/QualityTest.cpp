@@ -216,3 +216,29 @@ TEST (Quality, MixSumsInPhaseAtEveryChoice)
         }
     }
 }
+
+// After sound, silence comes out as exact silence at every choice, and the
+// strip settles, so that silent blocks are answered without running it.
+TEST (Quality, SilenceAfterSoundSettlesAtEveryChoice)
+{
+    for (cs::Quality q : qualities)
+        for (int d = 0; d < 6; ++d)
+        {
+            cs::Params p;
+            p.desk = d;
+            p.drive = 18.0f;
+            p.quality = q;
+            cs::ChannelStrip strip;
+            strip.prepare (48000.0, 512, p);
+            std::vector<float> x (512), y (512);
+            for (int block = 0; block < 200; ++block)
+            {
+                for (int i = 0; i < 512; ++i)
+                    x[(size_t) i] = block < 40 ? 0.7f * (float) std::sin (0.05 * (block * 512 + i)) : 0.0f;
+                strip.process (x.data(), x.data(), y.data(), nullptr, 512, p);
+            }
+            for (float v : y)
+                ASSERT_EQ (v, 0.0f) << cs::desk (d).name << " " << nameOf (q);
+            EXPECT_GT (strip.silentBlocksSkipped(), 0) << cs::desk (d).name << " " << nameOf (q);
+        }
+}
