@@ -177,14 +177,14 @@ void ChannelStrip::measureLatency (double rate) noexcept
     latencySamples = latencies[q];
 }
 
-// A new quality starts from rest at a block's start; the host is told the
-// new latency, which changes with the quality alone.
+// A new quality starts from rest at a block's start, once the output has
+// faded to silence; the latency changes with it.
 void ChannelStrip::useQuality (Quality quality) noexcept
 {
     oversampler.choose (quality);
     dryPath.filters().choose (quality);
     dryPath.reset();
-    preamp.reset (2.0 * sampleRate, quality);
+    preamp.restart (quality);
     const int q = (int) quality;
     std::copy (paddings[q], paddings[q] + 6, deskPadding);
     latencySamples = latencies[q];
@@ -344,7 +344,10 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
                 side[c].resize ((size_t) n);
     if (n > oversampler.capacityFrames())
         oversampler.prepare (n);
-    if (p.quality != oversampler.quality())
+    // Another quality has other filters and another latency: the output
+    // fades to silence first (the output's ramp, as for a turn of polarity),
+    // and the change is made between two blocks.
+    if (p.quality != oversampler.quality() && outputGain.value() == 0.0f && ! outputGain.moving())
         useQuality (p.quality);
 
     const float inputPeak = safeCopyOfInput (inLeft, inRight == nullptr ? inLeft : inRight, n);
@@ -394,7 +397,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     gainMatch.measure (d[0], d[1], w[0], w[1], n);
     matchGain.setTarget ((float) gainMatch.targetGain (p.gainMatch));
     compareAmount.setTarget (p.compare ? 1.0f : 0.0f);
-    outputGain.setTarget (outputTarget (p));
+    outputGain.setTarget (p.quality != oversampler.quality() ? 0.0f : outputTarget (p));
     matchCompareOutput (n);
 
     const float g = matchGain.value();

@@ -11,10 +11,10 @@ constexpr float upCoefficients[] = { 0.045728147f, 0.332501113f, 0.663202047f, 0
                                      0.168087542f, 0.504485726f, 0.803780854f };
 constexpr float downCoefficients[] = { 0.0542175248f, 0.383087337f, 0.748720944f,
                                        0.196797967f,  0.573136389f, 0.914293706f };
-constexpr float downFineCoefficients[] = { 0.038059051f, 0.285516810f, 0.589937977f, 0.837829979f,
-                                           0.141739220f, 0.441572773f, 0.721787864f, 0.945517473f };
-constexpr float fourCoefficients[] = { 0.042454710f, 0.393319893f, 0.170739850f, 0.745713589f };
-constexpr float eightCoefficients[] = { 0.055907354f, 0.647153114f, 0.243529633f };
+constexpr float downFineCoefficients[] = { 0.0380590521f, 0.285516798f, 0.589937985f, 0.837829947f,
+                                           0.141739219f,  0.441572756f, 0.72178787f,  0.94551748f };
+constexpr float fourCoefficients[] = { 0.0424547084f, 0.393319905f, 0.170739844f, 0.745713592f };
+constexpr float eightCoefficients[] = { 0.0559073538f, 0.647153139f, 0.243529633f };
 } // namespace
 
 const HalfBandDesign oversamplingUp { upCoefficients, (int) std::size (upCoefficients), 0.05f, 90.0f };

@@ -11,7 +11,7 @@ namespace cs
 
 enum class ParameterKind
 {
-    choice, // the desk
+    choice, // the desk, or the row's own names
     real,
     toggle
 };
@@ -49,7 +49,18 @@ struct ParameterRow
     int band; // the EQ band (0 LF .. 3 HF) a band's text describes
     // Puts the plain value where the snapshot keeps it, in the form the engine reads.
     void (*intoSnapshot) (Params& p, float plainValue);
+    // A choice's names by value; without them the choice is the desk.
+    const char* const* choiceNames = nullptr;
+    int numChoices = 0;
+    // A setting of how the plug-in works rather than of the sound's shape:
+    // stored with the song and set by hand, never written as automation.
+    bool automatable = true;
 };
+
+// The quality choices as hosts and the editor name them, and the offline
+// render's, whose first choice follows the real-time one.
+inline constexpr const char* qualityNames[] = { "Standard (2x)", "High (4x)", "Clean (8x)" };
+inline constexpr const char* renderQualityNames[] = { "As in real time", "Standard (2x)", "High (4x)", "Clean (8x)" };
 
 // In the order hosts see. Stored songs and presets address parameters by ID;
 // the order is only what hosts show, but automation lanes follow it, so a new
@@ -126,6 +137,10 @@ inline constexpr ParameterRow parameterTable[] = {
     // Added after the rest so that stored songs and automation keep their places.
     { "polarity", "Polarity Invert", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
       [] (Params& p, float v) { p.polarity = v > 0.5f; } },
+    { "quality", "Quality", ParameterKind::choice, 0, 2, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.quality = qualityFromValue (v); }, qualityNames, 3, false },
+    { "render_quality", "Offline Quality", ParameterKind::choice, 0, 3, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.renderQuality = (int32_t) (v + 0.5f); }, renderQualityNames, 4, false },
 };
 
 inline constexpr int numParameters = (int) std::size (parameterTable);

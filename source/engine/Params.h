@@ -51,9 +51,19 @@ struct Params : FilterSettings
     float output = 0.0f;    // dB; -100 is silence
     bool polarity = false;  // the whole strip's output turned over
     Quality quality = Quality::twice; // how finely the preamp works
+    int32_t renderQuality = 0;        // offline: 0 as in real time, else a quality + 1
 
     bool operator== (const Params&) const = default;
 };
+
+// The quality a block runs at: the offline choice while the host renders
+// offline, unless that follows the real-time one.
+inline Quality qualityInUse (const Params& p, bool offline) noexcept
+{
+    if (offline && p.renderQuality >= 1 && p.renderQuality <= qualityCount)
+        return (Quality) (p.renderQuality - 1);
+    return p.quality;
+}
 
 // Converts the raw "desk" parameter value: truncated toward zero, clamped to 0..5.
 int32_t deskIndexFromValue (float value) noexcept;

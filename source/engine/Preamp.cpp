@@ -31,29 +31,34 @@ float ColourSums::db() const noexcept
 
 void Preamp::reset (double twiceRate, Quality quality)
 {
-    smoothing = smoothsCurve (quality);
     oversampledRate = twiceRate;
-    lastU = lastF = lastY = restU = Pair {};
-    smoothStarted = false;
-    gainNow[0] = gainNow[1] = -1.0;
-    glideLeft = 0;
-    biasPoint[0] = biasPoint[1] = {};
     SaturationCurve::prepareDeskCurves();
     for (int d = 0; d < 6; ++d)
     {
         const float k = desk (d).pre.curveKnee;
         knees[d] = { k, k > 1.01f ? &SaturationCurve::forKnee (k) : nullptr };
     }
-
     for (int side = 0; side < 2; ++side)
     {
-        for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
-            *f = {};
         lowPre[side].setCorner (lowEmphasisHz, twiceRate);
         lowPost[side].setCorner (lowEmphasisHz, twiceRate);
         highPre[side].setCorner (highEmphasisHz, twiceRate);
         highPost[side].setCorner (highEmphasisHz, twiceRate);
     }
+    restart (quality);
+}
+
+void Preamp::restart (Quality quality) noexcept
+{
+    smoothing = smoothsCurve (quality);
+    lastU = lastF = lastY = restU = Pair {};
+    smoothStarted = false;
+    gainNow[0] = gainNow[1] = -1.0;
+    glideLeft = 0;
+    biasPoint[0] = biasPoint[1] = {};
+    for (int side = 0; side < 2; ++side)
+        for (OnePole* f : { &lowPre[side], &lowPost[side], &highPre[side], &highPost[side] })
+            f->state = 0.0;
 }
 
 const SaturationCurve* Preamp::kneeCurve (float knee) const noexcept

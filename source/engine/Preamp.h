@@ -44,6 +44,10 @@ public:
     // built (not on the audio thread).
     void reset (double twiceRate, Quality quality = Quality::twice);
 
+    // Memories cleared and the curve as the quality runs it, at the same rate;
+    // neither allocates nor locks.
+    void restart (Quality quality) noexcept;
+
     // Processes both sides in place, interleaved (frame k is frames[2k] left
     // and frames[2k + 1] right), and adds to the block's colour sums.
     void process (float* frames, int numFrames, const DeskDef& desk, const Params& p, const Tolerances& tol,

@@ -14,6 +14,7 @@ void publish (std::atomic<T>& to, T value) noexcept
 void ConsoleProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     strip.prepare (sampleRate, maximumExpectedSamplesPerBlock, currentParams());
+    keepLatencies();
     setLatencySamples (strip.latency());
 }
 

@@ -40,8 +40,10 @@ ConsoleProcessor::ConsoleProcessor()
       bank (apvts, presets::factoryPresets()),
       raw (findRawValues (apvts))
 {
-    // A preset keeps the listening switches and the polarity the microphones were lined up with.
-    bank.ignored = { cs::parameterId ("compare"), cs::parameterId ("gain_match"), cs::parameterId ("polarity") };
+    // A preset keeps the listening switches, the polarity the microphones were
+    // lined up with and how finely this machine is to work.
+    bank.ignored = { cs::parameterId ("compare"), cs::parameterId ("gain_match"), cs::parameterId ("polarity"),
+                     cs::parameterId ("quality"), cs::parameterId ("render_quality") };
 
     network->instances.fetch_add (1);
     // A broadcast made before this instance existed is not for it.
@@ -49,6 +51,7 @@ ConsoleProcessor::ConsoleProcessor()
 
     channelSeed = drawSeed();
     refreshCurrentDesk();
+    keepLatencies();
     setLatencySamples (strip.latency());
     startTimer (100);
 }
@@ -90,6 +93,8 @@ cs::Params ConsoleProcessor::currentParams() const
 {
     auto p = cs::snapshotFrom ([this] (size_t row) { return raw[row]->load(); });
     p.seed = static_cast<uint32_t> (channelSeed.load());
+    // The offline choice while the host renders offline.
+    p.quality = cs::qualityInUse (p, isNonRealtime());
     return p;
 }
 
@@ -256,6 +261,23 @@ void ConsoleProcessor::timerCallback()
 {
     followBroadcast();
     refreshCurrentDesk();
+    tellLatency();
+}
+
+void ConsoleProcessor::keepLatencies()
+{
+    for (int q = 0; q < cs::qualityCount; ++q)
+        latencies[(size_t) q].store (strip.latencyAt ((cs::Quality) q));
+}
+
+void ConsoleProcessor::tellLatency()
+{
+    // From the message thread: a host hears of the change at once, and the
+    // audio thread never waits on it. The strip changes its quality at a
+    // block's start, fading through silence.
+    const int latency = latencies[(size_t) currentParams().quality].load();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 void ConsoleProcessor::followBroadcast()

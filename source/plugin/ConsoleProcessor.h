@@ -50,7 +50,8 @@ public:
     // host's current program to it.
     void choosePreset (int index);
 
-    // Keeps currentDesk in step with the "desk" parameter; runs every 100 ms.
+    // Keeps currentDesk in step with the "desk" parameter and the host's
+    // latency with the quality; runs every 100 ms.
     void timerCallback() override;
 
     // The channel's parameters, read in one go with one atomic load each.
@@ -106,6 +107,11 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
     void followBroadcast();
+    // Tells the host the latency of the quality now chosen.
+    void tellLatency();
+    // What each quality's latency is at the rate the strip was prepared for.
+    void keepLatencies();
+    std::array<std::atomic<int>, cs::qualityCount> latencies {};
 
     // Tells the host again the value of every parameter the current preset
     // sets, each as a gesture, from the message loop: a VST3 host does not

@@ -1,5 +1,7 @@
 #include "Lv2Description.h"
 
+#include "ParameterTable.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -67,6 +69,28 @@ void mendScalePoints (std::vector<std::string>& lines, size_t from, size_t to)
         line = line.substr (0, line.find ("rdf:value ")) + "rdf:value " + std::to_string (k) + " ;";
     }
 }
+// A parameter a host must not automate says so: pprop:notAutomatic joins
+// its port properties. `subject` is the block's first line ("plug:quality").
+void markNotAutomatic (std::vector<std::string>& lines, size_t from, size_t to)
+{
+    const std::string subject = lines[from].substr (lines[from].find (':') + 1);
+    const auto* row = cs::findParameter (subject);
+    if (row == nullptr || row->automatable)
+        return;
+    for (size_t i = from; i < to; ++i)
+        if (contains (lines[i], "lv2:portProperty "))
+        {
+            if (! contains (lines[i], "pprop:notAutomatic"))
+                lines[i].insert (lines[i].rfind (';'), ", pprop:notAutomatic ");
+            return;
+        }
+    for (size_t i = from; i < to; ++i)
+        if (lines[i] == "\ta lv2:Parameter ;")
+        {
+            lines[i] += "\n\tlv2:portProperty pprop:notAutomatic ;";
+            return;
+        }
+}
 } // namespace
 
 std::string mend (const std::string& dspTtl)
@@ -86,7 +110,10 @@ std::string mend (const std::string& dspTtl)
             hasLicence = hasLicence || contains (lines[j], "doap:license");
         }
         if (contains (i > blockStart ? lines[blockStart] : std::string(), "plug:"))
+        {
             mendScalePoints (lines, blockStart, i);
+            markNotAutomatic (lines, blockStart, i);
+        }
         if (plugin)
             for (size_t j = blockStart; j < i; ++j)
             {

@@ -12,6 +12,14 @@ using cs::ParameterKind;
 using cs::ParameterRow;
 using cs::ValueText;
 
+// A choice the host shows and sets but never automates.
+class SettingChoice final : public juce::AudioParameterChoice
+{
+public:
+    using juce::AudioParameterChoice::AudioParameterChoice;
+    bool isAutomatable() const override { return false; }
+};
+
 using TextFunction = std::function<juce::String (float, int)>;
 using Reading = std::optional<float>;
 
@@ -46,7 +54,8 @@ TextFunction makeText (ValueText text, int band, const std::atomic<int>* current
 Reading readText (const ParameterRow& spec, const cs::DeskDef& desk, const juce::String& text)
 {
     if (spec.kind == ParameterKind::choice)
-        return valuetext::readDesk (text);
+        return spec.choiceNames != nullptr ? valuetext::readChoice (spec.choiceNames, spec.numChoices, text)
+                                           : valuetext::readDesk (text);
     if (spec.kind == ParameterKind::toggle)
         return valuetext::readSwitch (text);
 
@@ -104,12 +113,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout ConsoleProcessor::createLayo
             case ParameterKind::choice:
             {
                 juce::StringArray names;
-                for (int i = 0; i < cs::kNumDesks; ++i)
-                    names.add (cs::desk (i).name);
-                auto param = std::make_unique<juce::AudioParameterChoice> (
-                    id, spec.name, names, (int) spec.defaultValue,
-                    juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
-                        [reader] (const juce::String& text) { return juce::roundToInt (reader (text)); }));
+                if (spec.choiceNames != nullptr)
+                    names = juce::StringArray (spec.choiceNames, spec.numChoices);
+                else
+                    for (int i = 0; i < cs::kNumDesks; ++i)
+                        names.add (cs::desk (i).name);
+                const auto attributes = juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
+                    [reader] (const juce::String& text) { return juce::roundToInt (reader (text)); });
+                std::unique_ptr<juce::AudioParameterChoice> param;
+                if (spec.automatable)
+                    param = std::make_unique<juce::AudioParameterChoice> (id, spec.name, names,
+                                                                          (int) spec.defaultValue, attributes);
+                else
+                    param = std::make_unique<SettingChoice> (id, spec.name, names, (int) spec.defaultValue,
+                                                             attributes);
                 *self = param.get();
                 layout.add (std::move (param));
                 break;

@@ -201,6 +201,22 @@ std::optional<float> readDesk (const juce::String& text)
     return std::nullopt;
 }
 
+std::optional<float> readChoice (const char* const* names, int count, const juce::String& text)
+{
+    const auto s = squeeze (text);
+    if (s.empty())
+        return std::nullopt;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = squeeze (names[i]);
+        const auto bracket = name.find ('(');
+        if (s == name || (bracket != std::string::npos
+                          && (s == name.substr (0, bracket) || "(" + s + ")" == name.substr (bracket))))
+            return (float) i;
+    }
+    return std::nullopt;
+}
+
 std::optional<float> readHighPass (const cs::DeskDef& desk, const juce::String& text)
 {
     if (! desk.hpf.present)

@@ -26,6 +26,9 @@ std::optional<float> readPercent (const juce::String& text);
 std::optional<float> readSwitch (const juce::String& text);
 // A desk's name ("Sol 69", "sol69"): its index.
 std::optional<float> readDesk (const juce::String& text);
+// One of a choice's names, whole ("Clean (8x)"), by its word ("clean") or
+// by the part in brackets ("8x"), in any case and spacing.
+std::optional<float> readChoice (const char* const* names, int count, const juce::String& text);
 
 // The desk-aware ones give a knob position (stepped controls take the nearest
 // step) or, for band gains, the gain in dB the band would apply.

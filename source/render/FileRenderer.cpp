@@ -177,6 +177,8 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     const int bufferChannels = juce::jmax (inChannels, outChannels);
     const int blockSize = options.blockSize;
     const double sampleRate = reader->sampleRate;
+    // A file is rendered offline: the offline quality applies, as in a host's export.
+    processor.setNonRealtime (true);
     processor.prepareToPlay (sampleRate, blockSize);
 
     if (! output.getParentDirectory().isDirectory())

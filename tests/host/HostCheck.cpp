@@ -179,26 +179,36 @@ TEST_P (Hosted, IdentifiesItselfLikeAnEffect)
 
 // What both hosts are told the latency is, and the delay a 1 kHz tone
 // really takes through each, at two rates.
+// At the standard quality and the cleanest, whose filters delay more.
 TEST (HostedBoth, ReportTheSameLatencyAndItIsTheDelayOfATone)
 {
+    for (const float quality : { 0.0f, 1.0f })
     for (double rate : { 48000.0, 96000.0 })
     {
         int latency[2] = { -1, -1 };
         for (auto format : { Format::vst3, Format::lv2 })
         {
-            SCOPED_TRACE (juce::String (formatName (format)) + " at " + juce::String (rate));
+            SCOPED_TRACE (juce::String (formatName (format)) + " at " + juce::String (rate) + ", quality "
+                          + juce::String (quality));
             auto p = load (format, rate, 512);
             ASSERT_NE (p, nullptr);
             byName (*p, "Drift")->setValue (0.0f);
             byName (*p, "Crosstalk")->setValue (0.0f);
+            byName (*p, "Quality")->setValue (quality);
             p->prepareToPlay (rate, 512);
-            // The latency follows the rate; a VST3 plug-in announces the change
-            // through its host's message loop.
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-
-            const int total = (int) rate / 2;
             juce::AudioBuffer<float> buffer (2, 512);
             juce::MidiBuffer midi;
+            // An LV2 plug-in hears of its parameters in its first blocks, and
+            // tells the quality's latency from its timer; a VST3 plug-in
+            // announces a change through its host's message loop.
+            for (int block = 0; block < 4; ++block)
+            {
+                buffer.clear();
+                p->processBlock (buffer, midi);
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+            const int total = (int) rate / 2;
             std::complex<double> in, out;
             for (int pos = 0; pos < total; pos += 512)
             {
@@ -254,6 +264,22 @@ TEST_P (Hosted, ShowsTheThirtyFourParametersInOrder)
     EXPECT_NEAR (byName (*p, "Mix")->getDefaultValue(), 1.0f, 1e-4f);
     EXPECT_NEAR (byName (*p, "Drift")->getDefaultValue(), 0.5f, 1e-4f);
     EXPECT_NEAR (byName (*p, "EQ In")->getDefaultValue(), 1.0f, 1e-4f);
+}
+
+// The quality settings are the user's to set, never automation's: a VST3
+// host is told so (an LV2 host reads it from the description).
+TEST (HostedVst3, TheQualitySettingsCannotBeAutomated)
+{
+    auto p = load (Format::vst3);
+    ASSERT_NE (p, nullptr);
+    for (const char* name : { "Quality", "Offline Quality" })
+    {
+        auto* param = byName (*p, name);
+        ASSERT_NE (param, nullptr) << name;
+        EXPECT_FALSE (param->isAutomatable()) << name;
+        EXPECT_EQ (param->getNumSteps(), std::string (name) == "Quality" ? 3 : 4) << name;
+    }
+    EXPECT_TRUE (byName (*p, "Drive")->isAutomatable());
 }
 
 // The texts a host shows follow the desk in use. (JUCE's LV2 host shows the

@@ -122,6 +122,17 @@ TEST (Lv2Description, ClassLicenceScalePointsAndNoEmptyAddresses)
     lilv_node_free (parameterClass);
     EXPECT_GE (checked, 6 + 2 * 10) << "the desk's six names and the switches' on and off";
 
+    // The quality settings are marked as no host's to automate; the knobs are not.
+    for (const char* id : { "quality", "render_quality", "drive" })
+    {
+        LilvNode* parameter = lilv_new_uri (d.world, (std::string (VUVEZED_LV2_URI) + ":" + id).c_str());
+        bool marked = false;
+        for (const LilvNode* property : d.objects (parameter, in (lv2, "portProperty").c_str()))
+            marked = marked || std::string (lilv_node_as_uri (property)) == "http://lv2plug.in/ns/ext/port-props#notAutomatic";
+        EXPECT_EQ (marked, std::string (id) != "drive") << id;
+        lilv_node_free (parameter);
+    }
+
     // No empty IRI anywhere: an empty homepage or mailbox reads as the file itself.
     for (const char* file : { "dsp.ttl", "manifest.ttl" })
         EXPECT_FALSE (bundle.getChildFile (file).loadFileAsString().contains ("<>")) << file;

@@ -62,3 +62,36 @@ TEST (Lv2Description, DesksAtTheirIndicesTheClassTheLicenceAndNoEmptyAddresses)
 
     EXPECT_EQ (lv2description::mend (mended), mended) << "mending twice changes nothing more";
 }
+
+// The settings a host must not automate carry pprop:notAutomatic among their
+// port properties, or as their only one; the others do not.
+TEST (Lv2Description, SettingsNoHostMayAutomateSaySo)
+{
+    const std::string text = "plug:quality\n"
+                             "\ta lv2:Parameter ;\n"
+                             "\tlv2:minimum 0 ;\n"
+                             "\tlv2:maximum 2\t ;\n"
+                             "\tlv2:portProperty lv2:enumeration ;\n"
+                             "\tlv2:scalePoint [\n"
+                             "\t\trdfs:label \"Standard (2x)\" ;\n\t\trdf:value 0 ;\n\t] .\n"
+                             "\n"
+                             "plug:render_quality\n"
+                             "\ta lv2:Parameter ;\n"
+                             "\tlv2:minimum 0 ;\n"
+                             "\tlv2:maximum 3\t .\n"
+                             "\n"
+                             "plug:drive\n"
+                             "\ta lv2:Parameter ;\n"
+                             "\tlv2:minimum -12 ;\n"
+                             "\tlv2:maximum 24\t .\n";
+    const auto mended = lv2description::mend (text);
+    EXPECT_NE (mended.find ("plug:quality\n\ta lv2:Parameter ;\n\tlv2:minimum 0 ;\n\tlv2:maximum 2\t ;\n"
+                            "\tlv2:portProperty lv2:enumeration , pprop:notAutomatic ;\n"),
+               std::string::npos)
+        << mended;
+    EXPECT_NE (mended.find ("plug:render_quality\n\ta lv2:Parameter ;\n\tlv2:portProperty pprop:notAutomatic ;\n"),
+               std::string::npos)
+        << mended;
+    EXPECT_EQ (count (mended, "notAutomatic"), 2u) << mended;
+    EXPECT_EQ (lv2description::mend (mended), mended) << "mending twice changes nothing more";
+}

@@ -11,7 +11,8 @@
 
 TEST (OversamplerDesign, StoredCoefficientsAreJucesDesign)
 {
-    for (const auto* d : { &cs::oversamplingUp, &cs::oversamplingDown })
+    for (const auto* d : { &cs::oversamplingUp, &cs::oversamplingDown, &cs::oversamplingDownFine,
+                           &cs::oversamplingFour, &cs::oversamplingEight })
     {
         const auto made = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (
             d->transitionWidth, -d->stopbandDb);

@@ -18,6 +18,7 @@ struct Expected
     Kind kind;
     float start, end, interval, defaultValue;
     const char* label;
+    bool automatable = true;
 };
 
 // The host's view of the parameters, in host order.
@@ -56,11 +57,14 @@ const Expected expected[] = {
     { "output", "Output", real, -24, 24, 0.1f, 0, "dB" },
     { "gain_match", "Gain Match", toggle, 0, 1, 1, 0, "" },
     { "compare", "Compare (Dry)", toggle, 0, 1, 1, 0, "" },
-    { "polarity", "Polarity Invert", toggle, 0, 1, 1, 0, "" }, // last, so older songs' places hold
+    { "polarity", "Polarity Invert", toggle, 0, 1, 1, 0, "" }, // after the rest, so older songs' places hold
+    // Settings of how finely to work: set by hand, never automated.
+    { "quality", "Quality", choice, 0, 2, 1, 0, "", false },
+    { "render_quality", "Offline Quality", choice, 0, 3, 1, 0, "", false },
 };
 } // namespace
 
-TEST (ParameterLayout, HostSeesThirtyFiveParametersInOrder)
+TEST (ParameterLayout, HostSeesThirtySevenParametersInOrder)
 {
     ConsoleProcessor processor;
     const auto& params = processor.getParameters();
@@ -77,6 +81,7 @@ TEST (ParameterLayout, HostSeesThirtyFiveParametersInOrder)
         EXPECT_EQ (p->getName (100).toStdString(), e.name);
         EXPECT_EQ (p->getLabel().toStdString(), e.label);
         EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_EQ (p->isAutomatable(), e.automatable);
 
         const auto& range = p->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, e.start);
@@ -103,6 +108,35 @@ TEST (ParameterLayout, DeskChoicesAreTheSixDesksInIndexOrder)
     EXPECT_EQ (desk->choices,
                juce::StringArray ({ "Solid 4E", "Melbourn 80", "AutoPro 550", "Triton A", "Nashville 32", "Sol 69" }));
     EXPECT_EQ (desk->getCurrentValueAsText(), "Solid 4E");
+}
+
+TEST (ParameterLayout, QualityChoicesReadByNameWordOrFactor)
+{
+    ConsoleProcessor processor;
+    auto* quality = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("quality"));
+    auto* offline = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("render_quality"));
+    ASSERT_NE (quality, nullptr);
+    ASSERT_NE (offline, nullptr);
+    EXPECT_EQ (quality->choices, juce::StringArray ({ "Standard (2x)", "High (4x)", "Clean (8x)" }));
+    EXPECT_EQ (offline->choices, juce::StringArray ({ "As in real time", "Standard (2x)", "High (4x)", "Clean (8x)" }));
+    EXPECT_EQ (quality->getCurrentValueAsText(), "Standard (2x)");
+    EXPECT_EQ (offline->getCurrentValueAsText(), "As in real time");
+
+    const struct
+    {
+        const char* text;
+        float quality, offline; // -1: not read
+    } cases[] = {
+        { "Clean (8x)", 2, 3 }, { "clean", 2, 3 },     { "8X", 2, 3 },   { " high ( 4x ) ", 1, 2 },
+        { "standard", 0, 1 },   { "As in real time", -1, 0 }, { "16x", -1, -1 }, { "", -1, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto q = ConsoleProcessor::readValueText ("quality", 0, c.text);
+        const auto o = ConsoleProcessor::readValueText ("render_quality", 0, c.text);
+        EXPECT_EQ (q.value_or (-1.0f), c.quality) << c.text;
+        EXPECT_EQ (o.value_or (-1.0f), c.offline) << c.text;
+    }
 }
 
 TEST (ParameterLayout, EqInIsTheOnlySwitchThatStartsOn)

@@ -36,6 +36,7 @@ realtime::Counts whileProcessing (ConsoleProcessor& processor, const std::vector
         setParam (processor, "lpf", random.nextFloat());
         setParam (processor, "comp_release", random.nextFloat());
         setParam (processor, "drift", random.nextFloat() * 100.0f);
+        setParam (processor, "quality", (float) ((b / 5) % 3));
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, blockSizes[b]);
         realtime::start();
@@ -80,6 +81,34 @@ TEST (RealtimeSafety, EveryFactoryPresetRunsWithoutAllocatingOrLocking)
             const auto counts = realtime::stop();
             EXPECT_EQ (counts.allocations, 0) << "preset " << preset;
             EXPECT_EQ (counts.locks, 0) << "preset " << preset;
+        }
+    }
+}
+
+// Each change fades out, switches between two blocks and fades back in, all
+// inside the counted callbacks.
+TEST (RealtimeSafety, ChangingTheQualityWhilePlayingNeitherAllocatesNorLocks)
+{
+    ConsoleProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    setParam (processor, "drive", 12.0f);
+    setParam (processor, "mix", 50.0f); // the dry path changes its quality too
+    for (float quality : { 2.0f, 1.0f, 0.0f, 2.0f, 0.0f })
+    {
+        setParam (processor, "quality", quality);
+        for (int block = 0; block < 20; ++block) // 210 ms: the fades take 60
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+            realtime::start();
+            processor.processBlock (buffer, midi);
+            const auto counts = realtime::stop();
+            EXPECT_EQ (counts.allocations, 0) << "quality " << quality;
+            EXPECT_EQ (counts.locks, 0) << "quality " << quality;
         }
     }
 }
