@@ -128,6 +128,20 @@ void heaviestSetting (benchmark::State& state)
     runBlocks (state, [desk] (ConsoleProcessor& p) { heaviest (p, desk); });
 }
 
+// The heaviest setting at a finer quality: range(1) is 1 for four times the
+// rate, 2 for eight times with the smoothed curve (0 is heaviestSetting).
+void heaviestAtQuality (benchmark::State& state)
+{
+    const int desk = (int) state.range (0);
+    const float quality = (float) state.range (1);
+    runBlocks (state,
+               [desk, quality] (ConsoleProcessor& p)
+               {
+                   heaviest (p, desk);
+                   set (p, "quality", quality);
+               });
+}
+
 // Parallel processing: half dry, so the dry signal takes its aligning filters.
 void parallelMix (benchmark::State& state)
 {
@@ -148,6 +162,7 @@ BENCHMARK (defaultsInSmallBlocks)->Arg (64)->Arg (32);
 BENCHMARK (heaviestInSmallBlocks)->Arg (64);
 BENCHMARK (deskPreset)->DenseRange (0, 5);
 BENCHMARK (heaviestSetting)->DenseRange (0, 5);
+BENCHMARK (heaviestAtQuality)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 1, 2 } });
 BENCHMARK (eqKnobMovingEveryBlock)->DenseRange (0, 5);
 BENCHMARK (parallelMix);
 BENCHMARK (silence)->DenseRange (0, 5);

@@ -13,6 +13,15 @@ PreampPanel::PreampPanel (ConsoleProcessor& processor) : proc (processor)
     lpfKnob.slider.setTooltip ("Low-pass filter (turn fully right for off)");
     hissButton.setTooltip ("Adds the desk's background hiss");
     polarityButton.setTooltip ("Turns the channel's polarity over, to line it up with another microphone");
+    qualityBox.setTitle ("Quality");
+    qualityBox.setTooltip ("How finely the preamp works. Standard (2x): the lightest. High (4x): less grit from "
+                           "drive on bright sources, about 1.5 times the processing. Clean (8x): every desk's "
+                           "aliasing 90 dB down even when driven hard, about 2.5 times the processing. The sound is "
+                           "the same desk at every choice; the finer ones add 2 samples of latency.");
+    offlineBox.setTitle ("Offline Quality");
+    offlineBox.setTooltip ("The quality for offline renders (bounces and exports, and the command-line renderer). "
+                           "As in real time: what you hear while playing. Choose Clean (8x) to play light and "
+                           "bounce clean; it costs render time only.");
     panels::titleAfterParameter (hissButton, proc.apvts, cs::parameterId ("noise"));
     panels::titleAfterParameter (polarityButton, proc.apvts, cs::parameterId ("polarity"));
 }
@@ -28,6 +37,21 @@ void PreampPanel::layOut (juce::Rectangle<int> area)
     auto filters = inner.removeFromTop (92);
     hpfKnob.setBounds (filters.removeFromLeft (filters.getWidth() / 2));
     lpfKnob.setBounds (filters);
+
+    // The captions are engraved to the left of each choice.
+    inner.removeFromTop (14);
+    for (auto* box : { &qualityBox, &offlineBox })
+    {
+        box->setBounds (inner.removeFromTop (24).withTrimmedLeft (62));
+        inner.removeFromTop (8);
+    }
+}
+
+juce::ComboBox& PreampPanel::withChoices (juce::ComboBox& box, const char* const* names, int count)
+{
+    for (int i = 0; i < count; ++i)
+        box.addItem (names[i], i + 1);
+    return box;
 }
 
 void PreampPanel::restyle (const PlateStyle& style)
@@ -58,6 +82,11 @@ void PreampPanel::paint (juce::Graphics& g, const PlateStyle& style)
 
     // On two lines: side by side, the two would run into each other.
     const auto dim = ui::plateInkDim (style.skin);
+    g.setFont (ui::engraved (9.5f, true, 0.2f));
+    for (auto [box, caption] : { std::pair { &qualityBox, "QUALITY" }, std::pair { &offlineBox, "OFFLINE" } })
+        panels::engravedText (g, caption, box->getBounds().toFloat().withX (bounds.getX() + 14.0f).withWidth (60.0f),
+                              juce::Justification::centredLeft, dim);
+
     g.setFont (ui::engraved (10.0f, true, 0.15f));
     if (! style.desk.hpf.present)
         panels::engravedLines (g, "NO\nHIGH-PASS", hpfKnob.getBounds().toFloat(), dim, dim);

@@ -2,7 +2,8 @@
 
 #include "Panel.h"
 
-// Drive, hiss, polarity and the high- and low-pass filters.
+// Drive, hiss, polarity, the high- and low-pass filters, and how finely the
+// preamp works, live and in offline renders.
 class PreampPanel : public Panel
 {
     ConsoleProcessor& proc;
@@ -12,7 +13,7 @@ public:
 
     std::vector<juce::Component*> controls() override
     {
-        return { &driveKnob, &hissButton, &polarityButton, &hpfKnob, &lpfKnob };
+        return { &driveKnob, &hissButton, &polarityButton, &hpfKnob, &lpfKnob, &qualityBox, &offlineBox };
     }
     void layOut (juce::Rectangle<int> area);
     void restyle (const PlateStyle& style) override;
@@ -25,6 +26,15 @@ public:
     ButtonAttachment hissAttachment { proc.apvts, cs::parameterId ("noise"), hissButton };
     juce::ToggleButton polarityButton { juce::String::fromUTF8 ("\xc3\x98") }; // the console's own sign for polarity
     ButtonAttachment polarityAttachment { proc.apvts, cs::parameterId ("polarity"), polarityButton };
+
+    // Filled with a choice's names before its attachment reads the parameter.
+    static juce::ComboBox& withChoices (juce::ComboBox& box, const char* const* names, int count);
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    juce::ComboBox qualityBox, offlineBox;
+    ComboBoxAttachment qualityAttachment { proc.apvts, cs::parameterId ("quality"),
+                                           withChoices (qualityBox, cs::qualityNames, cs::qualityCount) };
+    ComboBoxAttachment offlineAttachment { proc.apvts, cs::parameterId ("render_quality"),
+                                           withChoices (offlineBox, cs::renderQualityNames, cs::qualityCount + 1) };
 
     juce::Rectangle<int> bounds;
 };

@@ -89,23 +89,18 @@ void HalfBandOversampler::Filter::withChain (Body body, bool plain) noexcept
         local.store (*this);
     };
     // One compiled form per shape in use; any other runs the plain loop.
-    auto unrolledAs = [this, &withLocal]<int sharedStages>()
-    {
-        if (extra)
-            withLocal (Local<sharedStages, true> (*this));
-        else
-            withLocal (Local<sharedStages, false> (*this));
-    };
-    if (plain || ! unrolled())
-        body ([this] (Quad x) { return run (x); });
-    else if (shared == 3)
-        unrolledAs.template operator()<3>();
-    else if (shared == 4)
-        unrolledAs.template operator()<4>();
-    else if (shared == 2)
-        unrolledAs.template operator()<2>();
+    if (! plain && shared == 3 && extra)
+        withLocal (Local<3, true> (*this));
+    else if (! plain && shared == 3)
+        withLocal (Local<3, false> (*this));
+    else if (! plain && shared == 4 && ! extra)
+        withLocal (Local<4, false> (*this));
+    else if (! plain && shared == 2 && ! extra)
+        withLocal (Local<2, false> (*this));
+    else if (! plain && shared == 1 && extra)
+        withLocal (Local<1, true> (*this));
     else
-        unrolledAs.template operator()<1>();
+        body ([this] (Quad x) { return run (x); });
 }
 
 // Memories that decay below 1e-8 are set to zero, so a silent input ends in
@@ -151,8 +146,8 @@ void HalfBandOversampler::up (const float* left, const float* right, int n, floa
     upFilter.snapToZero();
 }
 
-template <typename Frames, typename Write>
-void HalfBandOversampler::downEach (Frames frames, int n, Write write) noexcept
+template <typename Frames>
+void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* right) noexcept
 {
     float dl = delayed[0], dr = delayed[1];
     downFilter.withChain (
@@ -161,7 +156,8 @@ void HalfBandOversampler::downEach (Frames frames, int n, Write write) noexcept
             for (int i = 0; i < n; ++i)
             {
                 const Quad y = chain (frames (i));
-                write (i, (dl + y[0]) * 0.5f, (dr + y[1]) * 0.5f);
+                left[i] = (dl + y[0]) * 0.5f;
+                right[i] = (dr + y[1]) * 0.5f;
                 dl = y[2];
                 dr = y[3];
             }
@@ -170,17 +166,6 @@ void HalfBandOversampler::downEach (Frames frames, int n, Write write) noexcept
     delayed[0] = dl;
     delayed[1] = dr;
     downFilter.snapToZero();
-}
-
-template <typename Frames>
-void HalfBandOversampler::downFrom (Frames frames, int n, float* left, float* right) noexcept
-{
-    downEach (frames, n,
-              [left, right] (int i, float l, float r)
-              {
-                  left[i] = l;
-                  right[i] = r;
-              });
 }
 
 void HalfBandOversampler::down (const float* twice, int n, float* left, float* right) noexcept
@@ -213,19 +198,26 @@ void HalfBandOversampler::upFrames (const float* frames, int n, float* twice) no
 
 void HalfBandOversampler::downFrames (const float* twice, int n, float* frames) noexcept
 {
-    downEach (
-        [twice] (int i)
+    // The steps of downFrom, writing the sides interleaved.
+    float dl = delayed[0], dr = delayed[1];
+    downFilter.withChain (
+        [&] (auto&& chain)
         {
-            Quad x;
-            std::memcpy (&x, twice + 4 * i, sizeof x);
-            return x;
+            for (int i = 0; i < n; ++i)
+            {
+                Quad x;
+                std::memcpy (&x, twice + 4 * i, sizeof x);
+                const Quad y = chain (x);
+                frames[2 * i] = (dl + y[0]) * 0.5f;
+                frames[2 * i + 1] = (dr + y[1]) * 0.5f;
+                dl = y[2];
+                dr = y[3];
+            }
         },
-        n,
-        [frames] (int i, float l, float r)
-        {
-            frames[2 * i] = l;
-            frames[2 * i + 1] = r;
-        });
+        plain);
+    delayed[0] = dl;
+    delayed[1] = dr;
+    downFilter.snapToZero();
 }
 
 void HalfBandOversampler::upDown (float* left, float* right, int n) noexcept

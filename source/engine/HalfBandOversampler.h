@@ -75,10 +75,13 @@ private:
         int shared = 0;       // stages both chains have
         bool extra = false;   // the even chain's last, unpaired stage
 
-        // The shapes the unrolled form is compiled for: one to four
-        // sections on every lane (three to nine coefficients).
-        static constexpr int mostUnrolledShared = 4;
-        bool unrolled() const noexcept { return shared >= 1 && shared <= mostUnrolledShared; }
+        // The shapes the unrolled form is compiled for, those of the designs
+        // in use: 7, 6, 8, 4 and 3 coefficients (three sections on every lane
+        // and the even chain's extra one, three, four, two, one and the extra).
+        bool unrolled() const noexcept
+        {
+            return (shared == 3) || (shared == 4 && ! extra) || (shared == 2 && ! extra) || (shared == 1 && extra);
+        }
 
         void design (const float* coefficients, int count) noexcept;
         static Quad allPass (Quad alpha, Quad& memory, Quad x) noexcept;
@@ -102,8 +105,6 @@ private:
 
     template <typename Frames>
     void downFrom (Frames frames, int n, float* left, float* right) noexcept;
-    template <typename Frames, typename Write>
-    void downEach (Frames frames, int n, Write write) noexcept;
 
     Filter upFilter, downFilter;
     float delayed[2] = {};

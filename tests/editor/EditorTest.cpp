@@ -34,7 +34,8 @@ std::map<juce::String, juce::Rectangle<int>> expectedBounds()
         { "curve", { 58, 146, 1044, 196 } },          { "colourMeter", { 1128, 206, 272, 36 } },
         { "grMeter", { 1128, 250, 272, 64 } },        { "drive", { 103, 398, 110, 110 } },
         { "hiss", { 72, 508, 84, 28 } },              { "polarity", { 160, 508, 84, 28 } },
-        { "hpf", { 70, 542, 88, 92 } },
+        { "hpf", { 70, 542, 88, 92 } },              { "quality", { 132, 648, 114, 24 } },
+        { "offline", { 132, 680, 114, 24 } },
         { "lpf", { 158, 542, 88, 92 } },              { "lfGain", { 282, 416, 134, 92 } },
         { "lfFreq", { 282, 508, 134, 92 } },          { "lfBell", { 304, 632, 90, 28 } },
         { "lmfGain", { 416, 416, 134, 92 } },         { "lmfFreq", { 416, 508, 134, 92 } },
@@ -60,7 +61,7 @@ std::map<juce::String, juce::Component*> children (ConsoleEditor& e)
         { "deskMenu", &e.desk.deskMenu },        { "newChannel", &e.desk.newChannelButton }, { "setAll", &e.desk.setAllButton },
         { "curve", &e.desk.curve },              { "colourMeter", &e.meters.colourMeter }, { "grMeter", &e.meters.grMeter },
         { "drive", &e.preamp.driveKnob },          { "hiss", &e.preamp.hissButton },         { "polarity", &e.preamp.polarityButton },
-        { "hpf", &e.preamp.hpfKnob },
+        { "hpf", &e.preamp.hpfKnob },              { "quality", &e.preamp.qualityBox },     { "offline", &e.preamp.offlineBox },
         { "lpf", &e.preamp.lpfKnob },              { "lfGain", &e.eq.lfGainKnob },       { "lfFreq", &e.eq.lfFreqKnob },
         { "lfBell", &e.eq.lfBellButton },      { "lmfGain", &e.eq.lmfGainKnob },     { "lmfFreq", &e.eq.lmfFreqKnob },
         { "lmfWidth", &e.eq.lmfWidthKnob },    { "hmfGain", &e.eq.hmfGainKnob },     { "hmfFreq", &e.eq.hmfFreqKnob },
@@ -409,6 +410,32 @@ TEST_F (Editor, ChoosingADeskIsOneCompleteGesture)
     editor->desk.deskMenu.menuClosed (0); // dismissed
     EXPECT_EQ (host.begins, 2);
     EXPECT_FALSE (editor->desk.deskMenu.isOpen());
+}
+
+// The quality choices sit in the preamp panel, say what they cost, and a
+// choice made there is one gesture; one made by the host shows there.
+TEST_F (Editor, TheQualityChoicesSetTheirParametersAndSayWhatTheyCost)
+{
+    open();
+    auto& quality = editor->preamp.qualityBox;
+    auto& offline = editor->preamp.offlineBox;
+    EXPECT_EQ (quality.getText(), "Standard (2x)");
+    EXPECT_EQ (offline.getText(), "As in real time");
+    EXPECT_TRUE (quality.getTooltip().contains ("times the processing")) << quality.getTooltip();
+    EXPECT_TRUE (quality.getTooltip().contains ("latency")) << quality.getTooltip();
+    EXPECT_TRUE (offline.getTooltip().contains ("render time")) << offline.getTooltip();
+
+    GestureCounter host (processor);
+    quality.setSelectedId (3, juce::sendNotificationSync); // "Clean (8x)"
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("quality")->load(), 2.0f);
+    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.ends, 1);
+    offline.setSelectedId (2, juce::sendNotificationSync); // "Standard (2x)"
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("render_quality")->load(), 1.0f);
+
+    setParam (processor, "quality", 1.0f);
+    runMessageLoopFor (50);
+    EXPECT_EQ (quality.getText(), "High (4x)");
 }
 
 // The plot spans -24 to +24 dB right of its scale; a curve beyond the scale
