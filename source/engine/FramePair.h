@@ -36,6 +36,10 @@ struct SplitFrames
     {
         return { a.earlier * b.earlier, a.later * b.later };
     }
+    CS_INLINE friend SplitFrames operator/ (SplitFrames a, SplitFrames b) noexcept
+    {
+        return { a.earlier / b.earlier, a.later / b.later };
+    }
     CS_INLINE SplitFrames& operator+= (SplitFrames b) noexcept { return *this = *this + b; }
 };
 
@@ -69,8 +73,15 @@ struct FrameOps<FramePair>
         return __builtin_shufflevector (a, b, 0, 1, 6, 7);
     }
 
+    // The later frame of a, then the earlier frame of b: each frame's predecessor.
+    CS_INLINE static FramePair shiftIn (FramePair a, FramePair b) noexcept
+    {
+        return __builtin_shufflevector (a, b, 2, 3, 4, 5);
+    }
+
     // Lane `lane` of the frames: 0, 1 the earlier frame's sides, 2, 3 the later's.
     CS_INLINE static double lane (FramePair x, int index) noexcept { return x[index]; }
+    CS_INLINE static FramePair fromLanes (const double (&v)[4]) noexcept { return FramePair { v[0], v[1], v[2], v[3] }; }
 };
 
 template <>
@@ -97,9 +108,14 @@ struct FrameOps<SplitFrames>
     CS_INLINE static SplitFrames earlier (SplitFrames x) noexcept { return { x.earlier, x.earlier }; }
     CS_INLINE static SplitFrames later (SplitFrames x) noexcept { return { x.later, x.later }; }
     CS_INLINE static SplitFrames join (SplitFrames a, SplitFrames b) noexcept { return { a.earlier, b.later }; }
+    CS_INLINE static SplitFrames shiftIn (SplitFrames a, SplitFrames b) noexcept { return { a.later, b.earlier }; }
     CS_INLINE static double lane (SplitFrames x, int index) noexcept
     {
         return index < 2 ? x.earlier[index] : x.later[index - 2];
+    }
+    CS_INLINE static SplitFrames fromLanes (const double (&v)[4]) noexcept
+    {
+        return { pairOf (v[0], v[1]), pairOf (v[2], v[3]) };
     }
 };
 

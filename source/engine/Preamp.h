@@ -101,6 +101,9 @@ private:
     void forEachGain (int numFrames, Each each) noexcept;
     template <bool smooth>
     void shapeWith (float* frames, int numFrames, ColourSums& colour) noexcept;
+    // Two frames at a time in four-lane vectors, where the processor has them.
+    template <bool smooth>
+    void shapeWide (float* frames, int numPairs, ColourSums& colour) noexcept;
 
     PathChoice paths;
 

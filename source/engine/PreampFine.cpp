@@ -1,5 +1,8 @@
 #include "Preamp.h"
 
+#include "FramePair.h"
+#include "VectorWidth.h"
+
 #include <cmath>
 
 // The preamp around a curve at a finer rate than twice the host's: the drive
@@ -16,18 +19,86 @@ namespace
 // curve's bend over the step.
 constexpr double smallestStep = 1.0e-6;
 
-// The curve's mean between a and b on both sides; fa and fb are its
+// The curve's mean between a and b on every lane; fa and fb are its
 // antiderivative there.
-inline Pair meanBetween (const SaturationCurve& curve, Pair a, Pair b, Pair fa, Pair fb) noexcept
+template <typename Frames>
+CS_INLINE Frames meanBetween (const SaturationCurve& curve, Frames a, Frames b, Frames fa, Frames fb) noexcept
 {
-    const Pair step = b - a;
-    if (std::fabs (step[0]) > smallestStep && std::fabs (step[1]) > smallestStep)
+    using Ops = FrameOps<Frames>;
+    const Frames step = b - a;
+    bool wide = true;
+    for (int k = 0; k < 4; ++k)
+        wide = wide && std::fabs (Ops::lane (step, k)) > smallestStep;
+    if (wide)
         return (fb - fa) / step;
-    Pair mean;
+    double mean[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const double s = Ops::lane (step, k);
+        mean[k] = std::fabs (s) > smallestStep ? (Ops::lane (fb, k) - Ops::lane (fa, k)) / s
+                                               : curve (0.5 * (Ops::lane (a, k) + Ops::lane (b, k)));
+    }
+    return Ops::fromLanes (mean);
+}
+
+// What the curve's pass keeps from one frame to the next, per side: the
+// last input, the antiderivative there and the last emphasised frame.
+struct ShapeMemory
+{
+    Pair& lastU;
+    Pair& lastF;
+    Pair& lastY;
+};
+
+// The curve on pairs of frames: the same steps on every lane, each frame's
+// predecessor taken from the frame before it, so the two kinds of Frames give
+// the same bits. The colour sums add the earlier and the later frames apart.
+template <typename Frames, bool smooth>
+CS_INLINE void shapePairs (const SaturationCurve& curve, float* frames, int numPairs, Pair bias, Pair t0,
+                           Pair inverseSlope, ShapeMemory memory, ColourSums& colour) noexcept
+{
+    using Ops = FrameOps<Frames>;
+    const Frames b = Ops::of (bias[0], bias[1]), t = Ops::of (t0[0], t0[1]);
+    const Frames k = Ops::of (inverseSlope[0], inverseSlope[1]), half = Ops::of (0.5, 0.5);
+    // The later halves hold the frame before the next pair.
+    Frames u0 = Ops::of (memory.lastU[0], memory.lastU[1]), f0 = Ops::of (memory.lastF[0], memory.lastF[1]);
+    Frames y0 = Ops::of (memory.lastY[0], memory.lastY[1]);
+    Frames distortion = Ops::of (0.0, 0.0), signal = Ops::of (0.0, 0.0);
+    for (int i = 0; i < numPairs; ++i)
+    {
+        float* at = frames + 4 * i;
+        const Frames y = Ops::load (at);
+        const Frames u = y + b;
+        Frames z, heard = y;
+        if constexpr (smooth)
+        {
+            const Frames f = curve.antiderivative (u);
+            z = meanBetween (curve, Ops::shiftIn (u0, u), u, Ops::shiftIn (f0, f), f);
+            // The mean lies half a frame back: so does what it departs from.
+            heard = half * (y + Ops::shiftIn (y0, y));
+            u0 = u;
+            f0 = f;
+            y0 = y;
+        }
+        else
+        {
+            z = curve (u);
+        }
+        // Take out the bias's offset and restore unit small-signal gain.
+        z = (z - t) * k;
+
+        distortion += (z - heard) * (z - heard);
+        signal += heard * heard;
+        Ops::store (at, z);
+    }
+    memory.lastU = pairOf (Ops::lane (u0, 2), Ops::lane (u0, 3));
+    memory.lastF = pairOf (Ops::lane (f0, 2), Ops::lane (f0, 3));
+    memory.lastY = pairOf (Ops::lane (y0, 2), Ops::lane (y0, 3));
     for (int side = 0; side < 2; ++side)
-        mean[side] = std::fabs (step[side]) > smallestStep ? (fb[side] - fa[side]) / step[side]
-                                                             : curve (0.5 * (a[side] + b[side]));
-    return mean;
+    {
+        colour.distortion += Ops::lane (distortion, side) + Ops::lane (distortion, side + 2);
+        colour.signal += Ops::lane (signal, side) + Ops::lane (signal, side + 2);
+    }
 }
 } // namespace
 
@@ -114,47 +185,32 @@ void Preamp::shapeWith (float* frames, int numFrames, ColourSums& colour) noexce
         lastY = Pair {};
         smoothStarted = true;
     }
-
-    // Locals, so that they stay in registers from one frame to the next.
-    const Pair bias = s.bias, t0 = s.t0, inverseSlope = s.inverseSlope;
-    Pair u0 = lastU, f0 = lastF, y0 = lastY;
-    Pair distortion = pairOf (0.0), signal = pairOf (0.0);
-    for (int i = 0; i < numFrames; ++i)
+    const ShapeMemory memory { lastU, lastF, lastY };
+    const int pairs = numFrames / 2;
+    if (! paths.baselineVectors && vectorWidthInUse() == VectorWidth::avx2)
+        shapeWide<smooth> (frames, pairs, colour);
+    else
+        shapePairs<SplitFrames, smooth> (curve, frames, pairs, s.bias, s.t0, s.inverseSlope, memory, colour);
+    if (numFrames % 2 != 0)
     {
-        const Pair y = pairOf (frames[2 * i], frames[2 * i + 1]);
-        const Pair u = y + bias;
-        Pair z, heard = y;
-        if constexpr (smooth)
-        {
-            const Pair f = curve.antiderivative (u);
-            z = meanBetween (curve, u0, u, f0, f);
-            // The mean lies half a frame back: so does what it departs from.
-            heard = 0.5 * (y + y0);
-            u0 = u;
-            f0 = f;
-            y0 = y;
-        }
-        else
-        {
-            z = curve (u);
-        }
-        // Take out the bias's offset and restore unit small-signal gain.
-        z = (z - t0) * inverseSlope;
+        // The finer rates give an even count. An odd one's last frame goes as
+        // a pair with a copy of itself: the copy steps nowhere, so the memory
+        // after it is the last frame's (its colour counts twice).
+        float* last = frames + 2 * (numFrames - 1);
+        float pair[4] = { last[0], last[1], last[0], last[1] };
+        shapePairs<SplitFrames, smooth> (curve, pair, 1, s.bias, s.t0, s.inverseSlope, memory, colour);
+        last[0] = pair[0];
+        last[1] = pair[1];
+    }
+    restU = s.bias;
+}
 
-        distortion += (z - heard) * (z - heard);
-        signal += heard * heard;
-        frames[2 * i] = static_cast<float> (z[0]);
-        frames[2 * i + 1] = static_cast<float> (z[1]);
-    }
-    lastU = u0;
-    lastF = f0;
-    lastY = y0;
-    restU = bias;
-    for (int side = 0; side < 2; ++side)
-    {
-        colour.distortion += distortion[side];
-        colour.signal += signal[side];
-    }
+template <bool smooth>
+__attribute__ ((target ("avx2"))) void Preamp::shapeWide (float* frames, int numPairs, ColourSums& colour) noexcept
+{
+    const Setting& s = fineSetting;
+    shapePairs<FramePair, smooth> (*fineCurve, frames, numPairs, s.bias, s.t0, s.inverseSlope,
+                                   ShapeMemory { lastU, lastF, lastY }, colour);
 }
 
 void Preamp::shape (float* frames, int numFrames, ColourSums& colour) noexcept

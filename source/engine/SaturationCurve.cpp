@@ -29,6 +29,7 @@ SaturationCurve::SaturationCurve (double k2, int low, int high)
             takeRawPlace (c);
             std::memcpy (&coefficients[(std::size_t) (((e - lowOctave) * piecesPerOctave + j) * 4)], c, sizeof c);
         }
+    integrals.insert (integrals.end(), 2, 0.0);
 }
 
 // With v = v0 + w t on the piece, f = v g (t) and g = sum c_k t^k, the
@@ -40,7 +41,7 @@ void SaturationCurve::addIntegral (int e, int j, const double (&g)[4])
     const double w = std::ldexp (1.0 / piecesPerOctave, e);
     if (integrals.empty())
     {
-        integrals.reserve (coefficients.size() / 4 * 6);
+        integrals.reserve (coefficients.size() / 4 * 6 + 2);
         integralAtTop = 0.5 * v0 * v0; // below the kept octaves the curve is u
     }
     double p[6] = { integralAtTop, 0, 0, 0, 0, 0 };

@@ -140,6 +140,37 @@ public:
         return (c0 + c1 * x) + x2 * ((c2 + c3 * x) + x2 * (c4 + c5 * x));
     }
 
+    // Two stereo frames at once, with the same bits as four calls of the
+    // scalar form.
+    CS_INLINE SplitFrames antiderivative (SplitFrames u) const noexcept
+    {
+        return { antiderivative (u.earlier), antiderivative (u.later) };
+    }
+
+    CS_INLINE FramePair antiderivative (FramePair u) const noexcept
+    {
+        const FramePairBits bits = (FramePairBits) u & 0x7fffffffffffffffULL; // |u|
+        const FramePairBits octave = (bits >> 52) - (uint64_t) (lowOctave + 1023);
+        const uint64_t span = (uint64_t) (highOctave - lowOctave);
+        if (octave[0] >= span || octave[1] >= span || octave[2] >= span || octave[3] >= span)
+            return FramePair { antiderivative (u[0]), antiderivative (u[1]), antiderivative (u[2]),
+                               antiderivative (u[3]) };
+
+        const FramePairBits piece = (octave << pieceBits) | ((bits >> placeBits) & (piecesPerOctave - 1));
+        const double* table = integrals.data();
+        // Each piece's six numbers as two rows of four (the second row runs
+        // into the next piece, or the table's two spare numbers at its end).
+        FramePair c[4], d[4];
+        transposeRows (rowAt (table + piece[0] * 6), rowAt (table + piece[1] * 6), rowAt (table + piece[2] * 6),
+                       rowAt (table + piece[3] * 6), c);
+        transposeRows (rowAt (table + piece[0] * 6 + 4), rowAt (table + piece[1] * 6 + 4),
+                       rowAt (table + piece[2] * 6 + 4), rowAt (table + piece[3] * 6 + 4), d);
+        const uint64_t placeMask = (uint64_t (1) << placeBits) - 1;
+        const FramePair x = (FramePair) ((bits & placeMask) | 0x4330000000000000ULL) - 4503599627370496.0;
+        const FramePair x2 = x * x;
+        return (c[0] + c[1] * x) + x2 * ((c[2] + c[3] * x) + x2 * (d[0] + d[1] * x));
+    }
+
     // The curve's slope df/du at u (library form).
     double slopeAt (double u) const noexcept;
 
@@ -150,7 +181,9 @@ private:
     const double twoK; // 0 for tanh
     const int lowOctave, highOctave;
     std::vector<double> coefficients;
-    std::vector<double> integrals; // per piece: F at its start, then the quintic's five coefficients
+    // Per piece: F at its start, then the quintic's five coefficients; two
+    // spare zeros at the end for the four-lane form's reads.
+    std::vector<double> integrals;
     double integralAtTop = 0.0;
 };
 

@@ -242,3 +242,47 @@ TEST (Quality, SilenceAfterSoundSettlesAtEveryChoice)
             EXPECT_GT (strip.silentBlocksSkipped(), 0) << cs::desk (d).name << " " << nameOf (q);
         }
 }
+
+// The finer curve runs two frames at a time in four lanes where the processor
+// has them; the baseline's two-lane form gives the same bits, the colour
+// meter included, through a drive change and blocks of uneven lengths.
+TEST (Quality, TheFinerCurveGivesTheSameBitsInEitherVectorWidth)
+{
+    for (cs::Quality q : { cs::Quality::four, cs::Quality::eight })
+        for (int d = 0; d < 6; ++d)
+        {
+            auto run = [&] (bool baseline)
+            {
+                cs::Params p;
+                p.desk = d;
+                p.drive = 15.0f;
+                p.quality = q;
+                p.seed = 17;
+                cs::ChannelStrip strip;
+                strip.prepare (48000.0, 700, p);
+                cs::PathChoice paths;
+                paths.baselineVectors = baseline;
+                strip.choosePaths (paths);
+                std::vector<float> left (30000), right (30000);
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    left[i] = 0.8f * (float) std::sin (0.21 * (double) i) + 0.1f * (float) std::sin (0.0071 * (double) i);
+                    right[i] = 0.6f * (float) std::sin (0.017 * (double) i);
+                }
+                std::vector<float> colour;
+                int at = 0;
+                for (int n = 1; at < (int) left.size(); at += n, n = n * 5 % 699 + 1)
+                {
+                    n = std::min (n, (int) left.size() - at);
+                    if (at > 15000)
+                        p.drive = 3.0f;
+                    strip.process (left.data() + at, right.data() + at, left.data() + at, right.data() + at, n, p);
+                    colour.push_back (strip.meters().colourDb);
+                }
+                return std::make_pair (std::make_pair (left, right), colour);
+            };
+            const auto wide = run (false), baseline = run (true);
+            EXPECT_TRUE (wide.first == baseline.first) << cs::desk (d).name << " " << nameOf (q);
+            EXPECT_TRUE (wide.second == baseline.second) << cs::desk (d).name << " " << nameOf (q);
+        }
+}
