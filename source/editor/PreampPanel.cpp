@@ -15,8 +15,8 @@ PreampPanel::PreampPanel (ConsoleProcessor& processor) : proc (processor)
     polarityButton.setTooltip ("Turns the channel's polarity over, to line it up with another microphone");
     qualityBox.setTitle ("Quality");
     qualityBox.setTooltip ("How finely the preamp works. Standard (2x): the lightest. High (4x): less grit from "
-                           "drive on bright sources, about 1.5 times the processing. Clean (8x): every desk's "
-                           "aliasing 90 dB down even when driven hard, about 2.5 times the processing. The sound is "
+                           "drive on bright sources, about 1.4 times the processing. Clean (8x): every desk's "
+                           "aliasing 90 dB down even when driven hard, about 2.3 times the processing. The sound is "
                            "the same desk at every choice; the finer ones add 2 samples of latency.");
     offlineBox.setTitle ("Offline Quality");
     offlineBox.setTooltip ("The quality for offline renders (bounces and exports, and the command-line renderer). "
