@@ -17,7 +17,7 @@ PreampPanel::PreampPanel (ConsoleProcessor& processor) : proc (processor)
     qualityBox.setTooltip ("How finely the preamp works. Standard (2x): the lightest. High (4x): less grit from "
                            "drive on bright sources, about 1.4 times the processing. Clean (8x): every desk's "
                            "aliasing 90 dB down even when driven hard, about 2.3 times the processing. The sound is "
-                           "the same desk at every choice; the finer ones add 2 samples of latency.");
+                           "the same desk at every choice; the finer ones add 2 samples of latency at 44.1 and 48 kHz.");
     offlineBox.setTitle ("Offline Quality");
     offlineBox.setTooltip ("The quality for offline renders (bounces and exports, and the command-line renderer). "
                            "As in real time: what you hear while playing. Choose Clean (8x) to play light and "

@@ -68,9 +68,6 @@ public:
     double delayAt (double frequency) const noexcept { return delayAt (chosen, frequency); }
     static double delayAt (Quality quality, double frequency) noexcept;
 
-    // The stage between the host rate and twice it.
-    const HalfBandOversampler& first() const noexcept { return stages[0]; }
-
 private:
     static constexpr int mostStages = 3;
     int stagesInUse() const noexcept { return (int) chosen + 1; }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <sys/stat.h>
@@ -37,7 +38,9 @@ TEST_F (Renderer, MonoFileBecomesAStereoWavAtItsOwnRate)
 }
 
 // As a host's export does, the renderer takes the plug-in's latency out: on
-// every desk each output has its input's length and a tone comes out on time.
+// every desk and at every quality (the real-time one, or the offline one
+// that a render takes) each output has its input's length and a tone comes
+// out on time.
 TEST_F (Renderer, OutputsLineUpWithTheirInputs)
 {
     const double rate = 48000.0;
@@ -54,11 +57,13 @@ TEST_F (Renderer, OutputsLineUpWithTheirInputs)
     }
     const auto in = readAudio (file ("tone.wav"));
 
+    const char* const qualities[] = { "quality=0", "quality=High", "quality=8x", "render_quality=clean" };
     for (int desk = 0; desk < 6; ++desk)
+        for (const char* quality : qualities)
     {
-        SCOPED_TRACE (desk);
+        SCOPED_TRACE (juce::String (desk) + " " + quality);
         const auto run = runRenderer ({ path ("tone.wav"), "-o", path ("out.wav"), "--desk", juce::String (desk),
-                                        "--bits", "32f", "drift=0" });
+                                        "--bits", "32f", "drift=0", quality });
         ASSERT_EQ (run.exitCode, 0) << run.output;
         const auto out = readAudio (file ("out.wav"));
         ASSERT_EQ (out.samples.getNumSamples(), n);
@@ -368,6 +373,37 @@ TEST_F (Renderer, ABatchOnSeveralJobsWritesWhatOneJobWrites)
     ASSERT_TRUE (dir.getChildFile ("out1/d.wav").loadFileAsData (inBatch));
     ASSERT_TRUE (file ("alone.wav").loadFileAsData (byItself));
     EXPECT_TRUE (inBatch == byItself);
+}
+
+// A render is offline: the offline quality applies, and at its default the
+// real-time one does.
+TEST_F (Renderer, ARenderTakesTheOfflineQuality)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 20000);
+    const struct
+    {
+        const char* name;
+        std::vector<juce::String> settings;
+    } renders[] = {
+        { "standard.wav", {} },
+        { "clean.wav", { "quality=clean" } },
+        { "offline-clean.wav", { "render_quality=Clean (8x)" } },
+        { "offline-standard.wav", { "quality=clean", "render_quality=standard" } },
+    };
+    std::map<juce::String, juce::MemoryBlock> written;
+    for (const auto& r : renders)
+    {
+        juce::StringArray args { path ("in.wav"), "-o", path (r.name), "--desk", "triton a", "drive=12",
+                                 "--seed", "31337", "--bits", "32f" };
+        for (const auto& setting : r.settings)
+            args.add (setting);
+        const auto run = runRenderer (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        ASSERT_TRUE (file (r.name).loadFileAsData (written[r.name]));
+    }
+    EXPECT_TRUE (written["offline-clean.wav"] == written["clean.wav"]);
+    EXPECT_TRUE (written["offline-standard.wav"] == written["standard.wav"]);
+    EXPECT_FALSE (written["clean.wav"] == written["standard.wav"]);
 }
 
 TEST_F (Renderer, SameSeedAndSettingsGiveTheSameBits)
