@@ -125,6 +125,7 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
             if (side[c].size() < (size_t) maxBlock)
                 side[c].resize ((size_t) maxBlock);
     preamp.reset (2.0 * sampleRate, p.quality);
+    preamp.setStagesLag (oversampler.lagAtTwice (1000.0 / sampleRate));
     channel.reset (sampleRate);
 
     outputGain.reset (sampleRate, 0.03);
@@ -185,6 +186,7 @@ void ChannelStrip::useQuality (Quality quality) noexcept
     dryPath.filters().choose (quality);
     dryPath.reset();
     preamp.restart (quality);
+    preamp.setStagesLag (oversampler.lagAtTwice (1000.0 / sampleRate));
     const int q = (int) quality;
     std::copy (paddings[q], paddings[q] + 6, deskPadding);
     latencySamples = latencies[q];

@@ -141,6 +141,16 @@ void OversamplingChain::usePlainChain (bool on) noexcept
         stage.usePlainChain (on);
 }
 
+int OversamplingChain::lagAtTwice (double frequency) const noexcept
+{
+    double frames = 0.0;
+    for (int s = 1; s < stagesInUse(); ++s)
+        frames += stages[s].delayAt (frequency / (1 << s)) / (1 << (s - 1));
+    if (smoothsCurve (chosen))
+        frames += 1.0 / factor();
+    return (int) std::lround (frames);
+}
+
 double OversamplingChain::delayAt (Quality quality, double frequency) noexcept
 {
     // Each stage's pair delays by its own phase delay at its own rate; the

@@ -68,6 +68,11 @@ public:
     double delayAt (double frequency) const noexcept { return delayAt (chosen, frequency); }
     static double delayAt (Quality quality, double frequency) noexcept;
 
+    // The stages above twice the rate, up and down (and the smoothing's half
+    // frame), as a delay in whole frames at twice the rate at `frequency` (a
+    // fraction of the host rate): 0 at the standard quality.
+    int lagAtTwice (double frequency) const noexcept;
+
 private:
     static constexpr int mostStages = 3;
     int stagesInUse() const noexcept { return (int) chosen + 1; }

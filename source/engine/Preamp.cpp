@@ -53,6 +53,9 @@ void Preamp::restart (Quality quality) noexcept
     smoothing = smoothsCurve (quality);
     lastU = lastF = lastY = restU = Pair {};
     smoothStarted = false;
+    smoothedCurve = nullptr;
+    lastLow = lastHigh = -1.0;
+    oldEmphasisLeft = 0;
     gainNow[0] = gainNow[1] = -1.0;
     glideLeft = 0;
     biasPoint[0] = biasPoint[1] = {};

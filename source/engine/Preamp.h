@@ -48,6 +48,12 @@ public:
     // neither allocates nor locks.
     void restart (Quality quality) noexcept;
 
+    // How many frames at twice the rate the finer stages hold between the
+    // emphasis and the de-emphasis. After a change of desk that many frames
+    // come back with the old desk's emphasis, and the de-emphasis undoes
+    // them as such.
+    void setStagesLag (int frames) noexcept { stagesLag = frames; }
+
     // Processes both sides in place, interleaved (frame k is frames[2k] left
     // and frames[2k + 1] right), and adds to the block's colour sums.
     void process (float* frames, int numFrames, const DeskDef& desk, const Params& p, const Tolerances& tol,
@@ -130,6 +136,14 @@ private:
     // emphasised frame, per side; restU is the input a silent frame gives.
     Pair lastU = {}, lastF = {}, lastY = {}, restU = {};
     bool smoothStarted = false;
+    const SaturationCurve* smoothedCurve = nullptr; // the curve lastF belongs to
+
+    // The emphasis the last block had, and the frames still due to come back
+    // with the one before it.
+    int stagesLag = 0;
+    int oldEmphasisLeft = 0;
+    double lastLow = -1.0, lastHigh = -1.0;
+    double oldLow = 0.0, oldHigh = 0.0;
 
     // What a block's settings cost in library calls, kept until they change.
     LastResult driveGain[2];

@@ -129,6 +129,14 @@ void Preamp::emphasise (float* frames, int numFrames, const DeskDef& desk, const
 {
     Setting& s = fineSetting;
     fineCurve = &settingFor (desk, p, tol, s);
+    if (lastLow >= 0.0 && (s.low != lastLow || s.high != lastHigh))
+    {
+        oldLow = lastLow;
+        oldHigh = lastHigh;
+        oldEmphasisLeft = stagesLag;
+    }
+    lastLow = s.low;
+    lastHigh = s.high;
 
     fineGlide = glideLeft < numFrames ? glideLeft : numFrames;
     glideEnds = fineGlide > 0 && fineGlide == glideLeft;
@@ -184,6 +192,14 @@ void Preamp::shapeWith (float* frames, int numFrames, ColourSums& colour) noexce
         lastF = curve.antiderivative (s.bias);
         lastY = Pair {};
         smoothStarted = true;
+        smoothedCurve = &curve;
+    }
+    else if (smooth && smoothedCurve != &curve)
+    {
+        // Another desk's curve: the step from the last input is taken on the
+        // new curve, whose integral there differs from the old one's.
+        lastF = curve.antiderivative (lastU);
+        smoothedCurve = &curve;
     }
     const ShapeMemory memory { lastU, lastF, lastY };
     const int pairs = numFrames / 2;
@@ -226,19 +242,24 @@ void Preamp::deEmphasise (float* frames, int numFrames) noexcept
     const Setting& s = fineSetting;
     PolePair lowOut = PolePair::load (lowPost[0], lowPost[1]);
     PolePair highOut = PolePair::load (highPost[0], highPost[1]);
-    const bool low = s.low > 0.0, high = s.high > 0.0;
+    // The frames that left before a change of desk carry the old emphasis.
+    const double oldLowUndo = oldLow / (oldLow + 1.0), oldHighUndo = oldHigh / (oldHigh + 1.0);
+    const int old = oldEmphasisLeft;
     forEachGain (numFrames,
                  [&] (int i, Pair, Pair inverseGain)
                  {
+                     const bool before = i < old;
+                     const double lowAmount = before ? oldLow : s.low, highAmount = before ? oldHigh : s.high;
                      Pair z = pairOf (frames[2 * i], frames[2 * i + 1]);
-                     if (low)
-                         z = z - s.lowUndo * lowOut.lowPass (z);
-                     if (high)
-                         z = z - s.highUndo * (z - highOut.lowPass (z));
+                     if (lowAmount > 0.0)
+                         z = z - (before ? oldLowUndo : s.lowUndo) * lowOut.lowPass (z);
+                     if (highAmount > 0.0)
+                         z = z - (before ? oldHighUndo : s.highUndo) * (z - highOut.lowPass (z));
                      z *= inverseGain;
                      frames[2 * i] = static_cast<float> (z[0]);
                      frames[2 * i + 1] = static_cast<float> (z[1]);
                  });
+    oldEmphasisLeft = old > numFrames ? old - numFrames : 0;
     lowOut.store (lowPost[0], lowPost[1]);
     highOut.store (highPost[0], highPost[1]);
     snapFilters();

@@ -5,6 +5,7 @@
 #include "ChannelStrip.h"
 #include "DeskTable.h"
 #include "LineSpectrum.h"
+#include "VectorWidth.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,8 @@ TEST (Quality, SilenceAfterSoundSettlesAtEveryChoice)
 // meter included, through a drive change and blocks of uneven lengths.
 TEST (Quality, TheFinerCurveGivesTheSameBitsInEitherVectorWidth)
 {
+    if (cs::vectorWidthInUse() != cs::VectorWidth::avx2)
+        GTEST_SKIP() << "this processor runs the two-lane form only";
     for (cs::Quality q : { cs::Quality::four, cs::Quality::eight })
         for (int d = 0; d < 6; ++d)
         {
@@ -285,4 +288,47 @@ TEST (Quality, TheFinerCurveGivesTheSameBitsInEitherVectorWidth)
             EXPECT_TRUE (wide.first == baseline.first) << cs::desk (d).name << " " << nameOf (q);
             EXPECT_TRUE (wide.second == baseline.second) << cs::desk (d).name << " " << nameOf (q);
         }
+}
+
+// A change of desk changes the curve under the smoothing and the emphasis
+// around frames still in the finer stages: wherever in the waveform the
+// change falls, the output steps as far as a desk change does at the
+// standard quality, from each desk to another.
+TEST (Quality, ADeskChangeStepsNoFurtherThanAtTheStandardQuality)
+{
+    auto largestStep = [] (cs::Quality q, int from, int to)
+    {
+        float worst = 0.0f;
+        for (int change = 0; change < 40; ++change)
+        {
+            cs::Params p;
+            p.desk = from;
+            p.quality = q;
+            p.drift = 0.0f;
+            p.crosstalk = 0.0f;
+            cs::ChannelStrip strip;
+            strip.prepare (48000.0, 64, p);
+            const int total = 16000, at = 9600 + change * 64;
+            std::vector<float> x ((size_t) total), y ((size_t) total);
+            for (int i = 0; i < total; ++i)
+                x[(size_t) i] = 0.5f * (float) std::sin (2.0 * M_PI * 80.0 * i / 48000.0);
+            for (int block = 0; block < total; block += 64)
+            {
+                p.desk = block >= at ? to : from;
+                strip.process (x.data() + block, x.data() + block, y.data() + block, nullptr,
+                               std::min (64, total - block), p);
+            }
+            for (int i = at; i < at + 200; ++i)
+                worst = std::max (worst, std::fabs (y[(size_t) i] - y[(size_t) i - 1]));
+        }
+        return worst;
+    };
+    for (int from = 0; from < 6; ++from)
+    {
+        const int to = (from + 3) % 6 == from ? (from + 1) % 6 : (from + 3) % 6;
+        const float standard = largestStep (cs::Quality::twice, from, to);
+        for (cs::Quality q : { cs::Quality::four, cs::Quality::eight })
+            EXPECT_LT (largestStep (q, from, to), 1.2f * standard + 0.002f)
+                << cs::desk (from).name << " to " << cs::desk (to).name << ", " << nameOf (q);
+    }
 }
