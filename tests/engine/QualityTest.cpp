@@ -4,7 +4,7 @@
 
 #include "ChannelStrip.h"
 #include "DeskTable.h"
-#include "LineSpectrum.h"
+#include "BinLines.h"
 #include "VectorWidth.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ const char* nameOf (cs::Quality q)
 }
 
 // A steady sum of tones on bins of `stretch` (each at its own phase) played
-// through a strip long enough to settle; the last stretch's spectrum.
+// through a strip long enough to settle; the last stretch's bins.
 std::vector<std::complex<double>> played (cs::Params p, double rate, const std::vector<int>& bins, double levelDb)
 {
     p.drift = 0.0f;
@@ -48,7 +48,7 @@ std::vector<std::complex<double>> played (cs::Params p, double rate, const std::
         const int n = std::min (512, total - at);
         strip.process (x.data() + at, x.data() + at, y.data() + at, nullptr, n, p);
     }
-    return lineSpectrum (y.data() + total - stretch, stretch);
+    return binLines (y.data() + total - stretch, stretch);
 }
 
 int binOf (double frequency, double rate)
@@ -65,15 +65,15 @@ double worstAliasDb (int desk, cs::Quality q, double rate, double frequency, dou
     p.drive = drive;
     p.quality = q;
     const int tone = binOf (frequency, rate);
-    const auto spectrum = played (p, rate, { tone }, levelDb);
+    const auto lines = played (p, rate, { tone }, levelDb);
     double worst = 0.0;
     for (int k = 1; k < stretch / 2; ++k)
     {
         const double f = k * rate / stretch;
         if (f >= 30.0 && f <= 20000.0 && k % tone != 0)
-            worst = std::max (worst, std::abs (spectrum[(size_t) k]));
+            worst = std::max (worst, std::abs (lines[(size_t) k]));
     }
-    return 20.0 * std::log10 (worst / std::abs (spectrum[(size_t) tone]) + 1e-30);
+    return 20.0 * std::log10 (worst / std::abs (lines[(size_t) tone]) + 1e-30);
 }
 } // namespace
 

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-// The spectrum of a stretch whose tones sit exactly on bins (whole cycles in
-// the stretch), so that every line is one bin and no window is needed.
-// Radix 2: the stretch's length must be a power of two.
-inline std::vector<std::complex<double>> lineSpectrum (const float* x, int n)
+// The discrete Fourier transform of a stretch whose tones sit exactly on
+// bins (whole cycles in the stretch), so that every line is one bin and no
+// window is needed. Radix 2: the stretch's length must be a power of two.
+inline std::vector<std::complex<double>> binLines (const float* x, int n)
 {
     std::vector<std::complex<double>> a (x, x + n);
     for (int i = 1, j = 0; i < n; ++i)
