@@ -44,10 +44,12 @@ void runBlocks (benchmark::State& state, const std::function<void (ConsoleProces
     setUp (processor);
     processor.prepareToPlay (48000.0, blockSize);
 
-    // Program-like input: noise at about -12 dBFS with a low sine under it.
-    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+    // Program-like input: noise at about -12 dBFS with a low sine under it;
+    // the key input, when the case turns it on, takes the same.
+    const int channels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> input (channels, blockSize), buffer (channels, blockSize);
     juce::Random random (1);
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < channels; ++c)
         for (int i = 0; i < blockSize; ++i)
             input.setSample (c, i, 0.25f * (random.nextFloat() - 0.5f) + 0.2f * std::sin (0.01f * (float) i));
     juce::MidiBuffer midi;
@@ -142,6 +144,23 @@ void heaviestAtQuality (benchmark::State& state)
                });
 }
 
+// The heaviest setting with the compressor and the gate listening to a
+// stereo key input.
+void heaviestKeyed (benchmark::State& state)
+{
+    const int desk = (int) state.range (0);
+    runBlocks (state,
+               [desk] (ConsoleProcessor& p)
+               {
+                   auto layout = p.getBusesLayout();
+                   layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+                   p.setBusesLayout (layout);
+                   heaviest (p, desk);
+                   set (p, "comp_key", 1.0f);
+                   set (p, "gate_key", 1.0f);
+               });
+}
+
 // Parallel processing: half dry, so the dry signal takes its aligning filters.
 void parallelMix (benchmark::State& state)
 {
@@ -163,6 +182,7 @@ BENCHMARK (heaviestInSmallBlocks)->Arg (64);
 BENCHMARK (deskPreset)->DenseRange (0, 5);
 BENCHMARK (heaviestSetting)->DenseRange (0, 5);
 BENCHMARK (heaviestAtQuality)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 1, 2 } });
+BENCHMARK (heaviestKeyed)->DenseRange (0, 5);
 BENCHMARK (eqKnobMovingEveryBlock)->DenseRange (0, 5);
 BENCHMARK (parallelMix);
 BENCHMARK (silence)->DenseRange (0, 5);

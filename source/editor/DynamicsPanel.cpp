@@ -14,9 +14,16 @@ DynamicsPanel::DynamicsPanel (ConsoleProcessor& processor) : proc (processor)
     fastButton.setTooltip ("Fast attack: catches peaks and transients");
     compInButton.setHelpText ("Compressor in or out");
     gateInButton.setHelpText ("Gate in or out");
+    compKeyButton.setTooltip ("The compressor listens to the key input (the host's side-chain) instead of this channel");
+    gateKeyButton.setTooltip ("The gate opens on the key input (the host's side-chain) instead of this channel");
+    listenButton.setTooltip ("Plays what the detector hears (the compressor's, or the gate's when only the gate is in), "
+                             "through the desk's detector filter, to tune the key");
     for (auto [button, id] : { std::pair<juce::Button*, const char*> { &compInButton, cs::parameterId ("comp_on") },
                                { &fastButton, cs::parameterId ("comp_fast") },
-                               { &gateInButton, cs::parameterId ("gate_on") } })
+                               { &gateInButton, cs::parameterId ("gate_on") },
+                               { &compKeyButton, cs::parameterId ("comp_key") },
+                               { &gateKeyButton, cs::parameterId ("gate_key") },
+                               { &listenButton, cs::parameterId ("key_listen") } })
         panels::titleAfterParameter (*button, proc.apvts, id);
 }
 
@@ -35,6 +42,10 @@ void DynamicsPanel::layOut (juce::Rectangle<int> area)
     gateThreshKnob.setBounds (x, gateY, quarter, 92);
     gateRangeKnob.setBounds (x + quarter, gateY, quarter, 92);
     gateInButton.setBounds (x + 2 * quarter + 10, gateY + (92 - 28) / 2, 148, 28);
+    const int keyY = bounds.getY() + 338, third = 336 / 3;
+    juce::Button* key[] = { &compKeyButton, &gateKeyButton, &listenButton };
+    for (int i = 0; i < 3; ++i)
+        key[i]->setBounds (x + i * third + 4, keyY, third - 8, 28);
 }
 
 void DynamicsPanel::restyle (const PlateStyle& style)
@@ -44,7 +55,8 @@ void DynamicsPanel::restyle (const PlateStyle& style)
     panels::setDialColour ({ &compThreshKnob, &compRatioKnob, &compReleaseKnob, &compMakeupKnob, &gateThreshKnob,
                              &gateRangeKnob },
                            t.dynamicsColour);
-    panels::setLampColour ({ &compInButton, &fastButton, &gateInButton }, t.accent);
+    panels::setLampColour ({ &compInButton, &fastButton, &gateInButton, &compKeyButton, &gateKeyButton, &listenButton },
+                           t.accent);
 
     // Switches with a few positions step a whole position per key or wheel notch.
     compRatioKnob.slider.stepped = desk.comp.ratio.steps.count > 0;
@@ -65,5 +77,7 @@ void DynamicsPanel::paint (juce::Graphics& g, const PlateStyle& style)
     panels::engravedText (g, "COMPRESSOR", { dyn.getX() + 18.0f, dyn.getY() + 44.0f, dyn.getWidth() - 36.0f, 14.0f },
                           juce::Justification::centredLeft, dim);
     panels::engravedText (g, "GATE", { dyn.getX() + 18.0f, dyn.getY() + 204.0f, dyn.getWidth() - 36.0f, 14.0f },
+                          juce::Justification::centredLeft, dim);
+    panels::engravedText (g, "KEY INPUT", { dyn.getX() + 18.0f, dyn.getY() + 320.0f, dyn.getWidth() - 36.0f, 14.0f },
                           juce::Justification::centredLeft, dim);
 }

@@ -2,7 +2,8 @@
 
 #include "Panel.h"
 
-// The compressor (threshold, ratio, release, make-up, in, fast attack) and the gate (threshold, range, in).
+// The compressor (threshold, ratio, release, make-up, in, fast attack), the gate
+// (threshold, range, in) and the key input (which detectors hear it, and listening).
 class DynamicsPanel : public Panel
 {
     ConsoleProcessor& proc;
@@ -13,7 +14,8 @@ public:
     std::vector<juce::Component*> controls() override
     {
         return { &compThreshKnob, &compRatioKnob, &compReleaseKnob, &compMakeupKnob, &compInButton,
-                 &fastButton,     &gateThreshKnob, &gateRangeKnob,  &gateInButton };
+                 &fastButton,     &gateThreshKnob, &gateRangeKnob,  &gateInButton,   &compKeyButton,
+                 &gateKeyButton,  &listenButton };
     }
     void layOut (juce::Rectangle<int> area);
     void restyle (const PlateStyle& style) override;
@@ -28,9 +30,15 @@ public:
     juce::ToggleButton compInButton { "COMP IN" };
     juce::ToggleButton fastButton { "FAST" };
     juce::ToggleButton gateInButton { "GATE IN" };
+    juce::ToggleButton compKeyButton { "COMP KEY" };
+    juce::ToggleButton gateKeyButton { "GATE KEY" };
+    juce::ToggleButton listenButton { "LISTEN" };
     ButtonAttachment compInAttachment { proc.apvts, cs::parameterId ("comp_on"), compInButton };
     ButtonAttachment fastAttachment { proc.apvts, cs::parameterId ("comp_fast"), fastButton };
     ButtonAttachment gateInAttachment { proc.apvts, cs::parameterId ("gate_on"), gateInButton };
+    ButtonAttachment compKeyAttachment { proc.apvts, cs::parameterId ("comp_key"), compKeyButton };
+    ButtonAttachment gateKeyAttachment { proc.apvts, cs::parameterId ("gate_key"), gateKeyButton };
+    ButtonAttachment listenAttachment { proc.apvts, cs::parameterId ("key_listen"), listenButton };
 
     juce::Rectangle<int> bounds;
 };

@@ -192,7 +192,8 @@ void Channel::hiss (float* left, float* right, int numSamples, double level) noe
     hissState = stateRight;
 }
 
-void Channel::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
+void Channel::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                       KeyFeed key) noexcept
 {
     if (designChanged (p))
         rebuild (p, tol);
@@ -222,12 +223,12 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     {
         Stages stages { bandwidth, p.dynFirst, crosstalkOn, p.noise, pairOf (trimLeft, trimRight), crosstalkAmount,
                         hissLevel };
-        processTogether (left, right, numSamples, p, tol, stages);
+        processTogether (left, right, numSamples, p, tol, stages, key);
     }
     else
     {
         processStageByStage (left, right, numSamples, p, tol, bandwidth, trimLeft, trimRight, crosstalkAmount,
-                             hissLevel);
+                             hissLevel, key);
     }
 
     for (int s = 0; s < 2; ++s)
@@ -252,44 +253,65 @@ inline Pair asFloats (Pair x) noexcept
 // Every stage in one pass over the samples, each rounded to a float where the
 // stage-by-stage path stores one, so both give the same bits.
 void Channel::processTogether (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
-                               const Stages& stages) noexcept
+                               const Stages& stages, KeyFeed key) noexcept
 {
     CascadePair toneCascade (tone[0], tone[1]);
     CascadePair eqCascade (eq[0], eq[1]);
     const bool eqRuns = eqCascade.sections() > 0;
     PolePair bandwidthPole = PolePair::load (bandwidthLp[0], bandwidthLp[1]);
     Dynamics::Block block;
-    const bool dynamicsRun = dynamics.begin (block, p, tol);
+    const bool dynamicsRun = dynamics.begin (block, p, tol, (bool) key);
     Dynamics::Block b = block; // a local whose address never leaves, so it stays in registers
 
+    auto run = [&]<bool keyed> (auto&& eqTick)
+    {
+        auto dynamicsStep = [&] (Pair x, int i)
+        {
+            if constexpr (keyed)
+            {
+                const Pair y = b.step<true> (x, pairOf (key.left[i], key.right[i]));
+                key.left[i] = static_cast<float> (b.heard[0]);
+                key.right[i] = static_cast<float> (b.heard[1]);
+                return y;
+            }
+            else
+            {
+                return b.step (x);
+            }
+        };
+        for (int i = 0; i < numSamples; ++i)
+        {
+            Pair x = toneCascade.tick (pairOf (left[i], right[i]));
+            if (stages.bandwidth)
+                x = bandwidthPole.lowPass (x);
+            x = asFloats (x * stages.trim);
+
+            if (stages.dynamicsFirst)
+            {
+                if (dynamicsRun)
+                    x = asFloats (dynamicsStep (x, i));
+                if (eqRuns)
+                    x = asFloats (eqTick (x));
+            }
+            else
+            {
+                if (eqRuns)
+                    x = asFloats (eqTick (x));
+                if (dynamicsRun)
+                    x = asFloats (dynamicsStep (x, i));
+            }
+
+            left[i] = static_cast<float> (x[0]);
+            right[i] = static_cast<float> (x[1]);
+        }
+    };
     eqCascade.withTick (
         [&] (auto&& eqTick)
         {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                Pair x = toneCascade.tick (pairOf (left[i], right[i]));
-                if (stages.bandwidth)
-                    x = bandwidthPole.lowPass (x);
-                x = asFloats (x * stages.trim);
-
-                if (stages.dynamicsFirst)
-                {
-                    if (dynamicsRun)
-                        x = asFloats (b.step (x));
-                    if (eqRuns)
-                        x = asFloats (eqTick (x));
-                }
-                else
-                {
-                    if (eqRuns)
-                        x = asFloats (eqTick (x));
-                    if (dynamicsRun)
-                        x = asFloats (b.step (x));
-                }
-
-                left[i] = static_cast<float> (x[0]);
-                right[i] = static_cast<float> (x[1]);
-            }
+            if (key)
+                run.template operator()<true> (eqTick);
+            else
+                run.template operator()<false> (eqTick);
         });
 
     if (dynamicsRun)
@@ -306,7 +328,7 @@ void Channel::processTogether (float* left, float* right, int numSamples, const 
 
 void Channel::processStageByStage (float* left, float* right, int numSamples, const Params& p,
                                    const Tolerances& tol, bool bandwidth, double trimLeft, double trimRight,
-                                   double crosstalkAmount, double hissLevel) noexcept
+                                   double crosstalkAmount, double hissLevel, KeyFeed key) noexcept
 {
     if (right != nullptr && CascadePair::sameShape (tone[0], tone[1]))
     {
@@ -333,13 +355,13 @@ void Channel::processStageByStage (float* left, float* right, int numSamples, co
 
     if (p.dynFirst)
     {
-        dynamics.process (left, right, numSamples, p, tol);
+        dynamics.process (left, right, numSamples, p, tol, key);
         runEq();
     }
     else
     {
         runEq();
-        dynamics.process (left, right, numSamples, p, tol);
+        dynamics.process (left, right, numSamples, p, tol, key);
     }
 
     if (right != nullptr && p.crosstalk > 0.001f)

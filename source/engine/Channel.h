@@ -24,8 +24,10 @@ public:
     void reset (double sampleRate);
 
     // In place. With right == nullptr only the left side is processed and
-    // there is no crosstalk.
-    void process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept;
+    // there is no crosstalk. A key feed reaches the dynamics, which write
+    // what their detector hears back over it.
+    void process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                  KeyFeed key = {}) noexcept;
 
     Dynamics dynamics;
 
@@ -57,11 +59,11 @@ private:
         double crosstalkGain, hissLevel;
     };
     void processTogether (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
-                          const Stages& stages) noexcept;
+                          const Stages& stages, KeyFeed key) noexcept;
     // Stage by stage: for one side, or while sections fade in or out.
     void processStageByStage (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
                               bool bandwidth, double trimLeft, double trimRight, double crosstalkAmount,
-                              double hissLevel) noexcept;
+                              double hissLevel, KeyFeed key) noexcept;
     void toneStage (float* samples, int numSamples, int side, bool bandwidth, double trim) noexcept;
     void toneStage (float* left, float* right, int numSamples, bool bandwidth, Pair trim) noexcept;
     void crosstalk (float* left, float* right, int numSamples, double gain) noexcept;

@@ -120,7 +120,7 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     oversampler.choose (p.quality);
     dryPath.filters().choose (p.quality);
     dryPath.reset();
-    for (auto* side : { dry, work })
+    for (auto* side : { dry, work, key })
         for (int c = 0; c < 2; ++c)
             if (side[c].size() < (size_t) maxBlock)
                 side[c].resize ((size_t) maxBlock);
@@ -132,6 +132,10 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     compareAmount.reset (sampleRate, 0.02);
     mixAmount.reset (sampleRate, 0.03);
     matchGain.reset (sampleRate, 0.3);
+    listenAmount.reset (sampleRate, 0.02);
+    listenAmount.jump (p.keyListen ? 1.0f : 0.0f);
+    keyDelay.reset();
+    keyWasHeard = false;
     outputLevel = {};
     colourFallOver = {};
     outputGain.jump (outputTarget (p));
@@ -205,7 +209,8 @@ bool ChannelStrip::everyMemoryAtRest() const noexcept
 {
     return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
            && dryPad.atRest() && ! outputGain.moving() && ! compareAmount.moving() && ! mixAmount.moving()
-           && ! matchGain.moving() && gainMatch.atRest() && colourSmoothDb == colourBlockDb;
+           && ! matchGain.moving() && gainMatch.atRest() && colourSmoothDb == colourBlockDb && ! keyWasHeard
+           && listenAmount.value() == 0.0f && ! listenAmount.moving();
 }
 
 // A silent block after a whole block at rest with the same settings: that
@@ -218,6 +223,9 @@ bool ChannelStrip::answerSilence (const float* inLeft, const float* inRight, flo
     if (inLeft != nullptr && ! (allZero (inLeft, n) && (inRight == inLeft || allZero (inRight, n))))
         return false;
     if (! (p == lastSettings))
+        return false;
+    // A key may sound while the channel is silent.
+    if (p.keyHeard())
         return false;
 
     for (float* out : { outLeft, outRight })
@@ -316,6 +324,53 @@ void ChannelStrip::matchCompareOutput (int n) noexcept
     }
 }
 
+KeyFeed ChannelStrip::takeKey (const float* keyLeft, const float* keyRight, int n, const Params& p) noexcept
+{
+    const bool wanted = p.keyHeard() || listenAmount.value() > 0.0f || listenAmount.moving();
+    if (! wanted)
+    {
+        // A key taken up again starts from silence, not from what it last held.
+        if (keyWasHeard)
+            keyDelay.reset();
+        keyWasHeard = false;
+        return {};
+    }
+    keyWasHeard = true;
+    for (int c = 0; c < 2; ++c)
+    {
+        float* k = key[c].data();
+        const float* from = c == 0 || keyRight == nullptr ? keyLeft : keyRight;
+        if (from == nullptr)
+        {
+            std::fill (k, k + n, 0.0f);
+        }
+        else
+        {
+            std::memcpy (k, from, sizeof (float) * (size_t) n);
+            peakOfSafeCopy (k, n);
+        }
+    }
+    // The main signal reaches the dynamics after the oversampling and the desk's fixed filters.
+    keyDelay.setDelay (latencySamples - deskPadding[p.desk]);
+    keyDelay.process (key[0].data(), key[1].data(), n);
+    return { key[0].data(), key[1].data() };
+}
+
+// Listening fades the output over to what the detector hears.
+void ChannelStrip::listen (int n) noexcept
+{
+    if (listenAmount.value() == 0.0f && ! listenAmount.moving())
+        return;
+    float* w[2] = { work[0].data(), work[1].data() };
+    const float* h[2] = { key[0].data(), key[1].data() };
+    for (int i = 0; i < n; ++i)
+    {
+        const float a = listenAmount.next();
+        for (int c = 0; c < 2; ++c)
+            w[c][i] += (h[c][i] - w[c][i]) * a;
+    }
+}
+
 float ChannelStrip::writeOutput (float* outLeft, float* outRight, int n) const noexcept
 {
     const float* w[2] = { work[0].data(), work[1].data() };
@@ -333,7 +388,7 @@ float ChannelStrip::writeOutput (float* outLeft, float* outRight, int n) const n
 }
 
 void ChannelStrip::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-                            const Params& p) noexcept
+                            const Params& p, const float* keyLeft, const float* keyRight) noexcept
 {
     NoDenormals noDenormals;
     if (n <= 0 || answerSilence (inLeft, inRight, outLeft, outRight, n, p))
@@ -341,7 +396,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
 
     // Only a host that breaks its announced block size makes us allocate here.
     if ((size_t) n > work[0].size())
-        for (auto* side : { dry, work })
+        for (auto* side : { dry, work, key })
             for (int c = 0; c < 2; ++c)
                 side[c].resize ((size_t) n);
     if (n > oversampler.capacityFrames())
@@ -386,7 +441,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     colourBlockDb = colour.db();
     oversampler.downFromTwice (n, w[0], w[1]);
 
-    channel.process (w[0], w[1], n, p, tolerances);
+    channel.process (w[0], w[1], n, p, tolerances, takeKey (keyLeft, keyRight, n, p));
     wetPad.setDelay (deskPadding[p.desk]);
     wetPad.process (w[0], w[1], n);
 
@@ -404,6 +459,9 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
 
     const float g = matchGain.value();
     meterValues.matchDb = ! p.gainMatch ? 0.0f : g > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (g)) : -100.0f;
+
+    listenAmount.setTarget (p.keyListen ? 1.0f : 0.0f);
+    listen (n);
 
     const float outputPeak = writeOutput (outLeft, outRight, n);
     meterValues.outputDb = levelDb (outputPeak);

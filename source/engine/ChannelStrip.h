@@ -61,8 +61,10 @@ public:
     // silent); the outputs may be the inputs. With outRight == nullptr outLeft
     // takes the mean of the two sides, and with both nullptr nothing is
     // written. Allocates only when n is larger than prepare() was told.
+    // keyLeft and keyRight are the key input's sides (the same side for a
+    // mono key; nullptr for none, which the detectors hear as silence).
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-                  const Params& p) noexcept;
+                  const Params& p, const float* keyLeft = nullptr, const float* keyRight = nullptr) noexcept;
 
     // What the last block left.
     const StripMeters& meters() const noexcept { return meterValues; }
@@ -88,6 +90,8 @@ private:
     void matchCompareOutput (int n) noexcept;
     float outputTarget (const Params& p) noexcept;
     float writeOutput (float* outLeft, float* outRight, int n) const noexcept;
+    KeyFeed takeKey (const float* keyLeft, const float* keyRight, int n, const Params& p) noexcept;
+    void listen (int n) noexcept;
 
     double sampleRate = 48000.0;
     int latencySamples = 0;
@@ -107,6 +111,13 @@ private:
     // and Compare sum and switch in phase with the processed signal.
     DryPath dryPath;
     std::vector<float> dry[2], work[2];
+    // The key input, made safe and delayed as the main signal is on its way
+    // to the dynamics, so that a keyed gate opens on the key's first sample;
+    // afterwards it holds what the detector heard, for listening.
+    std::vector<float> key[2];
+    SampleDelay keyDelay;
+    bool keyWasHeard = false;
+    Ramp<RampShape::linear> listenAmount;
     Preamp preamp;
     Channel channel;
     Tolerances tolerances;

@@ -89,7 +89,7 @@ void Dynamics::restFor (int numSamples) noexcept
     envelopes.grAverage = average < 1.0e-9 ? 0.0 : average;
 }
 
-bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
+bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol, bool keyed) noexcept
 {
     // Both off: the samples pass untouched, so only what a sample would reset is reset.
     // Switched out, the compressor applies no make-up: switched in again, it
@@ -102,10 +102,16 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
 
     b.gateOn = p.gateOn;
     b.compOn = p.compOn;
-    if (! p.gateOn && ! p.compOn)
+    if (! p.gateOn && ! p.compOn && ! keyed)
         return false;
 
     const CompSpec& d = desk (p.desk).comp;
+    // The key is not in a feedback desk's loop, so keyed it listens ahead of the gain.
+    const bool feedback = d.feedback && ! (keyed && p.compKey);
+    b.keyFed = keyed;
+    b.gateKeyed = keyed && p.gateKey;
+    b.compKeyed = keyed && p.compKey;
+    b.listenToGate = ! p.compOn && (p.gateOn || p.gateKey);
     const double fs = sampleRate;
 
     const Timing& timed = timingFor (p);
@@ -129,7 +135,7 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     // The static curve in the arrangement step() takes it: the slope above
     // the knee, and the knee's parabola as a scale on the square of how far
     // into the knee the level is.
-    const GainComputer curve = GainComputer::of (d, timed.ratio);
+    const GainComputer curve = GainComputer::of (d, timed.ratio, feedback);
     b.grScale = curve.slope;
     b.halfKnee = curve.kneeDb / 2.0;
     b.kneeScale = curve.kneeDb > 0.0 ? curve.slope / (2.0 * curve.kneeDb) : 0.0;
@@ -153,7 +159,7 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     b.gateFloor = gateFloorGain (-p.gateRange, gainOfKnob);
 
     b.exact = exactFunctions;
-    b.feedback = d.feedback;
+    b.feedback = feedback;
     b.rms = d.rmsDetector;
     b.saturation = d.saturation;
     b.e = envelopes;
@@ -165,7 +171,7 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol) noexcept
     b.makeupStep = makeupStep;
     b.makeupTarget = makeupTarget;
     b.makeup = p.compOn ? makeupNow : 1.0;
-    b.detectorScale = d.feedback && d.rmsDetector ? std::sqrt (b.rmsRest) : 1.0;
+    b.detectorScale = feedback && d.rmsDetector ? std::sqrt (b.rmsRest) : 1.0;
     b.feedbackScale = 0.5 / larger (b.makeup, 1e-9) * b.detectorScale;
     // The level the last sample left carries the scale of the desk and rate
     // it was made with; another desk or rate hears it in its own.
@@ -192,6 +198,11 @@ void Dynamics::end (const Block& b, int numSamples) noexcept
 {
     if (! b.gateOn && ! b.compOn)
     {
+        if (b.keyFed) // listening ran the detector's high-pass
+        {
+            sidechainLp[0] = b.sidechainLeft;
+            sidechainLp[1] = b.sidechainRight;
+        }
         passedUntouched (numSamples);
         return;
     }
@@ -239,9 +250,10 @@ void Dynamics::end (const Block& b, int numSamples) noexcept
     gateMaxDb = b.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (b.gateLowest + 1e-9))) : 0.0f;
 }
 
-void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept
+void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                        KeyFeed key) noexcept
 {
-    if (! p.gateOn && ! p.compOn)
+    if (! p.gateOn && ! p.compOn && ! key)
     {
         // Both off: nothing to set up for the samples, which pass untouched.
         makeupNow = makeupTarget = 1.0;
@@ -251,18 +263,35 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     }
 
     Block block;
-    if (begin (block, p, tol))
+    if (begin (block, p, tol, (bool) key))
     {
         // A local copy stays in registers; the stores to the samples could
         // otherwise be stores to it, as far as the compiler can tell.
         Block b = block;
-        for (int i = 0; i < numSamples; ++i)
+        if (key)
         {
-            const double l = left[i];
-            const Pair y = b.step (pairOf (l, right != nullptr ? (double) right[i] : l));
-            left[i] = static_cast<float> (y[0]);
-            if (right != nullptr)
-                right[i] = static_cast<float> (y[1]);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double l = left[i];
+                const Pair y = b.step<true> (pairOf (l, right != nullptr ? (double) right[i] : l),
+                                             pairOf (key.left[i], key.right[i]));
+                left[i] = static_cast<float> (y[0]);
+                if (right != nullptr)
+                    right[i] = static_cast<float> (y[1]);
+                key.left[i] = static_cast<float> (b.heard[0]);
+                key.right[i] = static_cast<float> (b.heard[1]);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double l = left[i];
+                const Pair y = b.step (pairOf (l, right != nullptr ? (double) right[i] : l));
+                left[i] = static_cast<float> (y[0]);
+                if (right != nullptr)
+                    right[i] = static_cast<float> (y[1]);
+            }
         }
         block = b;
     }

@@ -15,6 +15,17 @@
 namespace cs
 {
 
+// The key input as the detectors take it, both sides always given (a mono
+// key twice). When a block is given one, what the detector hears is written
+// back over it, for listening.
+struct KeyFeed
+{
+    float* left = nullptr;
+    float* right = nullptr;
+
+    explicit operator bool() const noexcept { return left != nullptr; }
+};
+
 // The channel's gate and compressor, stereo-linked. The gate is the same on
 // every desk; the compressor takes its character from the desk's record.
 class Dynamics
@@ -26,7 +37,9 @@ public:
     // In place. With right == nullptr the left side feeds both detector inputs
     // and only left is written. Afterwards grMaxDb and gateMaxDb hold the
     // block's largest gain reduction and gate attenuation.
-    void process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol) noexcept;
+    // With a key feed the sections whose key switch is on detect from it.
+    void process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                  KeyFeed key = {}) noexcept;
 
     float grMaxDb = 0.0f;
     float gateMaxDb = 0.0f;
@@ -47,11 +60,14 @@ public:
     // begin() fills a Block (false: both are off and the samples pass
     // untouched), Block::step() takes each sample pair, end() keeps what the
     // block left. Keep the Block a local of the loop, so its envelopes stay
-    // in registers.
+    // in registers. step<true> also takes the key and leaves in `heard` what
+    // the detector that is listened to hears.
     struct Block
     {
         bool gateOn = false, compOn = false, feedback = false, rms = false, sidechainHpf = false,
              autoRelease = false, exact = false;
+        bool keyFed = false, gateKeyed = false, compKeyed = false, listenToGate = false;
+        Pair heard {};
         double cRelease = 0.0, cA = 0.0, attackRest = 0.0, cRms = 0.0, rmsRest = 0.0, cAvg = 0.0, cEnv = 0.0,
                cOpen = 0.0, cClose = 0.0, fs = 0.0;
         int32_t holdLength = 0;
@@ -65,9 +81,12 @@ public:
         double makeupNow = 1.0, makeupStep = 0.0, makeupTarget = 1.0;
         int32_t makeupLeft = 0;
 
-        Pair step (Pair x) noexcept;
+        template <bool keyed>
+        Pair step (Pair x, Pair key) noexcept;
+        __attribute__ ((always_inline)) Pair step (Pair x) noexcept { return step<false> (x, x); }
     };
-    bool begin (Block& block, const Params& p, const Tolerances& tol) noexcept;
+    // With `keyed`, a block runs (for listening) even with both sections off.
+    bool begin (Block& block, const Params& p, const Tolerances& tol, bool keyed = false) noexcept;
     void end (const Block& block, int numSamples) noexcept;
 
     // True when, with the settings of the last block, a silent block would
@@ -141,15 +160,19 @@ inline double smaller (double a, double b) noexcept
 } // namespace dynamics
 
 // One sample pair; the feedback detector hears the output with the make-up taken out.
-inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexcept
+template <bool keyed>
+inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x, Pair key) noexcept
 {
     using dynamics::larger;
     using dynamics::smaller;
     double l = x[0], r = x[1];
+    if constexpr (keyed)
+        heard = gateKeyed ? key : x;
 
     if (gateOn)
     {
-        const double peak = larger (std::fabs (l), std::fabs (r));
+        const Pair source = keyed && gateKeyed ? key : x;
+        const double peak = larger (std::fabs (source[0]), std::fabs (source[1]));
         e.gateEnv = peak > e.gateEnv ? peak : peak + (e.gateEnv - peak) * cEnv;
 
         double target;
@@ -195,7 +218,18 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexc
         }
 
         double level;
-        if (feedback)
+        if constexpr (keyed)
+        {
+            // A keyed feedback desk is wired feed-forward (feedback is off then).
+            Pair source = compKeyed ? key : pairOf (l, r);
+            if (sidechainHpf && ! feedback)
+                source = pairOf (source[0] - sidechainLeft.lowPass (source[0]),
+                                 source[1] - sidechainRight.lowPass (source[1]));
+            if (! listenToGate)
+                heard = source;
+            level = feedback ? e.feedbackLevel : larger (std::fabs (source[0]), std::fabs (source[1]));
+        }
+        else if (feedback)
             level = e.feedbackLevel; // a sum of magnitudes, never negative
         else if (sidechainHpf)
             level = larger (std::fabs (l - sidechainLeft.lowPass (l)), std::fabs (r - sidechainRight.lowPass (r)));
@@ -324,6 +358,18 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x) noexc
     {
         e.grState = 0.0;
         e.feedbackLevel = 0.0;
+        if constexpr (keyed)
+        {
+            // Listening with the compressor out: what it would hear.
+            if (! listenToGate)
+            {
+                Pair source = compKeyed ? key : pairOf (l, r);
+                if (sidechainHpf)
+                    source = pairOf (source[0] - sidechainLeft.lowPass (source[0]),
+                                     source[1] - sidechainRight.lowPass (source[1]));
+                heard = source;
+            }
+        }
     }
     return pairOf (l, r);
 }

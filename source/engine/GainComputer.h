@@ -22,8 +22,15 @@ struct GainComputer
 
     static GainComputer of (const CompSpec& compressor, double ratio) noexcept
     {
+        return of (compressor, ratio, compressor.feedback);
+    }
+
+    // The curve as the detector is wired: a feedback desk listening to a key
+    // input hears it ahead of the gain, as a feed-forward design does.
+    static GainComputer of (const CompSpec& compressor, double ratio, bool feedback) noexcept
+    {
         const double share = 1.0 - 1.0 / ratio;
-        return { compressor.feedback ? share / (1.0 - 0.7 * share) : share, compressor.kneeDb };
+        return { feedback ? share / (1.0 - 0.7 * share) : share, compressor.kneeDb };
     }
 
     bool belowKnee (double overDb) const noexcept { return 2.0 * overDb < -kneeDb; }

@@ -141,6 +141,12 @@ inline constexpr ParameterRow parameterTable[] = {
       [] (Params& p, float v) { p.quality = qualityFromValue (v); }, qualityNames, 3, false },
     { "render_quality", "Offline Quality", ParameterKind::choice, 0, 3, 1, 0, "", ValueText::none, 0,
       [] (Params& p, float v) { p.renderQuality = (int32_t) (v + 0.5f); }, renderQualityNames, 4, false },
+    { "comp_key", "Comp Key Input", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.compKey = v > 0.5f; } },
+    { "gate_key", "Gate Key Input", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.gateKey = v > 0.5f; } },
+    { "key_listen", "Detector Listen", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.keyListen = v > 0.5f; } },
 };
 
 inline constexpr int numParameters = (int) std::size (parameterTable);

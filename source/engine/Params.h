@@ -52,6 +52,12 @@ struct Params : FilterSettings
     bool polarity = false;  // the whole strip's output turned over
     Quality quality = Quality::twice; // how finely the preamp works
     int32_t renderQuality = 0;        // offline: 0 as in real time, else a quality + 1
+    bool compKey = false;   // the compressor's detector hears the key input
+    bool gateKey = false;   // the gate's detector hears the key input
+    bool keyListen = false; // the output plays what the detector hears
+
+    // Whether anything in the block reads the key input.
+    bool keyHeard() const noexcept { return compKey || gateKey || keyListen; }
 
     bool operator== (const Params&) const = default;
 };

@@ -37,7 +37,7 @@ cs::StripMeters ConsoleProcessor::meters() const noexcept
 void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const int n = buffer.getNumSamples();
-    const int nIn = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int nIn = juce::jmin (getMainBusNumInputChannels(), buffer.getNumChannels());
     const int nOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     if (n == 0 || nIn == 0)
         return;
@@ -53,8 +53,22 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     float* outLeft = nOut >= 1 ? buffer.getWritePointer (0) : nullptr;
     float* outRight = nOut >= 2 ? buffer.getWritePointer (1) : nullptr;
 
+    // The key bus, when the host has it on; otherwise the detectors hear silence.
+    const float* keyLeft = nullptr;
+    const float* keyRight = nullptr;
+    if (const auto* key = getBus (true, 1); ! silentInput && key != nullptr && key->isEnabled())
+    {
+        const int first = key->getChannelIndexInProcessBlockBuffer (0);
+        const int count = key->getNumberOfChannels();
+        if (count > 0 && first >= nIn && first + count <= buffer.getNumChannels())
+        {
+            keyLeft = buffer.getReadPointer (first);
+            keyRight = buffer.getReadPointer (first + juce::jmin (1, count - 1));
+        }
+    }
+
     strip.skipSilence (skipSilence.load (std::memory_order_relaxed));
-    strip.process (inLeft, inRight, outLeft, outRight, n, p);
+    strip.process (inLeft, inRight, outLeft, outRight, n, p, keyLeft, keyRight);
     for (int c = 2; c < nOut; ++c)
         buffer.clear (c, 0, n);
     showMeters (strip.meters());

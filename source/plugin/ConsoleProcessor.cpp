@@ -35,7 +35,9 @@ juce::ValueTree withEachNameOnce (const juce::ValueTree& tree)
 ConsoleProcessor::ConsoleProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                // Optional, so a host that offers no side-chain sees today's layouts.
+                                .withInput ("Key", juce::AudioChannelSet::stereo(), false)),
       apvts (*this, nullptr, stateType, createLayout()),
       bank (apvts, presets::factoryPresets()),
       raw (findRawValues (apvts))
@@ -110,6 +112,12 @@ bool ConsoleProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
     if (out != juce::AudioChannelSet::stereo() && out != juce::AudioChannelSet::mono())
         return false;
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto key = layouts.getChannelSet (true, 1);
+        if (! key.isDisabled() && key != juce::AudioChannelSet::mono() && key != juce::AudioChannelSet::stereo())
+            return false;
+    }
     if (in == out)
         return true;
     return in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo();

@@ -131,6 +131,11 @@ std::string mend (const std::string& dspTtl)
         // An empty IRI is not a homepage or a mailbox: leave them out.
         if (contains (line, "foaf:homepage <>") || contains (line, "foaf:mbox <>"))
             continue;
+        // The framework reads every audio input it declares, so a host may not
+        // leave the key's ports unconnected: an unconnected port would be read
+        // through a null pointer. Connected to silence, the key is simply quiet.
+        if (contains (line, "lv2:portProperty lv2:connectionOptional"))
+            continue;
         out += line;
         out += '\n';
     }

@@ -22,24 +22,24 @@ bool isSameFile (const juce::File& a, const juce::File& b)
 
 namespace
 {
-std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juce::String& error)
+std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juce::String& error, const juce::String& role = "input")
 {
     const auto name = "'" + input.getFullPathName() + "'";
     if (input.isDirectory())
     {
-        error = "input " + name + " is a folder, not an audio file";
+        error = role + " " + name + " is a folder, not an audio file";
         return nullptr;
     }
     if (! input.existsAsFile())
     {
-        error = "input " + name + " does not exist";
+        error = role + " " + name + " does not exist";
         return nullptr;
     }
 
     juce::FileInputStream probe (input);
     if (probe.failedToOpen())
     {
-        error = "cannot open input " + name + ": " + probe.getStatus().getErrorMessage();
+        error = "cannot open " + role + " " + name + ": " + probe.getStatus().getErrorMessage();
         return nullptr;
     }
 
@@ -48,7 +48,7 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juc
     const auto check = checkInput (input);
     if (check.problem.isNotEmpty())
     {
-        error = "input " + name + " " + check.problem;
+        error = role + " " + name + " " + check.problem;
         return nullptr;
     }
     std::unique_ptr<juce::AudioFormatReader> reader;
@@ -63,18 +63,18 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juc
         reader.reset (juce::FlacAudioFormat().createReaderFor (stream.release(), true));
     if (reader == nullptr)
     {
-        error = "cannot read input " + name + ": not a WAV, AIFF or FLAC audio file";
+        error = "cannot read " + role + " " + name + ": not a WAV, AIFF or FLAC audio file";
         return nullptr;
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = "input " + name + " has " + juce::String (reader->numChannels)
+        error = role + " " + name + " has " + juce::String (reader->numChannels)
                 + " channels; only mono and stereo files can be processed";
         return nullptr;
     }
     if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
     {
-        error = "input " + name + " has an unusable sample rate (" + juce::String (reader->sampleRate) + " Hz)";
+        error = role + " " + name + " has an unusable sample rate (" + juce::String (reader->sampleRate) + " Hz)";
         return nullptr;
     }
     return reader;
@@ -162,11 +162,32 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
         return false;
     }
 
+    // The key, when given, goes to the processor's second input, as a host's side-chain does.
+    std::unique_ptr<juce::AudioFormatReader> keyReader;
+    if (options.key != juce::File())
+    {
+        keyReader = openInput (options.key, error, "key");
+        if (keyReader == nullptr)
+            return false;
+        if (keyReader->sampleRate != reader->sampleRate)
+        {
+            error = "the key '" + options.key.getFullPathName() + "' is at " + juce::String (keyReader->sampleRate)
+                    + " Hz but the input " + inName + " at " + juce::String (reader->sampleRate)
+                    + " Hz; resample one to match";
+            return false;
+        }
+        report.key = options.key;
+    }
+    const int keyChannels = keyReader != nullptr ? (int) keyReader->numChannels : 0;
+
     const auto inSet = inChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     const auto outSet = options.mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (inSet);
     layout.outputBuses.add (outSet);
+    for (int bus = 1; bus < processor.getBusCount (true); ++bus)
+        layout.inputBuses.add (bus == 1 && keyChannels > 0 ? juce::AudioChannelSet::canonicalChannelSet (keyChannels)
+                                                           : juce::AudioChannelSet::disabled());
     if (! processor.setBusesLayout (layout))
     {
         error = "the plug-in refused the channel layout for " + inName;
@@ -174,7 +195,7 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     }
 
     const int outChannels = outSet.size();
-    const int bufferChannels = juce::jmax (inChannels, outChannels);
+    const int bufferChannels = juce::jmax (inChannels + keyChannels, outChannels);
     const int blockSize = options.blockSize;
     const double sampleRate = reader->sampleRate;
     // A file is rendered offline: the offline quality applies, as in a host's export.
@@ -246,6 +267,15 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
         if (fromFile > 0 && ! reader->read (buffer.getArrayOfWritePointers(), inChannels, pos, fromFile))
         {
             error = "cannot read input " + inName + " at sample " + juce::String (pos);
+            return false;
+        }
+        // A shorter key is followed by silence; a longer one is cut at the input's end.
+        const juce::int64 keyLength = keyReader != nullptr ? juce::jmin (keyReader->lengthInSamples, total) : 0;
+        const int fromKey = (int) juce::jlimit<juce::int64> (0, n, keyLength - pos);
+        if (fromKey > 0
+            && ! keyReader->read (buffer.getArrayOfWritePointers() + inChannels, keyChannels, pos, fromKey))
+        {
+            error = "cannot read the key '" + options.key.getFullPathName() + "' at sample " + juce::String (pos);
             return false;
         }
         if (fromFile > 0)

@@ -11,6 +11,7 @@
 struct RenderReport
 {
     juce::File input, output;
+    juce::File key; // the key input, when one was given
     double seconds = 0.0;
     double sampleRate = 0.0;
     float inputPeakDb = -100.0f, outputPeakDb = -100.0f;

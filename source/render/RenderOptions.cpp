@@ -116,9 +116,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             if (! value (name == "--preset" ? options.preset : options.desk))
                 return std::nullopt;
         }
-        else if (name == "--state" || name == "--save-state" || name == "--snapshot" || name == "--plot")
+        else if (name == "--state" || name == "--save-state" || name == "--snapshot" || name == "--plot"
+                 || name == "--key")
         {
-            if (! fileValue (name == "--state" ? options.stateIn
+            if (! fileValue (name == "--key"     ? options.key
+                             : name == "--state" ? options.stateIn
                              : name == "--save-state" ? options.stateOut
                              : name == "--snapshot"   ? options.snapshot
                                                       : options.plot))
@@ -274,6 +276,13 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.inputs.push_back (fromCommandLine (p));
     }
 
+    if (options.key != juce::File() && options.inputs.size() != 1)
+    {
+        error = options.inputs.empty() ? juce::String ("--key needs an input to render")
+                                       : "--key is one key for one input, but " + juce::String ((int) options.inputs.size())
+                                             + " inputs were given";
+        return std::nullopt;
+    }
     if (options.inputs.empty())
     {
         if (options.stateOut != juce::File() || options.snapshot != juce::File() || options.plot != juce::File())
@@ -357,6 +366,10 @@ juce::String renderUsage()
            "                      written clipped, with a warning that counts the clipped samples;\n"
            "                      --bits 32f (WAV) keeps them\n"
            "  --mono              process a mono file as mono in, mono out (default: mono in, stereo out)\n"
+           "  --key FILE          the key input (side-chain) for one input: mono or stereo, at the\n"
+           "                      input's rate; heard with comp_key=on or gate_key=on (key_listen=on\n"
+           "                      plays what the detector hears). A shorter key is followed by\n"
+           "                      silence, a longer one is cut\n"
            "  --block N           samples per processing block (default 512)\n"
            "  --jobs N, -j N      files rendered at once (default: one per core); the output\n"
            "                      and the report lines are the same for any N, in input order\n"

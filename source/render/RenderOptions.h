@@ -25,6 +25,7 @@ struct RenderOptions
     juce::String bits;   // "16", "24" or "32f"; empty: the input's depth (24 for FLAC)
     juce::String desk;   // a desk name or index; empty for none
     juce::String preset; // a preset name or index; empty for none
+    juce::File key;      // --key: what the detectors may listen to, for the one input
     juce::File stateIn;  // a saved state block to start from
     juce::File stateOut; // where to save the resulting state
     juce::File snapshot; // where to save a picture of the editor

@@ -29,6 +29,8 @@ juce::String reportLine (const RenderReport& r)
          << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.maxGateDb, 1) << " dB, colour max "
          << juce::String (r.colourDb, 1) << " dB, match " << (r.matchDb >= 0.0f ? "+" : "")
          << juce::String (r.matchDb, 1) << " dB, seed " << r.seed;
+    if (r.key != juce::File())
+        line << ", key " << r.key.getFileName();
     return line;
 }
 
@@ -49,6 +51,8 @@ juce::String reportJson (const RenderReport& r)
     o->setProperty ("match_db", hundredths (r.matchDb));
     o->setProperty ("seed", (int) r.seed);
     o->setProperty ("clipped_samples", r.clippedSamples);
+    if (r.key != juce::File())
+        o->setProperty ("key", r.key.getFullPathName());
     return juce::JSON::toString (juce::var (o), true);
 }
 

@@ -66,11 +66,18 @@ const char* parameterNames[] = { "Desk", "Drive", "Vuvezed Hiss", "High-Pass", "
                                  "Gate In", "Gate Threshold", "Gate Range", "Drift", "Crosstalk", "Mix", "Output",
                                  "Gain Match", "Compare (Dry)" };
 
+// A host hands a buffer with a channel for every input and output it has
+// enabled, the key input's too.
+int channelsOf (const juce::AudioPluginInstance& p)
+{
+    return juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+}
+
 // A plug-in tells its host about parameter changes it made itself (a program,
 // a restored state) from its audio callback and the message loop: run both.
 void settle (juce::AudioPluginInstance& p)
 {
-    juce::AudioBuffer<float> buffer (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
+    juce::AudioBuffer<float> buffer (channelsOf (p), 256);
     juce::MidiBuffer midi;
     for (int i = 0; i < 4; ++i)
     {
@@ -108,7 +115,7 @@ juce::AudioProcessorParameter* byName (juce::AudioPluginInstance& p, const juce:
 // subnormal, or above +60 dBFS.
 bool processCleanly (juce::AudioPluginInstance& p, int blockSize, int blocks, juce::Random& random, bool moveParameters)
 {
-    juce::AudioBuffer<float> buffer (juce::jmax (2, p.getTotalNumOutputChannels()), blockSize);
+    juce::AudioBuffer<float> buffer (channelsOf (p), blockSize);
     juce::MidiBuffer midi;
     for (int b = 0; b < blocks; ++b)
     {
@@ -148,8 +155,13 @@ TEST_P (Hosted, IdentifiesItselfLikeAnEffect)
     EXPECT_FALSE (p->producesMidi());
     EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
     p->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (p->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (p->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (p->getTotalNumOutputChannels(), 2);
+    // The key input is offered as a second input (LV2's ports are fixed, so it is always there).
+    ASSERT_EQ (p->getBusCount (true), 2);
+    EXPECT_EQ (p->getBus (true, 1)->getName(), "Key");
+    if (GetParam() == Format::lv2)
+        EXPECT_EQ (p->getBus (true, 1)->getNumberOfChannels(), 2);
     p->releaseResources();
 
     // Stereo, mono, and mono in with stereo out; nothing else. (An LV2
@@ -159,22 +171,82 @@ TEST_P (Hosted, IdentifiesItselfLikeAnEffect)
         using Set = juce::AudioChannelSet;
         const struct
         {
-            Set in, out;
+            Set in, out, key;
             bool accepted;
         } layouts[] = {
-            { Set::stereo(), Set::stereo(), true },   { Set::mono(), Set::mono(), true },
-            { Set::mono(), Set::stereo(), true },     { Set::stereo(), Set::mono(), false },
-            { Set::create5point1(), Set::create5point1(), false }, { Set::stereo(), Set::quadraphonic(), false },
+            { Set::stereo(), Set::stereo(), Set::disabled(), true },
+            { Set::mono(), Set::mono(), Set::disabled(), true },
+            { Set::mono(), Set::stereo(), Set::disabled(), true },
+            { Set::stereo(), Set::stereo(), Set::stereo(), true },
+            { Set::stereo(), Set::stereo(), Set::mono(), true },
+            { Set::mono(), Set::stereo(), Set::stereo(), true },
+            { Set::stereo(), Set::mono(), Set::disabled(), false },
+            { Set::stereo(), Set::stereo(), Set::create5point1(), false },
+            { Set::create5point1(), Set::create5point1(), Set::disabled(), false },
+            { Set::stereo(), Set::quadraphonic(), Set::disabled(), false },
         };
         for (const auto& l : layouts)
         {
             juce::AudioProcessor::BusesLayout layout;
             layout.inputBuses.add (l.in);
+            layout.inputBuses.add (l.key);
             layout.outputBuses.add (l.out);
             EXPECT_EQ (p->checkBusesLayoutSupported (layout), l.accepted)
-                << l.in.getDescription() << " to " << l.out.getDescription();
+                << l.in.getDescription() << " and " << l.key.getDescription() << " to " << l.out.getDescription();
         }
     }
+}
+
+// Audio sent to the key input opens a keyed gate on a steady tone; with the
+// key silent the gate stays shut.
+TEST_P (Hosted, TheKeyInputOpensAKeyedGate)
+{
+    auto p = load (GetParam());
+    ASSERT_NE (p, nullptr);
+    if (GetParam() == Format::vst3)
+    {
+        auto layout = p->getBusesLayout();
+        layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+        ASSERT_TRUE (p->setBusesLayout (layout));
+    }
+    ASSERT_EQ (p->getTotalNumInputChannels(), 4);
+    byName (*p, "Drift")->setValue (0.0f);
+    byName (*p, "Crosstalk")->setValue (0.0f);
+    byName (*p, "Gate In")->setValue (1.0f);
+    byName (*p, "Gate Key Input")->setValue (1.0f);
+    byName (*p, "Gate Threshold")->setValue (50.0f / 70.0f); // -30 dB
+    byName (*p, "Gate Range")->setValue (1.0f);               // 60 dB
+    p->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (channelsOf (*p), 512);
+    juce::MidiBuffer midi;
+    auto levelWith = [&] (float keyLevel)
+    {
+        double sum = 0.0;
+        // Two seconds: a gate 60 dB deep, open as it starts, takes most of one to close.
+        for (int pos = 0; pos < 96000; pos += 512)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                const float tone = 0.1f * (float) std::sin (2.0 * M_PI * 440.0 * (pos + i) / 48000.0);
+                const float key = keyLevel * (float) std::sin (2.0 * M_PI * 2000.0 * (pos + i) / 48000.0);
+                buffer.setSample (0, i, tone);
+                buffer.setSample (1, i, tone);
+                buffer.setSample (2, i, key);
+                buffer.setSample (3, i, key);
+            }
+            p->processBlock (buffer, midi);
+            if (pos >= 48000)
+                for (int i = 0; i < 512; ++i)
+                    sum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+        }
+        return 10.0 * std::log10 (sum / 48128.0 + 1e-30);
+    };
+    const double shut = levelWith (0.0f);
+    const double open = levelWith (0.5f);
+    EXPECT_LT (shut, -70.0);
+    EXPECT_NEAR (open, -23.0, 1.0); // the tone's own level
+    p->releaseResources();
 }
 
 // What both hosts are told the latency is, and the delay a 1 kHz tone
@@ -196,7 +268,7 @@ TEST (HostedBoth, ReportTheSameLatencyAndItIsTheDelayOfATone)
             byName (*p, "Crosstalk")->setValue (0.0f);
             byName (*p, "Quality")->setValue (quality);
             p->prepareToPlay (rate, 512);
-            juce::AudioBuffer<float> buffer (2, 512);
+            juce::AudioBuffer<float> buffer (channelsOf (*p), 512);
             juce::MidiBuffer midi;
             // An LV2 plug-in hears of its parameters in its first blocks, and
             // tells the quality's latency from its timer; a VST3 plug-in
@@ -601,7 +673,7 @@ TEST_P (Hosted, EditorOpensAndClosesTwentyTimesWhileAudioRuns)
     std::atomic<int> blocks { 0 }, badSamples { 0 };
     std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (2, 512);
+        juce::AudioBuffer<float> buffer (channelsOf (*p), 512);
         juce::MidiBuffer midi;
         juce::Random random (11);
         while (running.load())
@@ -730,7 +802,7 @@ TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
     ASSERT_TRUE (testDisplay->click (1174 + 120, 74 + 16));
 
     // An LV2 host hears of the plug-in's own parameter changes through its audio callback.
-    juce::AudioBuffer<float> buffer (2, 64);
+    juce::AudioBuffer<float> buffer (channelsOf (*b), 64);
     juce::MidiBuffer midi;
     // How soon is the editor tests' business (one timer tick); a limit on
     // the clock here failed by chance when the machine was busy.
@@ -783,7 +855,7 @@ TEST_P (Hosted, AProgramChosenInTheHostShowsInTheHostsOwnParameters)
     // What the plug-in now holds, as an instance that loads its state reads it.
     // (The LV2 plug-in tells its host of changes from its audio callback, so
     // it runs a block first.)
-    juce::AudioBuffer<float> buffer (2, 64);
+    juce::AudioBuffer<float> buffer (channelsOf (*p), 64);
     juce::MidiBuffer midi;
     p->processBlock (buffer, midi);
     juce::MemoryBlock state;

@@ -95,3 +95,24 @@ TEST (Lv2Description, SettingsNoHostMayAutomateSaySo)
     EXPECT_EQ (count (mended, "notAutomatic"), 2u) << mended;
     EXPECT_EQ (lv2description::mend (mended), mended) << "mending twice changes nothing more";
 }
+
+// The framework's plug-in reads every audio input it declares, so the key's
+// ports, which it writes as optional, become ports a host must connect; the
+// rest of each port stays as written.
+TEST (Lv2Description, TheKeysPortsAreOnesAHostMustConnect)
+{
+    const std::string port = "\t\ta lv2:InputPort , lv2:AudioPort ;\n"
+                             "\t\tlv2:index 5 ;\n"
+                             "\t\tlv2:symbol \"audio_in_3\" ;\n"
+                             "\t\tlv2:name \"Audio In 3\" ;\n"
+                             "\t\tpg:group plug:input_group_2 ;\n";
+    const std::string text = "<http://tamsel.dev/plugins/vuvezed>\n"
+                             "\tlv2:port [\n"
+                             + port + "\t\tlv2:portProperty lv2:connectionOptional ;\n"
+                             "\t\tlv2:designation <http://lv2plug.in/ns/ext/port-groups#left> ;\n\t] .\n";
+    const auto mended = lv2description::mend (text);
+    EXPECT_EQ (mended.find ("connectionOptional"), std::string::npos) << mended;
+    EXPECT_NE (mended.find (port + "\t\tlv2:designation <http://lv2plug.in/ns/ext/port-groups#left> ;\n"),
+               std::string::npos)
+        << mended;
+}

@@ -61,10 +61,14 @@ const Expected expected[] = {
     // Settings of how finely to work: set by hand, never automated.
     { "quality", "Quality", choice, 0, 2, 1, 0, "", false },
     { "render_quality", "Offline Quality", choice, 0, 3, 1, 0, "", false },
+    // The key input's switches.
+    { "comp_key", "Comp Key Input", toggle, 0, 1, 1, 0, "" },
+    { "gate_key", "Gate Key Input", toggle, 0, 1, 1, 0, "" },
+    { "key_listen", "Detector Listen", toggle, 0, 1, 1, 0, "" },
 };
 } // namespace
 
-TEST (ParameterLayout, HostSeesThirtySevenParametersInOrder)
+TEST (ParameterLayout, HostSeesFortyParametersInOrder)
 {
     ConsoleProcessor processor;
     const auto& params = processor.getParameters();
@@ -151,5 +155,5 @@ TEST (ParameterLayout, EqInIsTheOnlySwitchThatStartsOn)
             EXPECT_EQ (b->get(), b->getParameterID() == "eq_on") << b->getParameterID();
         }
     }
-    EXPECT_EQ (switches, 11);
+    EXPECT_EQ (switches, 14);
 }

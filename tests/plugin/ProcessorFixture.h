@@ -33,11 +33,15 @@ inline void plainChannel (ConsoleProcessor& processor, int desk)
     setParam (processor, "crosstalk", 0.0f);
 }
 
+// A layout as a host asks for it: the main input and output, and the key
+// input (off unless given).
 inline juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in,
-                                                     const juce::AudioChannelSet& out)
+                                                     const juce::AudioChannelSet& out,
+                                                     const juce::AudioChannelSet& key = juce::AudioChannelSet::disabled())
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (in);
+    layout.inputBuses.add (key);
     layout.outputBuses.add (out);
     return layout;
 }

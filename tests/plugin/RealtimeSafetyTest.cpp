@@ -141,3 +141,33 @@ TEST (RealtimeSafety, RepreparingAtASmallerSizeKeepsTheLargerBuffers)
     EXPECT_EQ (whileProcessing (processor, { 256, 128, 1024 }).allocations, 0);
     EXPECT_GT (whileProcessing (processor, { 4096 }).allocations, 0) << "past every earlier size it grows";
 }
+
+// The key input on and off, listened to and not, with a key bus the host
+// has enabled: every block inside the counted callbacks.
+TEST (RealtimeSafety, TheKeyInputNeitherAllocatesNorLocks)
+{
+    using Set = juce::AudioChannelSet;
+    ConsoleProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout (makeLayout (Set::stereo(), Set::stereo(), Set::stereo())));
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (4, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (9);
+    setParam (processor, "comp_on", 1.0f);
+    setParam (processor, "gate_on", 1.0f);
+    for (int block = 0; block < 48; ++block)
+    {
+        setParam (processor, "comp_key", (float) (block % 2));
+        setParam (processor, "gate_key", (float) ((block / 2) % 2));
+        setParam (processor, "key_listen", (float) ((block / 4) % 2));
+        setParam (processor, "desk", (float) ((block / 8) % 6));
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, random.nextFloat() - 0.5f);
+        realtime::start();
+        processor.processBlock (buffer, midi);
+        const auto counts = realtime::stop();
+        EXPECT_EQ (counts.allocations, 0) << "block " << block;
+        EXPECT_EQ (counts.locks, 0) << "block " << block;
+    }
+}

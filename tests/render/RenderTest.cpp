@@ -490,7 +490,8 @@ TEST_F (Renderer, ListsAndPicturesNeedNoAudio)
     run = runRenderer ({ "--list-params", "--desk", "autopro 550" });
     EXPECT_EQ (run.exitCode, 0);
     const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
-    EXPECT_EQ (lines.size(), 38) << run.output; // a heading and 37 parameters
+    EXPECT_EQ (lines.size(), 41) << run.output; // a heading and 40 parameters
+    EXPECT_TRUE (run.output.contains ("comp_key")) << run.output;
     EXPECT_TRUE (lines[0].contains ("AutoPro 550"));
     EXPECT_TRUE (run.output.contains ("lmf_q")) << run.output;
     EXPECT_TRUE (lines[14].contains ("Auto")) << lines[14]; // the LMF width on that desk

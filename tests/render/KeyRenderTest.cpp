@@ -1,0 +1,116 @@
+// The renderer's --key: a keyed gate opened by a file of bursts, and the
+// key's own mistakes refused in one line.
+
+#include "RenderFixture.h"
+
+namespace
+{
+void writeBuffer (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& b, double rate)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+        file.createOutputStream().release(), rate, (unsigned) b.getNumChannels(), 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+}
+
+constexpr double rate = 48000.0;
+// Long enough for a gate 60 dB deep, open as it starts, to close before the burst.
+constexpr int length = 124800;
+constexpr int onset = 57600;
+} // namespace
+
+TEST_F (Renderer, AKeyFileOpensAKeyedGateOnlyAroundItsBursts)
+{
+    // The main input: a steady -20 dBFS tone; the key: a short burst (mono),
+    // ending long before the input does.
+    juce::AudioBuffer<float> main (2, length), key (1, 70000);
+    key.clear();
+    for (int i = 0; i < length; ++i)
+        main.setSample (0, i, 0.1f * (float) std::sin (2.0 * M_PI * 440.0 * i / rate));
+    main.copyFrom (1, 0, main, 0, 0, length);
+    for (int i = onset; i < onset + 480; ++i)
+        key.setSample (0, i, 0.5f * (float) std::sin (2.0 * M_PI * 2000.0 * (i - onset) / rate));
+    writeBuffer (wav, file ("main.wav"), main, rate);
+    writeBuffer (wav, file ("key.wav"), key, rate);
+
+    const juce::StringArray common { "--seed", "7", "drift=0", "crosstalk=0", "gate_on=on", "gate_thresh=-30",
+                                     "gate_range=60", "--bits", "32f" };
+    auto args = juce::StringArray { path ("main.wav"), "-o", path ("keyed.wav"), "--key", path ("key.wav"),
+                                    "gate_key=on" };
+    args.addArray (common);
+    const auto keyed = runRenderer (args);
+    ASSERT_EQ (keyed.exitCode, 0) << keyed.output;
+    EXPECT_TRUE (keyed.output.contains ("key key.wav")) << keyed.output;
+
+    args = { path ("main.wav"), "-o", path ("open.wav") };
+    args.addArray (common);
+    args.add ("gate_on=off");
+    ASSERT_EQ (runRenderer (args).exitCode, 0);
+
+    const auto out = readAudio (file ("keyed.wav"));
+    const auto ref = readAudio (file ("open.wav"));
+    ASSERT_EQ (out.samples.getNumSamples(), length);
+    auto gainAt = [&] (int i)
+    {
+        for (int j = i; j < i + 40; ++j)
+            if (std::fabs (ref.samples.getSample (0, j)) > 0.03f)
+                return std::fabs (out.samples.getSample (0, j) / ref.samples.getSample (0, j));
+        return -1.0f;
+    };
+    // The output lines up with the input, so the gate opens at the key's onset, within a millisecond.
+    EXPECT_LT (gainAt (onset - 96), 0.002f);
+    EXPECT_GT (gainAt (onset + 48), 0.5f);
+    EXPECT_GT (gainAt (onset + 1400), 0.99f);
+    // After the key file's end, silence: the gate is shut again.
+    EXPECT_LT (gainAt (length - 2000), 0.002f);
+
+    // A key longer than the input is cut: the output keeps the input's length.
+    juce::AudioBuffer<float> longKey (2, 2 * length);
+    longKey.clear();
+    writeBuffer (wav, file ("long-key.wav"), longKey, rate);
+    args = { path ("main.wav"), "-o", path ("long.wav"), "--key", path ("long-key.wav"), "gate_key=on" };
+    args.addArray (common);
+    ASSERT_EQ (runRenderer (args).exitCode, 0);
+    EXPECT_EQ (readAudio (file ("long.wav")).samples.getNumSamples(), length);
+
+    // The key switch off: the same render as with no key file at all.
+    args = { path ("main.wav"), "-o", path ("unkeyed.wav"), "--key", path ("key.wav") };
+    args.addArray (common);
+    ASSERT_EQ (runRenderer (args).exitCode, 0);
+    args = { path ("main.wav"), "-o", path ("nokey.wav") };
+    args.addArray (common);
+    ASSERT_EQ (runRenderer (args).exitCode, 0);
+    juce::MemoryBlock unkeyed, nokey;
+    ASSERT_TRUE (file ("unkeyed.wav").loadFileAsData (unkeyed));
+    ASSERT_TRUE (file ("nokey.wav").loadFileAsData (nokey));
+    EXPECT_TRUE (unkeyed == nokey);
+}
+
+TEST_F (Renderer, AKeyThatDoesNotFitIsRefusedInOneLine)
+{
+    writeTone (wav, file ("main.wav"), 2, 48000.0, 24, 4800);
+    writeTone (wav, file ("other.wav"), 2, 48000.0, 24, 4800);
+    writeTone (wav, file ("key44.wav"), 1, 44100.0, 24, 4410);
+    writeTone (wav, file ("key.wav"), 2, 48000.0, 24, 4800);
+    const struct
+    {
+        juce::StringArray args;
+        const char* says;
+    } cases[] = {
+        { { path ("main.wav"), "-o", path ("out.wav"), "--key", path ("key44.wav") }, "Hz but the input" },
+        { { path ("main.wav"), "-o", path ("out.wav"), "--key", path ("missing.wav") }, "key '" },
+        { { path ("main.wav"), path ("other.wav"), "--out-dir", path ("dir"), "--key", path ("key.wav") },
+          "one key for one input" },
+        { { "--key", path ("key.wav"), "--save-state", path ("state.bin") }, "--key needs an input" },
+        { { path ("main.wav"), "-o", path ("out.wav"), "--key" }, "--key needs a value" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer (c.args);
+        EXPECT_NE (run.exitCode, 0) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << run.output;
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+}
