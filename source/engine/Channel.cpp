@@ -217,13 +217,14 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     // A feedback compressor's chain from sample to sample leaves the processor
     // idle for most of each sample, so the other stages run alongside it; on
     // their own, stage by stage keeps more in registers and is quicker.
-    const bool together = p.compOn && d.comp.feedback && right != nullptr
+    // With a key the stages run one by one: the dynamics' own loop takes it.
+    const bool together = p.compOn && d.comp.feedback && ! key && right != nullptr
                           && CascadePair::sameShape (tone[0], tone[1]) && CascadePair::sameShape (eq[0], eq[1]);
     if (together)
     {
         Stages stages { bandwidth, p.dynFirst, crosstalkOn, p.noise, pairOf (trimLeft, trimRight), crosstalkAmount,
                         hissLevel };
-        processTogether (left, right, numSamples, p, tol, stages, key);
+        processTogether (left, right, numSamples, p, tol, stages);
     }
     else
     {
@@ -253,65 +254,44 @@ inline Pair asFloats (Pair x) noexcept
 // Every stage in one pass over the samples, each rounded to a float where the
 // stage-by-stage path stores one, so both give the same bits.
 void Channel::processTogether (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
-                               const Stages& stages, KeyFeed key) noexcept
+                               const Stages& stages) noexcept
 {
     CascadePair toneCascade (tone[0], tone[1]);
     CascadePair eqCascade (eq[0], eq[1]);
     const bool eqRuns = eqCascade.sections() > 0;
     PolePair bandwidthPole = PolePair::load (bandwidthLp[0], bandwidthLp[1]);
     Dynamics::Block block;
-    const bool dynamicsRun = dynamics.begin (block, p, tol, (bool) key);
+    const bool dynamicsRun = dynamics.begin (block, p, tol);
     Dynamics::Block b = block; // a local whose address never leaves, so it stays in registers
 
-    auto run = [&]<bool keyed> (auto&& eqTick)
-    {
-        auto dynamicsStep = [&] (Pair x, int i)
-        {
-            if constexpr (keyed)
-            {
-                const Pair y = b.step<true> (x, pairOf (key.left[i], key.right[i]));
-                key.left[i] = static_cast<float> (b.heard[0]);
-                key.right[i] = static_cast<float> (b.heard[1]);
-                return y;
-            }
-            else
-            {
-                return b.step (x);
-            }
-        };
-        for (int i = 0; i < numSamples; ++i)
-        {
-            Pair x = toneCascade.tick (pairOf (left[i], right[i]));
-            if (stages.bandwidth)
-                x = bandwidthPole.lowPass (x);
-            x = asFloats (x * stages.trim);
-
-            if (stages.dynamicsFirst)
-            {
-                if (dynamicsRun)
-                    x = asFloats (dynamicsStep (x, i));
-                if (eqRuns)
-                    x = asFloats (eqTick (x));
-            }
-            else
-            {
-                if (eqRuns)
-                    x = asFloats (eqTick (x));
-                if (dynamicsRun)
-                    x = asFloats (dynamicsStep (x, i));
-            }
-
-            left[i] = static_cast<float> (x[0]);
-            right[i] = static_cast<float> (x[1]);
-        }
-    };
     eqCascade.withTick (
         [&] (auto&& eqTick)
         {
-            if (key)
-                run.template operator()<true> (eqTick);
-            else
-                run.template operator()<false> (eqTick);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                Pair x = toneCascade.tick (pairOf (left[i], right[i]));
+                if (stages.bandwidth)
+                    x = bandwidthPole.lowPass (x);
+                x = asFloats (x * stages.trim);
+
+                if (stages.dynamicsFirst)
+                {
+                    if (dynamicsRun)
+                        x = asFloats (b.step (x));
+                    if (eqRuns)
+                        x = asFloats (eqTick (x));
+                }
+                else
+                {
+                    if (eqRuns)
+                        x = asFloats (eqTick (x));
+                    if (dynamicsRun)
+                        x = asFloats (b.step (x));
+                }
+
+                left[i] = static_cast<float> (x[0]);
+                right[i] = static_cast<float> (x[1]);
+            }
         });
 
     if (dynamicsRun)

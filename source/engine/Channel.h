@@ -59,7 +59,7 @@ private:
         double crosstalkGain, hissLevel;
     };
     void processTogether (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
-                          const Stages& stages, KeyFeed key) noexcept;
+                          const Stages& stages) noexcept;
     // Stage by stage: for one side, or while sections fade in or out.
     void processStageByStage (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
                               bool bandwidth, double trimLeft, double trimRight, double crosstalkAmount,

@@ -82,7 +82,7 @@ public:
         int32_t makeupLeft = 0;
 
         template <bool keyed>
-        Pair step (Pair x, Pair key) noexcept;
+        __attribute__ ((always_inline)) Pair step (Pair x, Pair key) noexcept;
         __attribute__ ((always_inline)) Pair step (Pair x) noexcept { return step<false> (x, x); }
     };
     // With `keyed`, a block runs (for listening) even with both sections off.
