@@ -126,8 +126,9 @@ std::string mend (const std::string& dspTtl)
     }
 
     std::string out;
-    for (const auto& line : lines)
+    for (size_t i = 0; i < lines.size(); ++i)
     {
+        const auto& line = lines[i];
         // An empty IRI is not a homepage or a mailbox: leave them out.
         if (contains (line, "foaf:homepage <>") || contains (line, "foaf:mbox <>"))
             continue;
@@ -138,6 +139,12 @@ std::string mend (const std::string& dspTtl)
             continue;
         out += line;
         out += '\n';
+        // A port of an input group after the main one is the key: marked as a
+        // side-chain, a host feeds it from another track, not from this one.
+        const std::string group = "pg:group plug:input_group_";
+        if (const auto at = line.find (group); at != std::string::npos && std::atoi (line.c_str() + at + group.size()) >= 2
+            && ! (i + 1 < lines.size() && contains (lines[i + 1], "lv2:isSideChain")))
+            out += "\t\tlv2:portProperty lv2:isSideChain ;\n";
     }
     return out;
 }

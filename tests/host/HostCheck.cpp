@@ -243,6 +243,31 @@ TEST_P (Hosted, TheKeyInputOpensAKeyedGate)
         return 10.0 * std::log10 (sum / 48128.0 + 1e-30);
     };
     const double shut = levelWith (0.0f);
+
+    // A burst on the key from frame 3000 of the next block run: the gate opens
+    // where the burst's start comes out (the reported latency later), within a millisecond.
+    const int keyOnset = 3000, latency = p->getLatencySamples();
+    int opened = -1;
+    for (int pos = 0; pos < 8192 && opened < 0; pos += 512)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const float tone = 0.1f * (float) std::sin (2.0 * M_PI * 440.0 * (pos + i) / 48000.0);
+            const int k = pos + i - keyOnset;
+            const float key = k >= 0 ? 0.5f * (float) std::sin (2.0 * M_PI * 2000.0 * k / 48000.0) : 0.0f;
+            buffer.setSample (0, i, tone);
+            buffer.setSample (1, i, tone);
+            buffer.setSample (2, i, key);
+            buffer.setSample (3, i, key);
+        }
+        p->processBlock (buffer, midi);
+        for (int i = 0; i < 512 && opened < 0; ++i)
+            if (std::fabs (buffer.getSample (0, i)) > 0.005f)
+                opened = pos + i;
+    }
+    EXPECT_GE (opened, keyOnset + latency);
+    EXPECT_LE (opened, keyOnset + latency + 48);
+
     const double open = levelWith (0.5f);
     EXPECT_LT (shut, -70.0);
     EXPECT_NEAR (open, -23.0, 1.0); // the tone's own level

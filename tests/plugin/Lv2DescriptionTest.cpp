@@ -97,8 +97,8 @@ TEST (Lv2Description, SettingsNoHostMayAutomateSaySo)
 }
 
 // The framework's plug-in reads every audio input it declares, so the key's
-// ports, which it writes as optional, become ports a host must connect; the
-// rest of each port stays as written.
+// ports, which it writes as optional, become ports a host must connect, and
+// side-chain ports, so a host feeds them from another track.
 TEST (Lv2Description, TheKeysPortsAreOnesAHostMustConnect)
 {
     const std::string port = "\t\ta lv2:InputPort , lv2:AudioPort ;\n"
@@ -112,7 +112,14 @@ TEST (Lv2Description, TheKeysPortsAreOnesAHostMustConnect)
                              "\t\tlv2:designation <http://lv2plug.in/ns/ext/port-groups#left> ;\n\t] .\n";
     const auto mended = lv2description::mend (text);
     EXPECT_EQ (mended.find ("connectionOptional"), std::string::npos) << mended;
-    EXPECT_NE (mended.find (port + "\t\tlv2:designation <http://lv2plug.in/ns/ext/port-groups#left> ;\n"),
+    EXPECT_NE (mended.find (port + "\t\tlv2:portProperty lv2:isSideChain ;\n"
+                                   "\t\tlv2:designation <http://lv2plug.in/ns/ext/port-groups#left> ;\n"),
                std::string::npos)
         << mended;
+    EXPECT_EQ (lv2description::mend (mended), mended) << "mending twice changes nothing more";
+
+    // The main input's ports are no side-chain.
+    std::string mainPort = text;
+    mainPort.replace (mainPort.find ("input_group_2"), 13, "input_group_1");
+    EXPECT_EQ (lv2description::mend (mainPort).find ("isSideChain"), std::string::npos);
 }
