@@ -43,9 +43,12 @@ ConsoleProcessor::ConsoleProcessor()
       raw (findRawValues (apvts))
 {
     // A preset keeps the listening switches, the polarity the microphones were
-    // lined up with and how finely this machine is to work.
-    bank.ignored = { cs::parameterId ("compare"), cs::parameterId ("gain_match"), cs::parameterId ("polarity"),
-                     cs::parameterId ("quality"), cs::parameterId ("render_quality") };
+    // lined up with, how finely this machine is to work and what the track's
+    // key input was routed for.
+    bank.ignored = { cs::parameterId ("compare"),    cs::parameterId ("gain_match"), cs::parameterId ("polarity"),
+                     cs::parameterId ("quality"),    cs::parameterId ("render_quality"),
+                     cs::parameterId ("comp_key"),   cs::parameterId ("gate_key"),
+                     cs::parameterId ("key_listen") };
 
     network->instances.fetch_add (1);
     // A broadcast made before this instance existed is not for it.

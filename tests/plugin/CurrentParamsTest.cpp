@@ -59,7 +59,8 @@ TEST (CurrentParams, EveryFieldComesFromItsParameter)
         { "comp_thresh", -20 }, { "comp_ratio", 0.6f },   { "comp_release", 0.7f }, { "comp_makeup", 5 },
         { "comp_fast", 1 },     { "gate_on", 1 },         { "gate_thresh", -60 }, { "gate_range", 30 },
         { "drift", 20 },        { "crosstalk", 40 },      { "mix", 60 },          { "output", -7.5f },
-        { "gain_match", 1 },    { "compare", 1 },         { "polarity", 1 },
+        { "gain_match", 1 },    { "compare", 1 },         { "polarity", 1 },      { "comp_key", 1 },
+        { "gate_key", 1 },      { "key_listen", 1 },
     };
     for (const auto& s : settings)
         setParam (processor, s.id, s.value);
@@ -94,6 +95,7 @@ TEST (CurrentParams, EveryFieldComesFromItsParameter)
     EXPECT_FLOAT_EQ (p.mix, 0.6f);
     EXPECT_FLOAT_EQ (p.output, -7.5f);
     EXPECT_TRUE (p.gainMatch && p.compare && p.polarity);
+    EXPECT_TRUE (p.compKey && p.gateKey && p.keyListen);
     EXPECT_EQ (p.seed, (uint32_t) processor.seed());
 }
 

@@ -133,3 +133,24 @@ TEST (KeyBus, AKeyIsNeverReadAsTheTrack)
                 ASSERT_EQ (withKey.getSample (c, i), without.getSample (c, i)) << "channel " << c << " at " << pos + i;
     }
 }
+
+// The key switches say how the track was routed: a preset leaves them as
+// they are and is not edited by them; the song keeps them.
+TEST (KeyBus, TheSwitchesAreKeptWithTheSongAndLeftAloneByPresets)
+{
+    ConsoleProcessor processor;
+    const char* switches[] = { "comp_key", "gate_key", "key_listen" };
+    for (const char* id : switches)
+        setParam (processor, id, 1.0f);
+    processor.bank.load (7);
+    for (const char* id : switches)
+        EXPECT_EQ (processor.apvts.getRawParameterValue (id)->load(), 1.0f) << id;
+    EXPECT_FALSE (processor.bank.isEdited());
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    ConsoleProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    for (const char* id : switches)
+        EXPECT_EQ (restored.apvts.getRawParameterValue (id)->load(), 1.0f) << id;
+}
