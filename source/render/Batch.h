@@ -11,7 +11,7 @@ struct BatchResult
 {
     bool ok = false;
     juce::String line;    // the report, as printed
-    juce::String warning; // one line naming the file, for a file written with a flaw (clipped); may be empty
+    juce::String warning; // a line naming the file for each flaw (clipped, a key not heard); may be empty
     juce::String error;   // one line naming the file
 };
 

@@ -45,6 +45,8 @@ juce::String fileClash (const RenderOptions& options)
         inputs.push_back ({ input, "an input" });
     if (options.stateIn != juce::File())
         inputs.push_back ({ options.stateIn, "the state read by --state" });
+    if (options.key != juce::File())
+        inputs.push_back ({ options.key, "the key read by --key" });
 
     if (options.renders())
         for (const auto& input : options.inputs)

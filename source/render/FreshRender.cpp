@@ -24,10 +24,18 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     RenderReport report;
     result.ok = renderFile (processor, options, input, outputFor (options, input), report, result.error, measure, progress,
                             cancel);
+    // A key that no switch listens to changes nothing: say so rather than report it used.
+    const bool keyUnheard = report.key != juce::File() && ! processor.currentParams().keyHeard();
+    if (keyUnheard)
+        report.key = juce::File();
     if (result.ok)
     {
         result.line = options.json ? reportJson (report) : reportLine (report);
         result.warning = clippingWarning (report);
+        if (keyUnheard)
+            result.warning << (result.warning.isEmpty() ? "" : "\nvuvezed-render: ") << "warning: the key '"
+                           << options.key.getFullPathName()
+                           << "' was not heard: give comp_key=on or gate_key=on (key_listen=on plays it)";
     }
     return result;
 }

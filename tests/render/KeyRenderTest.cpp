@@ -3,6 +3,8 @@
 
 #include "RenderFixture.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 void writeBuffer (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& b, double rate)
@@ -65,14 +67,21 @@ TEST_F (Renderer, AKeyFileOpensAKeyedGateOnlyAroundItsBursts)
     // After the key file's end, silence: the gate is shut again.
     EXPECT_LT (gainAt (length - 2000), 0.002f);
 
-    // A key longer than the input is cut: the output keeps the input's length.
-    juce::AudioBuffer<float> longKey (2, 2 * length);
+    // A key longer than the input is cut at the input's end: the same key with
+    // a loud stretch after that end renders bit for bit as the key alone.
+    juce::AudioBuffer<float> longKey (1, 2 * length);
     longKey.clear();
+    longKey.copyFrom (0, 0, key, 0, 0, key.getNumSamples());
+    for (int i = length; i < 2 * length; ++i)
+        longKey.setSample (0, i, 0.5f * (float) std::sin (2.0 * M_PI * 2000.0 * i / rate));
     writeBuffer (wav, file ("long-key.wav"), longKey, rate);
     args = { path ("main.wav"), "-o", path ("long.wav"), "--key", path ("long-key.wav"), "gate_key=on" };
     args.addArray (common);
     ASSERT_EQ (runRenderer (args).exitCode, 0);
-    EXPECT_EQ (readAudio (file ("long.wav")).samples.getNumSamples(), length);
+    juce::MemoryBlock fromLong, fromKey;
+    ASSERT_TRUE (file ("long.wav").loadFileAsData (fromLong));
+    ASSERT_TRUE (file ("keyed.wav").loadFileAsData (fromKey));
+    EXPECT_TRUE (fromLong == fromKey);
 
     // The key switch off: the same render as with no key file at all.
     args = { path ("main.wav"), "-o", path ("unkeyed.wav"), "--key", path ("key.wav") };
@@ -89,6 +98,7 @@ TEST_F (Renderer, AKeyFileOpensAKeyedGateOnlyAroundItsBursts)
 
 TEST_F (Renderer, AKeyThatDoesNotFitIsRefusedInOneLine)
 {
+    ASSERT_EQ (mkfifo (path ("pipe.wav").toRawUTF8(), 0600), 0);
     writeTone (wav, file ("main.wav"), 2, 48000.0, 24, 4800);
     writeTone (wav, file ("other.wav"), 2, 48000.0, 24, 4800);
     writeTone (wav, file ("key44.wav"), 1, 44100.0, 24, 4410);
@@ -104,6 +114,9 @@ TEST_F (Renderer, AKeyThatDoesNotFitIsRefusedInOneLine)
           "one key for one input" },
         { { "--key", path ("key.wav"), "--save-state", path ("state.bin") }, "--key needs an input" },
         { { path ("main.wav"), "-o", path ("out.wav"), "--key" }, "--key needs a value" },
+        // A pipe would block the read for ever.
+        { { path ("main.wav"), "-o", path ("out.wav"), "--key", path ("pipe.wav") },
+          "pipe.wav' is a pipe (FIFO), not a file that can be read" },
     };
     for (const auto& c : cases)
     {
@@ -112,5 +125,51 @@ TEST_F (Renderer, AKeyThatDoesNotFitIsRefusedInOneLine)
         EXPECT_TRUE (run.output.contains (c.says)) << run.output;
         EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << run.output;
         EXPECT_FALSE (file ("out.wav").exists());
+    }
+}
+
+// The key is read, never written: no output of the run may replace it.
+TEST_F (Renderer, NothingTheRunWritesReplacesTheKey)
+{
+    writeTone (wav, file ("main.wav"), 2, 48000.0, 24, 4800);
+    writeTone (wav, file ("key.wav"), 1, 48000.0, 24, 4800);
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file ("key.wav").loadFileAsData (before));
+    const juce::StringArray cases[] = {
+        { path ("main.wav"), "-o", path ("key.wav"), "--key", path ("key.wav"), "gate_key=on" },
+        { path ("main.wav"), "-o", path ("out.wav"), "--key", path ("key.wav"), "--save-state", path ("key.wav") },
+        { path ("main.wav"), "-o", path ("out.wav"), "--key", path ("key.wav"), "--plot", dir.getFullPathName() + "/./key.wav" },
+    };
+    for (const auto& args : cases)
+    {
+        const auto run = runRenderer (args);
+        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("is the key read by --key and would be overwritten by")) << run.output;
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file ("key.wav").loadFileAsData (after));
+        EXPECT_TRUE (after == before);
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+}
+
+// A key no switch listens to changes nothing, and the run says so instead of
+// reporting it used.
+TEST_F (Renderer, AKeyNothingListensToIsReportedUnheard)
+{
+    writeTone (wav, file ("main.wav"), 2, 48000.0, 24, 4800);
+    writeTone (wav, file ("trigger.wav"), 1, 48000.0, 24, 4800);
+    const struct
+    {
+        const char* setting;
+        bool heard;
+    } cases[] = { { "gate_key=on", true }, { "comp_key=on", true }, { "key_listen=on", true }, { "gate_on=on", false } };
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer ({ path ("main.wav"), "-o", path ("out.wav"), "--key", path ("trigger.wav"), c.setting });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.output.contains ("key trigger.wav"), c.heard) << c.setting << "\n" << run.output;
+        EXPECT_EQ (run.output.contains ("trigger.wav' was not heard: give comp_key=on or gate_key=on"), ! c.heard)
+            << c.setting << "\n" << run.output;
+        file ("out.wav").deleteFile();
     }
 }
