@@ -16,8 +16,9 @@ DynamicsPanel::DynamicsPanel (ConsoleProcessor& processor) : proc (processor)
     gateInButton.setHelpText ("Gate in or out");
     compKeyButton.setTooltip ("The compressor listens to the key input (the host's side-chain) instead of this channel");
     gateKeyButton.setTooltip ("The gate opens on the key input (the host's side-chain) instead of this channel");
-    listenButton.setTooltip ("Plays what the detector hears (the compressor's, or the gate's when only the gate is in), "
-                             "through the desk's detector filter, to tune the key");
+    listenButton.setTooltip ("Plays what the detector hears, through the desk's detector filter, to tune the key: the "
+                             "compressor's (on a feedback desk, its input ahead of the gain), or the gate's when only the "
+                             "gate is in");
     for (auto [button, id] : { std::pair<juce::Button*, const char*> { &compInButton, cs::parameterId ("comp_on") },
                                { &fastButton, cs::parameterId ("comp_fast") },
                                { &gateInButton, cs::parameterId ("gate_on") },

@@ -134,6 +134,11 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     matchGain.reset (sampleRate, 0.3);
     listenAmount.reset (sampleRate, 0.02);
     listenAmount.jump (p.keyListen ? 1.0f : 0.0f);
+    heardLevel.reset (sampleRate, 0.01);
+    heardLevel.jump (1.0f);
+    heardPad.reset();
+    heardPadded = false;
+    listened = { p.compOn, p.gateOn, p.compKey, p.gateKey };
     keyDelay.reset();
     keyWasHeard = false;
     outputLevel = {};
@@ -356,18 +361,62 @@ KeyFeed ChannelStrip::takeKey (const float* keyLeft, const float* keyRight, int 
     return { key[0].data(), key[1].data() };
 }
 
+// Which detector LISTEN plays, and whether it hears the key: the compressor's
+// unless only the gate is in (or keyed) with the compressor out.
+bool ChannelStrip::Listened::hearsAs (const Listened& other) const noexcept
+{
+    const bool gate = ! compOn && (gateOn || gateKey), otherGate = ! other.compOn && (other.gateOn || other.gateKey);
+    return gate == otherGate && (gate ? gateKey == other.gateKey : compKey == other.compKey);
+}
+
+// The settings the channel runs with: while LISTEN plays and what it hears is
+// to change, the detector's switches wait until that part has faded out.
+Params ChannelStrip::listenedThrough (const Params& p) noexcept
+{
+    const bool listening = p.keyListen || listenAmount.value() > 0.0f || listenAmount.moving();
+    if (! listening)
+    {
+        listened = { p.compOn, p.gateOn, p.compKey, p.gateKey };
+        heardLevel.jump (1.0f);
+        return p;
+    }
+    const Listened asked { p.compOn, p.gateOn, p.compKey, p.gateKey };
+    if (asked.hearsAs (listened) || (heardLevel.value() == 0.0f && ! heardLevel.moving()))
+    {
+        listened = asked;
+        heardLevel.setTarget (1.0f);
+        return p;
+    }
+    heardLevel.setTarget (0.0f);
+    Params held = p;
+    held.compOn = listened.compOn;
+    held.gateOn = listened.gateOn;
+    held.compKey = listened.compKey;
+    held.gateKey = listened.gateKey;
+    return held;
+}
+
 // Listening fades the output over to what the detector hears.
-void ChannelStrip::listen (int n) noexcept
+void ChannelStrip::listen (int n, int desk) noexcept
 {
     if (listenAmount.value() == 0.0f && ! listenAmount.moving())
+    {
+        if (heardPadded)
+            heardPad.reset();
+        heardPadded = false;
         return;
+    }
+    heardPadded = true;
+    float* h[2] = { key[0].data(), key[1].data() };
+    heardPad.setDelay (deskPadding[desk]);
+    heardPad.process (h[0], h[1], n);
     float* w[2] = { work[0].data(), work[1].data() };
-    const float* h[2] = { key[0].data(), key[1].data() };
     for (int i = 0; i < n; ++i)
     {
         const float a = listenAmount.next();
+        const float g = heardLevel.next();
         for (int c = 0; c < 2; ++c)
-            w[c][i] += (h[c][i] - w[c][i]) * a;
+            w[c][i] += (h[c][i] * g - w[c][i]) * a;
     }
 }
 
@@ -441,7 +490,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     colourBlockDb = colour.db();
     oversampler.downFromTwice (n, w[0], w[1]);
 
-    channel.process (w[0], w[1], n, p, tolerances, takeKey (keyLeft, keyRight, n, p));
+    channel.process (w[0], w[1], n, listenedThrough (p), tolerances, takeKey (keyLeft, keyRight, n, p));
     wetPad.setDelay (deskPadding[p.desk]);
     wetPad.process (w[0], w[1], n);
 
@@ -452,6 +501,9 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     mix (p.mix, n);
 
     gainMatch.measure (d[0], d[1], w[0], w[1], n);
+    // Listening goes through Output (and its fades), after what gain match measures.
+    listenAmount.setTarget (p.keyListen ? 1.0f : 0.0f);
+    listen (n, p.desk);
     matchGain.setTarget ((float) gainMatch.targetGain (p.gainMatch));
     compareAmount.setTarget (p.compare ? 1.0f : 0.0f);
     outputGain.setTarget (p.quality != oversampler.quality() ? 0.0f : outputTarget (p));
@@ -459,9 +511,6 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
 
     const float g = matchGain.value();
     meterValues.matchDb = ! p.gainMatch ? 0.0f : g > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (g)) : -100.0f;
-
-    listenAmount.setTarget (p.keyListen ? 1.0f : 0.0f);
-    listen (n);
 
     const float outputPeak = writeOutput (outLeft, outRight, n);
     meterValues.outputDb = levelDb (outputPeak);

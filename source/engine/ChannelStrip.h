@@ -91,7 +91,8 @@ private:
     float outputTarget (const Params& p) noexcept;
     float writeOutput (float* outLeft, float* outRight, int n) const noexcept;
     KeyFeed takeKey (const float* keyLeft, const float* keyRight, int n, const Params& p) noexcept;
-    void listen (int n) noexcept;
+    Params listenedThrough (const Params& p) noexcept;
+    void listen (int n, int desk) noexcept;
 
     double sampleRate = 48000.0;
     int latencySamples = 0;
@@ -117,7 +118,19 @@ private:
     std::vector<float> key[2];
     SampleDelay keyDelay;
     bool keyWasHeard = false;
-    Ramp<RampShape::linear> listenAmount;
+    // LISTEN fades the output over to what the detector hears, padded to the
+    // strip's latency; when what it hears changes (a key switch, a section
+    // in or out) that part fades through silence first, the switches held
+    // meanwhile.
+    Ramp<RampShape::linear> listenAmount, heardLevel;
+    SampleDelay heardPad;
+    bool heardPadded = false;
+    struct Listened
+    {
+        bool compOn = false, gateOn = false, compKey = false, gateKey = false;
+        bool hearsAs (const Listened& other) const noexcept;
+    };
+    Listened listened;
     Preamp preamp;
     Channel channel;
     Tolerances tolerances;

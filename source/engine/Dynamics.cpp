@@ -22,6 +22,8 @@ void Dynamics::reset (double newSampleRate)
     averaging = false;
     sidechainLp[0].clear();
     sidechainLp[1].clear();
+    keyLp[0].clear();
+    keyLp[1].clear();
     makeupNow = -1.0;
     makeupLeft = 0;
 
@@ -151,9 +153,13 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol, bool key
         const double c = OnePole::coefFor (d.sidechainHpfHz, fs);
         sidechainLp[0].coef = c;
         sidechainLp[1].coef = c;
+        keyLp[0].coef = c;
+        keyLp[1].coef = c;
     }
     b.sidechainLeft = sidechainLp[0];
     b.sidechainRight = sidechainLp[1];
+    b.keyLeft = keyLp[0];
+    b.keyRight = keyLp[1];
 
     b.gateOpen = gateOpenGain (p.gateThresh, gainOfKnob);
     b.gateFloor = gateFloorGain (-p.gateRange, gainOfKnob);
@@ -194,15 +200,20 @@ void Dynamics::passedUntouched (int numSamples) noexcept
     averaging = false;
 }
 
+void Dynamics::keepKeyedMemories (const Block& b) noexcept
+{
+    sidechainLp[0] = b.sidechainLeft;
+    sidechainLp[1] = b.sidechainRight;
+    keyLp[0] = b.keyLeft;
+    keyLp[1] = b.keyRight;
+}
+
 void Dynamics::end (const Block& b, int numSamples) noexcept
 {
     if (! b.gateOn && ! b.compOn)
     {
         if (b.keyFed) // listening ran the detector's high-pass
-        {
-            sidechainLp[0] = b.sidechainLeft;
-            sidechainLp[1] = b.sidechainRight;
-        }
+            keepKeyedMemories (b);
         passedUntouched (numSamples);
         return;
     }
@@ -245,9 +256,35 @@ void Dynamics::end (const Block& b, int numSamples) noexcept
     envelopes = e;
     sidechainLp[0] = sidechainLeft;
     sidechainLp[1] = sidechainRight;
+    if (b.keyFed)
+    {
+        keyLp[0] = b.keyLeft;
+        keyLp[1] = b.keyRight;
+        keyLp[0].snapToZero();
+        keyLp[1].snapToZero();
+    }
     grMaxDb = static_cast<float> (b.grMax);
     // The attenuation falls as the gain rises, so the block's most is at its lowest gain.
     gateMaxDb = b.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (b.gateLowest + 1e-9))) : 0.0f;
+}
+
+// A function of its own, so that the loop without a key compiles as it would alone.
+__attribute__ ((noinline)) void Dynamics::runKeyed (Block& block, float* left, float* right, int numSamples,
+                                                   KeyFeed key) noexcept
+{
+    Block b = block;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double l = left[i];
+        const Pair y = b.step<true> (pairOf (l, right != nullptr ? (double) right[i] : l),
+                                     pairOf (key.left[i], key.right[i]));
+        left[i] = static_cast<float> (y[0]);
+        if (right != nullptr)
+            right[i] = static_cast<float> (y[1]);
+        key.left[i] = static_cast<float> (b.heard[0]);
+        key.right[i] = static_cast<float> (b.heard[1]);
+    }
+    block = b;
 }
 
 void Dynamics::process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
@@ -267,23 +304,13 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     {
         // A local copy stays in registers; the stores to the samples could
         // otherwise be stores to it, as far as the compiler can tell.
-        Block b = block;
         if (key)
         {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double l = left[i];
-                const Pair y = b.step<true> (pairOf (l, right != nullptr ? (double) right[i] : l),
-                                             pairOf (key.left[i], key.right[i]));
-                left[i] = static_cast<float> (y[0]);
-                if (right != nullptr)
-                    right[i] = static_cast<float> (y[1]);
-                key.left[i] = static_cast<float> (b.heard[0]);
-                key.right[i] = static_cast<float> (b.heard[1]);
-            }
+            runKeyed (block, left, right, numSamples, key);
         }
         else
         {
+            Block b = block;
             for (int i = 0; i < numSamples; ++i)
             {
                 const double l = left[i];
@@ -292,8 +319,8 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
                 if (right != nullptr)
                     right[i] = static_cast<float> (y[1]);
             }
+            block = b;
         }
-        block = b;
     }
     end (block, numSamples);
 }

@@ -76,6 +76,21 @@ public:
         double hardAttack = 0.0, hardRelease = 0.0, kneeAttack = 0.0, kneeRelease = 0.0; // shares of the slopes
         Envelopes e;
         OnePole sidechainLeft, sidechainRight;
+        OnePole keyLeft, keyRight; // the key's own detector high-pass
+
+        // What the compressor's detector takes from this sample pair and the
+        // key: through the desk's detector high-pass where it has one (the
+        // channel's runs beside the key's, so a switch between them finds
+        // each memory where its own signal left it).
+        Pair detectorFeed (Pair own, Pair key) noexcept
+        {
+            if (! sidechainHpf || feedback)
+                return compKeyed ? key : own;
+            const Pair ownHigh = pairOf (own[0] - sidechainLeft.lowPass (own[0]), own[1] - sidechainRight.lowPass (own[1]));
+            if (! compKeyed)
+                return ownHigh;
+            return pairOf (key[0] - keyLeft.lowPass (key[0]), key[1] - keyRight.lowPass (key[1]));
+        }
         double grMax = 0.0, gateLowest = 1.0; // the block's largest reduction and lowest gate gain, for the meters
         double makeup = 1.0, feedbackScale = 0.5, detectorScale = 1.0;
         double makeupNow = 1.0, makeupStep = 0.0, makeupTarget = 1.0;
@@ -106,6 +121,7 @@ private:
     Envelopes envelopes;
     double feedbackLevelScale = 1.0; // the detector scale envelopes.feedbackLevel carries
     OnePole sidechainLp[2];
+    OnePole keyLp[2];
 
     // The make-up gain glides to a new setting over 30 ms instead of stepping.
     double makeupNow = -1.0; // below zero: take the next setting at once
@@ -135,6 +151,10 @@ private:
 
     // What a block with gate and compressor both off leaves.
     void passedUntouched (int numSamples) noexcept;
+    // The detector's high-pass memories a block listened through.
+    void keepKeyedMemories (const Block& b) noexcept;
+    // A block's samples with the key.
+    static void runKeyed (Block& block, float* left, float* right, int numSamples, KeyFeed key) noexcept;
 
     bool exactFunctions = false;
     bool resting = false;
@@ -221,10 +241,7 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x, Pair 
         if constexpr (keyed)
         {
             // A keyed feedback desk is wired feed-forward (feedback is off then).
-            Pair source = compKeyed ? key : pairOf (l, r);
-            if (sidechainHpf && ! feedback)
-                source = pairOf (source[0] - sidechainLeft.lowPass (source[0]),
-                                 source[1] - sidechainRight.lowPass (source[1]));
+            const Pair source = detectorFeed (pairOf (l, r), key);
             if (! listenToGate)
                 heard = source;
             level = feedback ? e.feedbackLevel : larger (std::fabs (source[0]), std::fabs (source[1]));
@@ -362,13 +379,7 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x, Pair 
         {
             // Listening with the compressor out: what it would hear.
             if (! listenToGate)
-            {
-                Pair source = compKeyed ? key : pairOf (l, r);
-                if (sidechainHpf)
-                    source = pairOf (source[0] - sidechainLeft.lowPass (source[0]),
-                                     source[1] - sidechainRight.lowPass (source[1]));
-                heard = source;
-            }
+                heard = detectorFeed (pairOf (l, r), key);
         }
     }
     return pairOf (l, r);

@@ -207,6 +207,19 @@ TEST (KeyInput, WithTheKeySwitchesOffTheKeyIsNotHeard)
         EXPECT_EQ (with.left, without.left) << size;
         EXPECT_EQ (with.right, without.right) << size;
     }
+
+    // A key switch whose section is out takes the key's path through the
+    // channel, which sounds as the path without one, on every desk.
+    for (int desk = 0; desk < 6; ++desk)
+    {
+        cs::Params keyedButOut = p;
+        keyedButOut.desk = desk;
+        keyedButOut.gateOn = false;
+        keyedButOut.gateKey = true;
+        cs::Params unkeyed = keyedButOut;
+        unkeyed.gateKey = false;
+        EXPECT_EQ (render (keyedButOut, main, &key).left, render (unkeyed, main, &key).left) << desk;
+    }
 }
 
 // A damaged key is silence, and a key the host takes away mid-song leaves
@@ -307,28 +320,59 @@ TEST (KeyInput, ListenPlaysWhatTheDetectorHears)
     }
 }
 
-// Turning listening on and off fades over instead of jumping.
-TEST (KeyInput, ListeningSwitchesWithoutAClick)
+// Turning listening on and off, and changing what it hears while it plays (a
+// key switch, a section in or out), fades instead of jumping.
+TEST (KeyInput, ListeningAndWhatItHearsSwitchWithoutAClick)
 {
     const size_t n = 24000;
     const Stereo main = sine (n, 100.0, 0.5f);
     const Stereo key = sine (n, 100.0, -0.5f); // opposite polarity: the largest possible jump
-    cs::Params p = plain (0);
-    p.gateKey = true;
-    auto strip = std::make_unique<cs::ChannelStrip>();
-    strip->prepare (rate, block, p);
-    Stereo out (n);
-    for (size_t pos = 0; pos < n; pos += block)
+    const struct
     {
-        const int k = (int) std::min<size_t> (block, n - pos);
-        p.keyListen = pos >= 6000 && pos < 15000;
-        strip->process (main.left.data() + pos, main.right.data() + pos, out.left.data() + pos,
-                        out.right.data() + pos, k, p, key.left.data() + pos, key.right.data() + pos);
+        const char* name;
+        int desk;
+        bool compOn, gateOn, compKey, gateKey, listen;
+        bool cs::Params::*toggled;
+    } cases[] = {
+        { "LISTEN", 0, false, false, false, true, false, &cs::Params::keyListen },
+        { "COMP KEY", 0, true, false, false, false, true, &cs::Params::compKey },
+        { "COMP KEY through the detector high-pass", 2, true, false, false, false, true, &cs::Params::compKey },
+        { "GATE KEY", 0, false, true, false, false, true, &cs::Params::gateKey },
+        { "COMP IN, from the keyed gate's detector to the compressor's", 0, false, true, false, true, true,
+          &cs::Params::compOn },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        cs::Params p = plain (c.desk);
+        p.compOn = c.compOn;
+        p.gateOn = c.gateOn;
+        p.gateThresh = -80.0f; // open throughout
+        p.compThresh = 0.0f;
+        p.compKey = c.compKey;
+        p.gateKey = c.gateKey;
+        p.keyListen = c.listen;
+        const bool start = p.*c.toggled;
+        auto strip = std::make_unique<cs::ChannelStrip>();
+        strip->prepare (rate, block, p);
+        Stereo out (n);
+        for (size_t pos = 0; pos < n; pos += block)
+        {
+            const int k = (int) std::min<size_t> (block, n - pos);
+            p.*c.toggled = (pos >= 6000 && pos < 15000) ? ! start : start;
+            strip->process (main.left.data() + pos, main.right.data() + pos, out.left.data() + pos,
+                            out.right.data() + pos, k, p, key.left.data() + pos, key.right.data() + pos);
+        }
+        // A 100 Hz sine at 0.5 moves at most 0.0066 a sample; a fade over 10 or 20 ms adds little more.
+        float largestStep = 0.0f;
+        for (size_t i = 1; i < n; ++i)
+            largestStep = std::max (largestStep, std::fabs (out.left[i] - out.left[i - 1]));
+        EXPECT_LT (largestStep, 0.012f);
+        // Each half hears a whole signal, not a fade stuck half way (the
+        // compressor's detector through its high-pass where the desk has one).
+        const double hpf = cs::desk (c.desk).comp.sidechainHpfHz;
+        const double whole = 0.5 / std::sqrt (2.0) * (hpf > 0.0 && c.compOn ? 100.0 / std::hypot (100.0, hpf) : 1.0);
+        EXPECT_NEAR (rms (out.left, 10000, 14000), whole, 0.03);
+        EXPECT_NEAR (rms (out.left, 20000, 24000), whole, 0.03);
     }
-    // A 100 Hz sine at 0.5 moves at most 0.0066 a sample; a fade over 20 ms adds little more.
-    float largestStep = 0.0f;
-    for (size_t i = 1; i < n; ++i)
-        largestStep = std::max (largestStep, std::fabs (out.left[i] - out.left[i - 1]));
-    EXPECT_LT (largestStep, 0.012f);
-    EXPECT_NEAR (rms (out.left, 10000, 14000), 0.5 / std::sqrt (2.0), 0.01); // listening: the key
 }
