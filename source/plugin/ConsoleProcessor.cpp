@@ -50,6 +50,9 @@ ConsoleProcessor::ConsoleProcessor()
                      cs::parameterId ("comp_key"),   cs::parameterId ("gate_key"),
                      cs::parameterId ("key_listen") };
 
+    for (auto* p : getParameters())
+        p->addListener (this);
+
     network->instances.fetch_add (1);
     // A broadcast made before this instance existed is not for it.
     seenBroadcast = network->broadcastCount.load();
@@ -65,6 +68,8 @@ ConsoleProcessor::~ConsoleProcessor()
 {
     cancelPendingUpdate();
     stopTimer();
+    for (auto* p : getParameters())
+        p->removeListener (this);
     network->instances.fetch_sub (1);
 }
 
@@ -141,6 +146,7 @@ void ConsoleProcessor::setCurrentProgram (int index)
 {
     if (index < 0 || index >= bank.size())
         return;
+    const Unrecorded quiet (*this);
     bank.load (index);
     triggerAsyncUpdate();
 }
@@ -149,7 +155,19 @@ void ConsoleProcessor::choosePreset (int index)
 {
     if (index < 0 || index >= bank.size())
         return;
-    bank.load (index);
+    {
+        const EditGroup step (*this, "Preset");
+        bank.load (index);
+    }
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void ConsoleProcessor::chooseUserPreset (const presets::Preset& preset)
+{
+    {
+        const EditGroup step (*this, "Preset");
+        bank.loadUser (preset);
+    }
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
@@ -157,6 +175,7 @@ void ConsoleProcessor::handleAsyncUpdate()
 {
     // Only what the preset set: a host writing automation would otherwise
     // record points for Compare and Gain Match too.
+    const Unrecorded quiet (*this);
     const int index = bank.current();
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && bank.sets (index, *ranged))
@@ -185,6 +204,7 @@ void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (const float zoom = keptZoom.load(); zoom > 0.0f)
         state.setProperty (zoomProperty, zoom, nullptr);
     bank.storeInto (state);
+    storeAb (state);
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -231,9 +251,13 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     const int32_t storedSeed = seedValue >= 1 && seedValue <= maxSeed ? (int32_t) seedValue : 0;
     const float storedZoom = state.getProperty (zoomProperty, 0.0f);
     bank.restoreFrom (state);
+    const auto abTree = state.getChildWithName (abType);
+    state.removeChild (abTree, nullptr);
+    restoreAb (abTree);
     state.removeProperty (seedProperty, nullptr);
     state.removeProperty (zoomProperty, nullptr);
     state.removeProperty (presets::Bank::presetProperty, nullptr);
+    state.removeProperty (presets::Bank::userPresetProperty, nullptr);
     // A damaged song may say "nan" or "inf"; without a value a parameter takes its default.
     for (auto child : state)
         if (child.hasProperty (valueProperty) && ! std::isfinite ((double) child.getProperty (valueProperty)))
@@ -266,6 +290,7 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     keptZoom = storedZoom >= minEditorZoom && storedZoom <= maxEditorZoom ? storedZoom : 0.0f;
 
     refreshCurrentDesk();
+    songReplaced = true;
 }
 
 void ConsoleProcessor::timerCallback()
@@ -304,6 +329,7 @@ void ConsoleProcessor::followBroadcast()
     if (param == nullptr || cs::deskIndexFromValue (raw[deskRow]->load()) == desk)
         return;
 
+    const Unrecorded quiet (*this);
     param->beginChangeGesture();
     param->setValueNotifyingHost (param->convertTo0to1 ((float) desk));
     param->endChangeGesture();

@@ -2,6 +2,7 @@
 
 #include "Bank.h"
 #include "ChannelStrip.h"
+#include "EditHistory.h"
 #include "Network.h"
 #include "ParameterTable.h"
 #include "Params.h"
@@ -14,7 +15,10 @@
 
 // One channel strip of an emulated console: the object a host creates for
 // each instance of the plug-in.
-class ConsoleProcessor : public juce::AudioProcessor, public juce::Timer, private juce::AsyncUpdater
+class ConsoleProcessor : public juce::AudioProcessor,
+                         public juce::Timer,
+                         private juce::AsyncUpdater,
+                         private juce::AudioProcessorParameter::Listener
 {
 public:
     ConsoleProcessor();
@@ -49,6 +53,38 @@ public:
     // A preset chosen in the plug-in's own window: loads it and moves the
     // host's current program to it.
     void choosePreset (int index);
+    // The same for a user preset, as read from its file.
+    void chooseUserPreset (const presets::Preset& preset);
+
+    // A/B: two settings of every parameter but Compare and the two qualities
+    // (listening and machine settings, not the sound's), switched with one
+    // host gesture per parameter that differs; both kept with the song.
+    int abSlot() const;
+    void switchAb();
+    // The slot playing copied into the other one.
+    void copyAbToOther();
+    static bool isAbParameter (const juce::AudioProcessorParameter& p);
+
+    // Undo and redo of what was changed in the editor (knob gestures,
+    // switches, desk, presets, A/B): host automation and the host's own
+    // program changes never enter. Each moves the parameters as gestures.
+    bool undo();
+    bool redo();
+    // What the next undo or redo would change ("Drive", "Preset"); empty for nothing.
+    juce::String undoName() const;
+    juce::String redoName() const;
+    const EditHistory& editHistory() const noexcept { return edits; }
+
+    // Several gestures recorded as one undo step, named `what`.
+    class EditGroup
+    {
+    public:
+        EditGroup (ConsoleProcessor& p, const juce::String& what) : proc (p) { proc.beginEdit (what); }
+        ~EditGroup() { proc.endEdit(); }
+
+    private:
+        ConsoleProcessor& proc;
+    };
 
     // Keeps currentDesk in step with the "desk" parameter and the host's
     // latency with the quality; runs every 100 ms.
@@ -119,6 +155,47 @@ private:
     void handleAsyncUpdate() override;
 
     int32_t seenBroadcast = 0;
+
+    // Undo steps come from gestures on the message thread; the program's
+    // own changes on behalf of the host or another instance are left out.
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int index, bool starting) override;
+    void beginEdit (const juce::String& what);
+    void endEdit();
+    // Changes the program makes on behalf of the host, another instance or
+    // the history itself are no steps of their own.
+    struct Unrecorded
+    {
+        // Gestures on other threads are never recorded, so only the message thread counts.
+        explicit Unrecorded (ConsoleProcessor& p) : proc (p), counts (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            proc.unrecordedDepth += counts ? 1 : 0;
+        }
+        ~Unrecorded() { proc.unrecordedDepth -= counts ? 1 : 0; }
+        ConsoleProcessor& proc;
+        const bool counts;
+    };
+    // A song restored on a host's thread leaves the steps of the one before
+    // to be dropped on the message thread.
+    std::atomic<bool> songReplaced { false };
+    void dropStepsOfAnotherSong();
+    std::vector<float> parameterValues() const;
+    void setParameterValues (const std::vector<float>& values, const std::vector<float>* only = nullptr);
+    EditContext editContext() const;
+    void restoreContext (const EditContext& context);
+    void applyStep (const EditStep& step, bool forward);
+    EditHistory edits;
+    int editDepth = 0, unrecordedDepth = 0;
+    std::vector<float> editBefore;
+    EditContext contextBefore;
+    juce::String editWhat;
+
+    // The slot not playing; read by state saves on the host's threads.
+    AbSlots ab;
+    mutable juce::CriticalSection abLock;
+    void storeAb (juce::ValueTree& state) const;
+    void restoreAb (const juce::ValueTree& abTree);
+    static const juce::Identifier abType;
 
     // Raw parameter values by table row, looked up once so the audio thread
     // never searches by ID.

@@ -6,6 +6,7 @@ namespace presets
 {
 
 const juce::Identifier Bank::presetProperty { "preset" };
+const juce::Identifier Bank::userPresetProperty { "userPreset" };
 
 namespace
 {
@@ -25,10 +26,10 @@ bool Bank::isIgnored (const juce::RangedAudioParameter& p) const
     return ignored.contains (p.getParameterID());
 }
 
-std::optional<float> Bank::targetOf (int index, const juce::RangedAudioParameter& p) const
+std::optional<float> Bank::targetOf (const Preset& preset, const juce::RangedAudioParameter& p) const
 {
     const Value* last = nullptr;
-    for (const auto& v : presetList[(size_t) index].values)
+    for (const auto& v : preset.values)
         if (p.getParameterID() == v.id)
             last = &v;
     // Listed values apply even to ignored parameters; the others go to their defaults.
@@ -39,47 +40,103 @@ std::optional<float> Bank::targetOf (int index, const juce::RangedAudioParameter
     return std::nullopt;
 }
 
-void Bank::load (int index)
+void Bank::apply (const Preset& preset)
 {
-    if (index < 0 || index >= size())
-        return;
-
     // Each parameter is set once, straight to where the preset puts it, so
     // no audio block runs on a half-loaded mix of defaults and preset values.
     for (auto* p : tree.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (const auto target = targetOf (index, *ranged))
+            if (const auto target = targetOf (preset, *ranged))
                 setAsGesture (*ranged, *target);
+}
 
-    rememberLoaded (values());
+void Bank::load (int index)
+{
+    if (index < 0 || index >= size())
+        return;
+    apply (presetList[(size_t) index]);
+    rememberLoaded (values(), {});
     stored = index;
+}
+
+void Bank::loadUser (const Preset& preset)
+{
+    apply (preset);
+    rememberLoaded (values(), preset.name);
+    stored = noPreset;
+}
+
+std::vector<Value> Bank::settings() const
+{
+    std::vector<Value> result;
+    for (auto* p : tree.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (! isIgnored (*ranged))
+                result.push_back ({ ranged->getParameterID(), ranged->convertFrom0to1 (ranged->getValue()) });
+    return result;
+}
+
+juce::String Bank::currentUser() const
+{
+    const juce::ScopedLock lock (loadedLock);
+    return userName;
+}
+
+void Bank::userPresetRenamed (const juce::String& from, const juce::String& to)
+{
+    const juce::ScopedLock lock (loadedLock);
+    if (userName.isEmpty() || userName != from)
+        return;
+    userName = to;
+    if (to.isEmpty())
+        loadedValues.clear();
+}
+
+Bank::Choice Bank::choice() const
+{
+    const juce::ScopedLock lock (loadedLock);
+    return { stored.load(), userName, loadedValues };
+}
+
+void Bank::choose (const Choice& c)
+{
+    const juce::ScopedLock lock (loadedLock);
+    stored = c.stored;
+    userName = c.user;
+    loadedValues = c.loaded;
 }
 
 bool Bank::sets (int index, const juce::RangedAudioParameter& p) const
 {
-    return index >= 0 && index < size() && targetOf (index, p).has_value();
+    return index >= 0 && index < size() && targetOf (presetList[(size_t) index], p).has_value();
 }
 
 std::vector<float> Bank::valuesOf (int index) const
 {
-    std::vector<float> result;
     if (index < 0 || index >= size())
-        return result;
+        return {};
+    return valuesOf (presetList[(size_t) index]);
+}
+
+std::vector<float> Bank::valuesOf (const Preset& preset) const
+{
+    std::vector<float> result;
     for (auto* p : tree.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             if (! isIgnored (*ranged))
             {
                 // As the parameter would hold it: snapped to its steps.
-                const float target = targetOf (index, *ranged).value_or (ranged->getDefaultValue());
+                const float target = targetOf (preset, *ranged).value_or (ranged->getDefaultValue());
                 result.push_back (ranged->convertTo0to1 (ranged->convertFrom0to1 (target)));
             }
     return result;
 }
 
-void Bank::rememberLoaded (std::vector<float> now)
+void Bank::rememberLoaded (std::vector<float> now, juce::String user)
 {
     const juce::ScopedLock lock (loadedLock);
     loadedValues.swap (now);
+    userName = std::move (user);
 }
 
 std::vector<float> Bank::values() const
@@ -98,28 +155,54 @@ int Bank::current() const
     return index >= 0 && index < size() ? index : -1;
 }
 
+Bank::Choice Bank::choiceIn (const juce::ValueTree& state) const
+{
+    Choice c;
+    const auto property = state.getProperty (presetProperty);
+    c.stored = property.isVoid() ? noPreset : (int) property;
+    const int index = c.stored >= 0 && c.stored < size() ? c.stored : -1;
+    if (index >= 0)
+        c.loaded = valuesOf (index);
+    else if (const auto user = state.getProperty (userPresetProperty).toString(); user.isNotEmpty())
+    {
+        // The name comes from a song, which anyone may have written: it only
+        // ever names a file inside the preset folder.
+        c.user = user;
+        if (presetNameProblem (user).isEmpty() && userPresets.exists (user))
+            if (const auto found = UserPresets::read (userPresets.fileFor (user), user); found.readable())
+                c.loaded = valuesOf (found.preset);
+    }
+    return c;
+}
+
 void Bank::restoreFrom (const juce::ValueTree& state)
 {
-    const auto property = state.getProperty (presetProperty);
-    stored = property.isVoid() ? noPreset : (int) property;
-    rememberLoaded (valuesOf (current()));
+    choose (choiceIn (state));
 }
 
 void Bank::storeInto (juce::ValueTree& state) const
 {
-    const int index = stored.load();
-    if (index == noPreset)
+    storeChoice (state, choice());
+}
+
+void Bank::storeChoice (juce::ValueTree& state, const Choice& c)
+{
+    if (c.stored == noPreset)
         state.removeProperty (presetProperty, nullptr);
     else
-        state.setProperty (presetProperty, index, nullptr);
+        state.setProperty (presetProperty, c.stored, nullptr);
+    if (c.user.isEmpty())
+        state.removeProperty (userPresetProperty, nullptr);
+    else
+        state.setProperty (userPresetProperty, c.user, nullptr);
 }
 
 bool Bank::isEdited() const
 {
-    if (current() < 0)
-        return false;
     const auto now = values();
     const juce::ScopedLock lock (loadedLock);
+    if (current() < 0 && userName.isEmpty())
+        return false;
     if (loadedValues.empty())
         return false;
     const size_t n = std::min (now.size(), loadedValues.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Preset.h"
+#include "UserPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,6 +27,41 @@ public:
     // preset's values, each as a host-notified gesture. Out-of-range: nothing.
     void load (int index);
 
+    // The same for a user preset read from its file; it becomes the current one.
+    void loadUser (const Preset& preset);
+
+    // The user preset loaded last, or empty when the current one is a factory
+    // preset or none.
+    juce::String currentUser() const;
+
+    // The plain values of the ranged, non-ignored parameters, in host order:
+    // what a user preset of the settings now holds.
+    std::vector<Value> settings() const;
+
+    // The user's preset files, shared with every other instance and host.
+    UserPresets& users() noexcept { return userPresets; }
+    void setUserFolder (const juce::File& folder) { userPresets = UserPresets (folder); }
+
+    // The current preset's name changed on disk (renamed, or deleted: `to` empty).
+    void userPresetRenamed (const juce::String& from, const juce::String& to);
+
+    // Which preset is current and what it set: taken and given back by undo
+    // and by the A/B slots, which each remember their own.
+    struct Choice
+    {
+        int stored = INT_MIN;
+        juce::String user;
+        std::vector<float> loaded;
+        bool operator== (const Choice&) const = default;
+    };
+    Choice choice() const;
+    void choose (const Choice& c);
+    // The choice a state names, with what its preset sets (a user preset read from its file).
+    Choice choiceIn (const juce::ValueTree& state) const;
+    static const juce::Identifier userPresetProperty;
+    // Writes a choice as a state names it ("preset" or "userPreset").
+    static void storeChoice (juce::ValueTree& state, const Choice& c);
+
     // Normalised values of the ranged, non-ignored parameters, in host order.
     std::vector<float> values() const;
 
@@ -40,7 +76,8 @@ public:
     // preset in this list (a state from elsewhere) also reads as none.
     int current() const;
 
-    // True when settings moved away from the current preset's own values.
+    // True when settings moved away from the current preset's own values
+    // (factory or user).
     bool isEdited() const;
 
     // The "preset" property: read from a state being restored, written into a
@@ -61,14 +98,19 @@ private:
 
     // Where preset `index` puts parameter `p`, normalised; nothing when it
     // leaves the parameter alone (an ignored one it does not list).
-    std::optional<float> targetOf (int index, const juce::RangedAudioParameter& p) const;
-    void rememberLoaded (std::vector<float> values);
+    std::optional<float> targetOf (const Preset& preset, const juce::RangedAudioParameter& p) const;
+    void apply (const Preset& preset);
+    void rememberLoaded (std::vector<float> values, juce::String user);
+    std::vector<float> valuesOf (const Preset& preset) const;
 
     static constexpr int noPreset = INT_MIN;
     std::atomic<int> stored { noPreset }; // as the song has it, maybe out of range
 
     juce::CriticalSection loadedLock; // never taken on the audio thread
     std::vector<float> loadedValues;  // the current preset's own values; empty for none
+    juce::String userName;            // the current user preset; empty for none
+
+    UserPresets userPresets;
 
     juce::AudioProcessorValueTreeState& tree;
     std::vector<Preset> presetList;

@@ -1,0 +1,266 @@
+// The processor's edits: undo and redo of what the editor changed, and the
+// two A/B settings.
+#include "ConsoleProcessor.h"
+
+#include <cmath>
+
+const juce::Identifier ConsoleProcessor::abType { "AB" };
+
+namespace
+{
+const juce::Identifier slotProperty { "slot" };
+const juce::Identifier slotType { "SLOT" };
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+void setAsGesture (juce::AudioProcessorParameter& p, float normalised)
+{
+    p.beginChangeGesture();
+    p.setValueNotifyingHost (normalised);
+    p.endChangeGesture();
+}
+} // namespace
+
+bool ConsoleProcessor::isAbParameter (const juce::AudioProcessorParameter& p)
+{
+    const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&p);
+    if (ranged == nullptr)
+        return false;
+    const auto id = ranged->getParameterID();
+    return id != cs::parameterId ("compare") && id != cs::parameterId ("quality")
+           && id != cs::parameterId ("render_quality");
+}
+
+std::vector<float> ConsoleProcessor::parameterValues() const
+{
+    std::vector<float> values;
+    for (auto* p : getParameters())
+        values.push_back (p->getValue());
+    return values;
+}
+
+void ConsoleProcessor::setParameterValues (const std::vector<float>& values, const std::vector<float>* only)
+{
+    const auto& params = getParameters();
+    for (size_t i = 0; i < values.size() && i < (size_t) params.size(); ++i)
+        if ((only == nullptr || (*only)[i] != 0.0f) && params[(int) i]->getValue() != values[i])
+            setAsGesture (*params[(int) i], values[i]);
+}
+
+EditContext ConsoleProcessor::editContext() const
+{
+    const juce::ScopedLock lock (abLock);
+    return { bank.choice(), ab };
+}
+
+void ConsoleProcessor::restoreContext (const EditContext& context)
+{
+    bank.choose (context.choice);
+    const juce::ScopedLock lock (abLock);
+    ab = context.ab;
+}
+
+// ---- recording ----------------------------------------------------------
+
+void ConsoleProcessor::parameterGestureChanged (int, bool starting)
+{
+    if (unrecordedDepth > 0 || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    if (starting)
+        beginEdit ({});
+    else if (editDepth > 0)
+        endEdit();
+}
+
+void ConsoleProcessor::beginEdit (const juce::String& what)
+{
+    if (editDepth++ == 0)
+    {
+        editBefore = parameterValues();
+        contextBefore = editContext();
+        editWhat = what;
+    }
+}
+
+void ConsoleProcessor::endEdit()
+{
+    if (editDepth == 0 || --editDepth > 0)
+        return;
+    EditStep step;
+    step.what = editWhat;
+    step.before = contextBefore;
+    step.after = editContext();
+    const auto now = parameterValues();
+    const auto& params = getParameters();
+    for (size_t i = 0; i < now.size() && i < editBefore.size(); ++i)
+        if (now[i] != editBefore[i])
+        {
+            step.changes.push_back ({ (int) i, editBefore[i], now[i] });
+            if (step.what.isEmpty())
+                step.what = params[(int) i]->getName (64);
+        }
+    if (step.changes.empty() && step.before == step.after)
+        return; // a click that changed nothing
+    dropStepsOfAnotherSong();
+    edits.push (std::move (step));
+}
+
+// ---- undo and redo ------------------------------------------------------
+
+void ConsoleProcessor::dropStepsOfAnotherSong()
+{
+    if (songReplaced.exchange (false))
+        edits.clear();
+}
+
+void ConsoleProcessor::applyStep (const EditStep& step, bool forward)
+{
+    const Unrecorded quiet (*this);
+    const auto& params = getParameters();
+    for (const auto& c : step.changes)
+        if (c.parameter < params.size())
+            if (auto* p = params[c.parameter]; p->getValue() != (forward ? c.after : c.before))
+                setAsGesture (*p, forward ? c.after : c.before);
+    restoreContext (forward ? step.after : step.before);
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+bool ConsoleProcessor::undo()
+{
+    dropStepsOfAnotherSong();
+    const auto* step = edits.toUndo();
+    if (step == nullptr || editDepth > 0)
+        return false;
+    applyStep (*step, false);
+    edits.undone();
+    return true;
+}
+
+bool ConsoleProcessor::redo()
+{
+    dropStepsOfAnotherSong();
+    const auto* step = edits.toRedo();
+    if (step == nullptr || editDepth > 0)
+        return false;
+    applyStep (*step, true);
+    edits.redone();
+    return true;
+}
+
+juce::String ConsoleProcessor::undoName() const
+{
+    return ! songReplaced.load() && edits.toUndo() != nullptr ? edits.toUndo()->what : juce::String();
+}
+
+juce::String ConsoleProcessor::redoName() const
+{
+    return ! songReplaced.load() && edits.toRedo() != nullptr ? edits.toRedo()->what : juce::String();
+}
+
+// ---- A/B ----------------------------------------------------------------
+
+int ConsoleProcessor::abSlot() const
+{
+    const juce::ScopedLock lock (abLock);
+    return ab.active;
+}
+
+void ConsoleProcessor::switchAb()
+{
+    const EditGroup group (*this, abSlot() == 0 ? "Switch to B" : "Switch to A");
+    const auto playing = parameterValues();
+    const auto playingChoice = bank.choice();
+    AbSlots next;
+    {
+        const juce::ScopedLock lock (abLock);
+        next = ab;
+    }
+    // The other slot starts as a copy of the one playing.
+    if (next.other.size() != playing.size())
+    {
+        next.other = playing;
+        next.otherChoice = playingChoice;
+    }
+
+    std::vector<float> mask;
+    for (auto* p : getParameters())
+        mask.push_back (isAbParameter (*p) ? 1.0f : 0.0f);
+    setParameterValues (next.other, &mask);
+    bank.choose (next.otherChoice);
+
+    const juce::ScopedLock lock (abLock);
+    ab.active = 1 - next.active;
+    ab.other = playing;
+    ab.otherChoice = playingChoice;
+}
+
+void ConsoleProcessor::copyAbToOther()
+{
+    const EditGroup group (*this, abSlot() == 0 ? "Copy A to B" : "Copy B to A");
+    const auto playing = parameterValues();
+    const auto playingChoice = bank.choice();
+    const juce::ScopedLock lock (abLock);
+    ab.other = playing;
+    ab.otherChoice = playingChoice;
+}
+
+// ---- the song -----------------------------------------------------------
+
+// <AB slot="B"> names the slot playing; its SLOT child holds the other one,
+// in the state's own form: plain values by ID, and the preset it came from.
+void ConsoleProcessor::storeAb (juce::ValueTree& state) const
+{
+    const juce::ScopedLock lock (abLock);
+    if (ab.active == 0 && ab.other.empty())
+        return; // as songs were before A/B
+    juce::ValueTree tree (abType);
+    tree.setProperty (slotProperty, ab.active == 0 ? "A" : "B", nullptr);
+    if (! ab.other.empty())
+    {
+        juce::ValueTree slot (slotType);
+        const auto& params = getParameters();
+        for (size_t i = 0; i < ab.other.size() && i < (size_t) params.size(); ++i)
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]); ranged != nullptr && isAbParameter (*ranged))
+            {
+                juce::ValueTree param (paramType);
+                param.setProperty (idProperty, ranged->getParameterID(), nullptr);
+                param.setProperty (valueProperty, ranged->convertFrom0to1 (ab.other[i]), nullptr);
+                slot.appendChild (param, nullptr);
+            }
+        presets::Bank::storeChoice (slot, ab.otherChoice);
+        tree.appendChild (slot, nullptr);
+    }
+    state.appendChild (tree, nullptr);
+}
+
+void ConsoleProcessor::restoreAb (const juce::ValueTree& tree)
+{
+    AbSlots restored;
+    if (tree.isValid())
+    {
+        restored.active = tree.getProperty (slotProperty).toString() == "B" ? 1 : 0;
+        const auto slot = tree.getChildWithName (slotType);
+        if (slot.isValid())
+        {
+            for (auto* p : getParameters())
+            {
+                auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+                float value = p->getDefaultValue();
+                if (ranged != nullptr)
+                {
+                    const auto child = slot.getChildWithProperty (idProperty, ranged->getParameterID());
+                    const double stored = child.getProperty (valueProperty, std::nan (""));
+                    if (std::isfinite (stored))
+                        value = ranged->convertTo0to1 ((float) juce::jlimit ((double) ranged->getNormalisableRange().start,
+                                                                             (double) ranged->getNormalisableRange().end,
+                                                                             stored));
+                }
+                restored.other.push_back (value);
+            }
+            restored.otherChoice = bank.choiceIn (slot);
+        }
+    }
+    const juce::ScopedLock lock (abLock);
+    ab = std::move (restored);
+}
