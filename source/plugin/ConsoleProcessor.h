@@ -135,6 +135,15 @@ public:
     // "-6 dB"), the inverse of the parameter's value text; nothing when the ID
     // is unknown or the text cannot be read.
     static std::optional<float> readValueText (const juce::String& id, int desk, const juce::String& text);
+    // What the parameter `id` shows for the plain value `value` on `desk`; empty for an unknown ID.
+    static juce::String valueText (const juce::String& id, int desk, float value);
+
+    // The settings a preset holds (every parameter a preset sets), as the
+    // text of a user preset file.
+    juce::String userPresetText() const;
+    // Writes them as the user preset `name`, replacing one of that name, and
+    // makes it the current preset; on failure `error` says why, in a sentence.
+    bool saveUserPreset (const juce::String& name, juce::String& error);
 
     // True when `data` is a state block this processor would accept.
     static bool isStateBlock (const void* data, int sizeInBytes);

@@ -98,6 +98,24 @@ std::optional<float> ConsoleProcessor::readValueText (const juce::String& id, in
     return spec != nullptr ? readText (*spec, cs::desk (desk), text) : std::nullopt;
 }
 
+juce::String ConsoleProcessor::valueText (const juce::String& id, int desk, float value)
+{
+    const auto* spec = cs::findParameter (id.toStdString());
+    if (spec == nullptr)
+        return {};
+    if (spec->kind == ParameterKind::toggle)
+        return value > 0.5f ? "on" : "off";
+    if (spec->kind == ParameterKind::choice)
+    {
+        const int index = juce::jlimit ((int) spec->start, (int) spec->end, juce::roundToInt (value));
+        return spec->choiceNames != nullptr ? juce::String (spec->choiceNames[index]) : juce::String (cs::desk (index).name);
+    }
+    const std::atomic<int> onDesk { juce::jlimit (0, cs::kNumDesks - 1, desk) };
+    if (const auto text = makeText (spec->text, spec->band, &onDesk))
+        return text (value, 64);
+    return juce::String (value);
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout ConsoleProcessor::createLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

@@ -2,6 +2,8 @@
 // two A/B settings.
 #include "ConsoleProcessor.h"
 
+#include "PresetFile.h"
+
 #include <cmath>
 
 const juce::Identifier ConsoleProcessor::abType { "AB" };
@@ -156,6 +158,24 @@ juce::String ConsoleProcessor::undoName() const
 juce::String ConsoleProcessor::redoName() const
 {
     return ! songReplaced.load() && edits.toRedo() != nullptr ? edits.toRedo()->what : juce::String();
+}
+
+// ---- user presets -------------------------------------------------------
+
+juce::String ConsoleProcessor::userPresetText() const
+{
+    const int desk = cs::deskIndexFromValue (raw[(size_t) cs::parameterIndex ("desk")]->load());
+    return presets::presetFileText (bank.settings(), [desk] (const presets::Value& v)
+                                    { return valueText (v.id, desk, v.value); });
+}
+
+bool ConsoleProcessor::saveUserPreset (const juce::String& name, juce::String& error)
+{
+    if (! bank.users().save (name, userPresetText(), error))
+        return false;
+    bank.choose ({ INT_MIN, name, bank.values() });
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    return true;
 }
 
 // ---- A/B ----------------------------------------------------------------
