@@ -70,9 +70,12 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
             plate.addAndMakeVisible (c);
     }
     describeControls();
+    plate.addChildComponent (dialog);
+    header.presetBar.setDialog (&dialog);
 
     plate.setSize (editorWidth, editorHeight);
     layOut();
+    dialog.setBounds (plate.getLocalBounds());
 
     // Dragging the corner keeps the faceplate's proportions.
     setResizable (true, true);
@@ -169,6 +172,23 @@ void ConsoleEditor::paint (juce::Graphics& g)
 {
     // Black only where a host makes the window taller or wider than the plate.
     keptPlate->paintUnder (g);
+}
+
+bool ConsoleEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const auto code = key.getKeyCode();
+    const bool z = code == 'Z' || code == 'z', y = code == 'Y' || code == 'y';
+    if (z && ! mods.isShiftDown())
+        proc.undo();
+    else if ((z && mods.isShiftDown()) || (y && ! mods.isShiftDown()))
+        proc.redo();
+    else
+        return false;
+    header.tick();
+    return true;
 }
 
 void ConsoleEditor::timerCallback()

@@ -12,6 +12,7 @@
 #include "MasterPanel.h"
 #include "MetersPanel.h"
 #include "PreampPanel.h"
+#include "PresetDialog.h"
 
 // The faceplate: 1472 x 790 units with every control of the strip, in eight
 // panels that each own their controls, restyled for the desk in use and kept
@@ -26,6 +27,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // Ctrl+Z undoes, Ctrl+Shift+Z (or Ctrl+Y) redoes what was changed here.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // Restyles the faceplate for the processor's current desk.
     void applyTheme();
@@ -103,6 +106,9 @@ public:
     DynamicsPanel dynamics { proc };
     ChannelPanel channel { proc };
     MasterPanel master { proc };
+
+    // Names asked for and deletions confirmed, over the faceplate.
+    PresetDialog dialog;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleEditor)

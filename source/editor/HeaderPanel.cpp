@@ -20,9 +20,14 @@ constexpr int earWidth = 66;
 } // namespace
 
 HeaderPanel::HeaderPanel (ConsoleProcessor& processor)
-    : proc (processor), presetBar (processor.bank, [&processor] (int index) { processor.choosePreset (index); })
+    : proc (processor),
+      presetBar (processor.bank,
+                 { [&processor] (int index) { processor.choosePreset (index); },
+                   [&processor] (const presets::Preset& preset) { processor.chooseUserPreset (preset); },
+                   [&processor] (const juce::String& name, juce::String& error) { return processor.saveUserPreset (name, error); } })
 {
-    presetBar.setTooltip ("Starting points for vocals, bass, guitar, drums and more. Click for the list, or use the arrows.");
+    presetBar.setTooltip ("Starting points for vocals, bass, guitar, drums and more, and your own. Click for the list, "
+                          "where you also save, rename and delete your own presets, or use the arrows.");
     presetBar.startTimer (166);
     presetBar.setTitle ("Preset");
 
@@ -32,6 +37,28 @@ HeaderPanel::HeaderPanel (ConsoleProcessor& processor)
     gainMatchButton.setTooltip ("Keep the output as loud as the input");
     panels::titleAfterParameter (compareButton, proc.apvts, cs::parameterId ("compare"));
     panels::titleAfterParameter (gainMatchButton, proc.apvts, cs::parameterId ("gain_match"));
+
+    for (auto* b : { &undoButton, &redoButton, &copyButton })
+    {
+        b->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1d1d20));
+        b->setColour (juce::TextButton::textColourOffId, ui::colours::text);
+        b->setColour (juce::ComboBox::outlineColourId, juce::Colours::black);
+    }
+    undoButton.onClick = [this] { proc.undo(); };
+    redoButton.onClick = [this] { proc.redo(); };
+    copyButton.onClick = [this] { proc.copyAbToOther(); };
+    for (auto* b : { &aButton, &bButton })
+    {
+        b->setColour (juce::ToggleButton::tickColourId, ui::colours::lamp);
+        b->setClickingTogglesState (false);
+        b->setTooltip ("Two settings to compare: switch between them here. Each keeps every knob, switch and the desk");
+    }
+    aButton.onClick = [this] { if (proc.abSlot() != 0) proc.switchAb(); };
+    bButton.onClick = [this] { if (proc.abSlot() != 1) proc.switchAb(); };
+    aButton.setTitle ("Settings A");
+    bButton.setTitle ("Settings B");
+    copyButton.setTooltip ("Copy the settings playing into the other slot");
+    tick();
 }
 
 void HeaderPanel::layOut (juce::Rectangle<int> area)
@@ -53,6 +80,16 @@ void HeaderPanel::layOut (juce::Rectangle<int> area)
     place (compareButton, 160, 30);
     row.removeFromRight (16);
     place (presetBar, 300, 38);
+    row.removeFromRight (16);
+    place (copyButton, 70, 30);
+    row.removeFromRight (4);
+    place (bButton, 40, 30);
+    row.removeFromRight (4);
+    place (aButton, 40, 30);
+    row.removeFromRight (16);
+    place (redoButton, 64, 30);
+    row.removeFromRight (4);
+    place (undoButton, 64, 30);
 }
 
 void HeaderPanel::paint (juce::Graphics& g, const PlateStyle& style)
@@ -88,6 +125,16 @@ void HeaderPanel::paint (juce::Graphics& g, const PlateStyle& style)
 
 void HeaderPanel::tick()
 {
+    const auto undoName = proc.undoName(), redoName = proc.redoName();
+    undoButton.setEnabled (undoName.isNotEmpty());
+    redoButton.setEnabled (redoName.isNotEmpty());
+    undoButton.setTooltip (undoName.isNotEmpty() ? "Undo: " + undoName + " (Ctrl+Z)" : "Nothing to undo");
+    redoButton.setTooltip (redoName.isNotEmpty() ? "Redo: " + redoName + " (Ctrl+Shift+Z)" : "Nothing to redo");
+    const int slot = proc.abSlot();
+    aButton.setToggleState (slot == 0, juce::dontSendNotification);
+    bButton.setToggleState (slot == 1, juce::dontSendNotification);
+    copyButton.setButtonText (slot == 0 ? "A > B" : "B > A");
+
     compareButton.setButtonText (compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");
     gainMatchButton.setButtonText (gainMatchButton.getToggleState() ? matchCaption (proc.meters().matchDb) : "GAIN MATCH");
 }

@@ -4,8 +4,8 @@
 #include "PresetBar.h"
 #include "ZoomBadge.h"
 
-// The top of the faceplate: the maker's badge with the zoom under it, the
-// preset bar, Compare and Gain Match.
+// The top of the faceplate: the maker's badge with the zoom under it, undo
+// and redo, the A/B slots, the preset bar, Compare and Gain Match.
 class HeaderPanel : public Panel
 {
     ConsoleProcessor& proc;
@@ -15,7 +15,8 @@ public:
 
     std::vector<juce::Component*> controls() override
     {
-        return { &zoomBadge, &presetBar, &compareButton, &gainMatchButton };
+        return { &zoomBadge, &undoButton, &redoButton, &aButton, &bButton, &copyButton,
+                 &presetBar, &compareButton, &gainMatchButton };
     }
     void layOut (juce::Rectangle<int> bounds);
     void paint (juce::Graphics& g, const PlateStyle& style) override;
@@ -25,6 +26,9 @@ public:
     static juce::String matchCaption (float matchDb);
 
     ZoomBadge zoomBadge;
+    juce::TextButton undoButton { "UNDO" }, redoButton { "REDO" };
+    juce::ToggleButton aButton { "A" }, bButton { "B" };
+    juce::TextButton copyButton { "A > B" };
     presets::PresetBar presetBar;
     juce::ToggleButton compareButton { "COMPARE" };
     juce::ToggleButton gainMatchButton { "GAIN MATCH" };

@@ -8,11 +8,12 @@
 namespace presets
 {
 
-PresetBar::PresetBar (Bank& b, std::function<void (int)> load)
-    : bank (&b), loadIndex (std::move (load)), colour (ui::colours::lamp)
+PresetBar::PresetBar (Bank& b, Actions actions) : bank (&b), act (std::move (actions)), colour (ui::colours::lamp)
 {
-    if (! loadIndex)
-        loadIndex = [this] (int index) { bank->load (index); };
+    if (! act.loadFactory)
+        act.loadFactory = [this] (int index) { bank->load (index); };
+    if (! act.loadUser)
+        act.loadUser = [this] (const Preset& preset) { bank->loadUser (preset); };
     setWantsKeyboardFocus (true);
 }
 
@@ -36,9 +37,31 @@ void PresetBar::mouseExit (const juce::MouseEvent&)
 
 void PresetBar::loadPreset (int index)
 {
-    loadIndex (index);
+    act.loadFactory (index);
     edited = false;
     repaint();
+}
+
+void PresetBar::loadUserPreset (const juce::String& name)
+{
+    // Read again now: the file may have changed since the list was shown.
+    const auto file = bank->users().fileFor (name);
+    const auto found = UserPresets::read (file, name);
+    if (! found.readable())
+    {
+        tell ("Cannot load \"" + name + "\"", "The file " + file.getFullPathName() + " cannot be used: " + found.problem
+                                                 + ". Nothing was changed.");
+        return;
+    }
+    act.loadUser (found.preset);
+    edited = false;
+    repaint();
+}
+
+void PresetBar::tell (const juce::String& title, const juce::String& message)
+{
+    if (dialog != nullptr)
+        dialog->tell (title, message);
 }
 
 void PresetBar::mouseDown (const juce::MouseEvent& e)
@@ -67,9 +90,9 @@ bool PresetBar::keyPressed (const juce::KeyPress& key)
 void PresetBar::openList()
 {
     const int n = bank->size();
-    if (n == 0)
-        return;
     const int c = bank->current();
+    const auto user = bank->currentUser();
+    listed = bank->users().scan();
 
     juce::StringArray categories;
     for (const auto& p : bank->list())
@@ -77,12 +100,35 @@ void PresetBar::openList()
             categories.add (p.category);
 
     juce::PopupMenu menu;
+    int selected = c + 1;
     for (const auto& category : categories)
     {
         menu.addSectionHeader (category.toUpperCase());
         for (int j = 0; j < n; ++j)
             if (bank->list()[(size_t) j].category == category)
                 menu.addItem (j + 1, bank->list()[(size_t) j].name, true, j == c);
+    }
+
+    menu.addSectionHeader (userCategory.toUpperCase());
+    if (listed.empty())
+        menu.addItem (-1, "(none yet: save the settings with \"Save As...\")", false);
+    for (size_t k = 0; k < listed.size(); ++k)
+    {
+        const auto& p = listed[k];
+        const bool ticked = p.readable() && p.name == user;
+        // An unreadable file is listed, and says why when chosen; it is never loaded.
+        menu.addItem (userItems + (int) k, p.readable() ? p.name : p.name + "  (unreadable)", true, ticked);
+        if (ticked)
+            selected = userItems + (int) k;
+    }
+    if (dialog != nullptr && act.save)
+    {
+        menu.addSeparator();
+        const bool mine = user.isNotEmpty();
+        menu.addItem (saveItem, mine ? "Save \"" + user + "\"" : "Save", mine);
+        menu.addItem (saveAsItem, "Save As...");
+        menu.addItem (renameItem, "Rename...", mine);
+        menu.addItem (deleteItem, "Delete...", mine);
     }
 
     menuOpen = true;
@@ -92,27 +138,158 @@ void PresetBar::openList()
                   .withTargetComponent (this)
                   .withMinimumWidth (getWidth())
                   .withMaximumNumColumns (2)
-                  .withInitiallySelectedItem (c + 1),
+                  .withInitiallySelectedItem (selected),
               [self] (int result)
               {
                   if (self == nullptr)
                       return;
                   self->menuOpen = false;
-                  if (result > 0)
-                      self->loadPreset (result - 1);
+                  self->choose (result);
               });
+}
+
+void PresetBar::choose (int id)
+{
+    if (id >= 1 && id <= bank->size())
+        loadPreset (id - 1);
+    else if (id >= userItems && id < userItems + (int) listed.size())
+        loadUserPreset (listed[(size_t) (id - userItems)].name);
+    else if (id == saveItem)
+        saveCurrent();
+    else if (id == saveAsItem)
+        saveAs();
+    else if (id == renameItem)
+        renameCurrent();
+    else if (id == deleteItem)
+        deleteCurrent();
+}
+
+// ---- saving, renaming, deleting -------------------------------------------
+
+void PresetBar::saveCurrent()
+{
+    const auto name = bank->currentUser();
+    if (name.isEmpty())
+        return saveAs();
+    replaceThenSave (name);
+}
+
+void PresetBar::saveAs()
+{
+    if (dialog == nullptr || ! act.save)
+        return;
+    const auto user = bank->currentUser();
+    juce::Component::SafePointer<PresetBar> self (this);
+    dialog->askName ("Save preset as", user, "SAVE", [] (const juce::String& name) { return presetNameProblem (name); },
+                     [self] (const juce::String& name)
+                     {
+                         if (self != nullptr)
+                             self->saveAs (name);
+                     });
+}
+
+void PresetBar::saveAs (const juce::String& name)
+{
+    if (bank->users().exists (name))
+        return replaceThenSave (name);
+    juce::String error;
+    if (! act.save (name, error))
+        return tell ("Not saved", error);
+    edited = false;
+    repaint();
+}
+
+void PresetBar::replaceThenSave (const juce::String& name)
+{
+    if (dialog == nullptr || ! act.save)
+        return;
+    juce::Component::SafePointer<PresetBar> self (this);
+    dialog->confirm ("Replace preset", "Replace the preset \"" + name + "\" with the settings as they are now?",
+                     "REPLACE",
+                     [self, name]
+                     {
+                         if (self == nullptr)
+                             return;
+                         juce::String error;
+                         if (! self->act.save (name, error))
+                             return self->tell ("Not saved", error);
+                         self->edited = false;
+                         self->repaint();
+                     });
+}
+
+void PresetBar::renameCurrent()
+{
+    const auto from = bank->currentUser();
+    if (dialog == nullptr || from.isEmpty())
+        return;
+    juce::Component::SafePointer<PresetBar> self (this);
+    auto rename = [self, from] (const juce::String& to)
+    {
+        if (self == nullptr)
+            return;
+        juce::String error;
+        if (! self->bank->users().rename (from, to, error))
+            return self->tell ("Not renamed", error);
+        self->bank->userPresetRenamed (from, to);
+        self->repaint();
+    };
+    dialog->askName ("Rename preset", from, "RENAME", [] (const juce::String& name) { return presetNameProblem (name); },
+                     [self, from, rename] (const juce::String& to)
+                     {
+                         if (self == nullptr || to == from)
+                             return;
+                         if (! self->bank->users().exists (to))
+                             return rename (to);
+                         self->dialog->confirm ("Replace preset",
+                                                "A preset named \"" + to + "\" exists. Replace it with \"" + from + "\"?",
+                                                "REPLACE", [rename, to] { rename (to); });
+                     });
+}
+
+void PresetBar::deleteCurrent()
+{
+    const auto name = bank->currentUser();
+    if (dialog == nullptr || name.isEmpty())
+        return;
+    juce::Component::SafePointer<PresetBar> self (this);
+    dialog->confirm ("Delete preset", "Delete the preset \"" + name + "\"? Its file goes; the settings stay as they are.",
+                     "DELETE",
+                     [self, name]
+                     {
+                         if (self == nullptr)
+                             return;
+                         juce::String error;
+                         if (! self->bank->users().remove (name, error))
+                             return self->tell ("Not deleted", error);
+                         self->bank->userPresetRenamed (name, {});
+                         self->repaint();
+                     });
 }
 
 void PresetBar::step (int direction)
 {
+    // The factory presets, then the user's that can be read, in one ring.
     const int n = bank->size();
-    if (n == 0)
+    std::vector<juce::String> users;
+    for (const auto& p : bank->users().scan())
+        if (p.readable())
+            users.push_back (p.name);
+    const int total = n + (int) users.size();
+    if (total == 0)
         return;
-    const int c = bank->current();
-    if (direction < 0)
-        loadPreset (c < 0 ? n - 1 : (c - 1 + n) % n);
+
+    int at = bank->current();
+    if (const auto user = bank->currentUser(); user.isNotEmpty())
+    {
+        const auto it = std::find (users.begin(), users.end(), user);
+        at = it == users.end() ? -1 : n + (int) (it - users.begin());
+    }
+    const int next = at < 0 ? (direction < 0 ? total - 1 : 0) : (at + (direction < 0 ? total - 1 : 1)) % total;
+    if (next < n)
+        loadPreset (next);
     else
-        loadPreset (c < 0 ? 0 : (c + 1) % n);
+        loadUserPreset (users[(size_t) (next - n)]);
 }
 
 void PresetBar::timerCallback()
@@ -125,10 +302,12 @@ void PresetBar::timerCallback()
 
     const bool e = bank->isEdited();
     const int c = bank->current();
-    if (e != edited || c != shownIndex)
+    const auto user = bank->currentUser();
+    if (e != edited || c != shownIndex || user != shownUser)
     {
         edited = e;
         shownIndex = c;
+        shownUser = user;
         repaint();
     }
 }
@@ -136,15 +315,20 @@ void PresetBar::timerCallback()
 juce::String PresetBar::categoryLine() const
 {
     const int c = bank->current(); // -1 also for an index this list does not have
-    if (c < 0 || bank->list()[(size_t) c].category.isEmpty())
+    const auto category = c >= 0 ? bank->list()[(size_t) c].category
+                                 : (bank->currentUser().isNotEmpty() ? userCategory : juce::String());
+    if (category.isEmpty())
         return {};
-    return bank->list()[(size_t) c].category.toUpperCase() + (edited ? "  -  EDITED" : "");
+    return category.toUpperCase() + (edited ? "  -  EDITED" : "");
 }
 
 juce::String PresetBar::mainLine() const
 {
     const int c = bank->current();
-    return c < 0 ? juce::String ("PRESETS") : bank->list()[(size_t) c].name.toUpperCase();
+    if (c >= 0)
+        return bank->list()[(size_t) c].name.toUpperCase();
+    const auto user = bank->currentUser();
+    return user.isNotEmpty() ? user.toUpperCase() : juce::String ("PRESETS");
 }
 
 void PresetBar::paint (juce::Graphics& g)
@@ -187,7 +371,7 @@ void PresetBar::paint (juce::Graphics& g)
     }
 
     g.setFont (ui::uiFont (13.0f, true).withExtraKerningFactor (0.08f));
-    g.setColour (juce::Colour (c >= 0 ? 0xffeee2c9 : 0xffa69a87));
+    g.setColour (juce::Colour (c >= 0 || bank->currentUser().isNotEmpty() ? 0xffeee2c9 : 0xffa69a87));
     g.drawFittedText (mainLine(), text.toNearestInt(), juce::Justification::centred, 1, 0.8f);
 }
 

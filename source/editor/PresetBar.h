@@ -1,21 +1,35 @@
 #pragma once
 
 #include "Bank.h"
+#include "PresetDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace presets
 {
 
-// The preset browser in the header: arrows step through the presets, the
-// middle opens them grouped by category, and an edited preset says so.
+// The preset browser in the header: arrows step through the factory presets
+// and then the user's, the middle opens them grouped by category, with the
+// user's own at the end and the means to save, rename and delete them, and
+// an edited preset says so.
 class PresetBar : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
-    // `load` loads a preset by index: the bank's own load by default; a
-    // plug-in passes one that also tells its host the program changed.
-    explicit PresetBar (Bank& bank, std::function<void (int)> load = {});
+    // What loading and saving do: the bank's own by default; a plug-in passes
+    // ones that also tell its host and its undo list.
+    struct Actions
+    {
+        std::function<void (int)> loadFactory;
+        std::function<void (const Preset&)> loadUser;
+        // Saves the settings as the user preset of that name; false with a reason.
+        std::function<bool (const juce::String&, juce::String&)> save;
+    };
+    explicit PresetBar (Bank& bank, Actions actions = {});
     ~PresetBar() override;
+
+    // Where names are asked for and deletions confirmed; without one the
+    // list offers no saving.
+    void setDialog (PresetDialog* d) noexcept { dialog = d; }
 
     void paint (juce::Graphics& g) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -38,8 +52,26 @@ public:
     // What the arrows do: the next (+1) or previous (-1) preset, wrapping.
     void step (int direction);
 
-    // Shows the presets by category, the current one selected.
+    // Shows the presets by category, the current one selected. The user's
+    // are read from their folder each time, so presets saved by other
+    // instances and hosts appear.
     void openList();
+    // What the list's item `id` does (ids as the list numbers them).
+    void choose (int id);
+    static constexpr int userItems = 1000; // 1 .. factory count: factory presets; from here: user presets
+    enum Item
+    {
+        saveItem = 5001,
+        saveAsItem,
+        renameItem,
+        deleteItem
+    };
+
+    // The list's actions, each through the dialog.
+    void saveCurrent();
+    void saveAs();
+    void renameCurrent();
+    void deleteCurrent();
 
     // The two lines the bar shows: category line (may be empty) and main line.
     juce::String categoryLine() const;
@@ -47,14 +79,21 @@ public:
 
 private:
     void loadPreset (int index);
+    void loadUserPreset (const juce::String& name);
+    void saveAs (const juce::String& name);
+    void replaceThenSave (const juce::String& name);
+    void tell (const juce::String& title, const juce::String& message);
 
     Bank* bank;
-    std::function<void (int)> loadIndex;
+    Actions act;
+    PresetDialog* dialog = nullptr;
+    std::vector<UserPreset> listed; // the user presets the open list shows
     juce::Colour colour;
     bool hover = false;
     bool edited = false;
     bool menuOpen = false;
     int shownIndex = -2;
+    juce::String shownUser;
 };
 
 } // namespace presets

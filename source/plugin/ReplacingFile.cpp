@@ -1,5 +1,6 @@
 #include "ReplacingFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -17,8 +18,12 @@ constexpr int maxNameBytes = 255;
 // whole stays within the limit even when the target's name is near it.
 juce::File temporaryBeside (const juce::File& target)
 {
-    const auto suffix = "." + juce::String::toHexString ((int) juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8)
-                        + ".part";
+    // Files are written from several threads at once (a batch's jobs, two
+    // instances saving presets), and JUCE's shared generator is not safe for
+    // that: a counter of our own, spread out and mixed with the process.
+    static std::atomic<uint32_t> counter { (uint32_t) juce::Time::getHighResolutionTicks() };
+    const uint32_t n = (counter.fetch_add (1) * 2654435761u) ^ ((uint32_t) ::getpid() << 16);
+    const auto suffix = "." + juce::String::toHexString ((int) n).paddedLeft ('0', 8) + ".part";
     auto name = target.getFileName();
     while (name.isNotEmpty() && 1 + name.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8() > (size_t) maxNameBytes)
         name = name.dropLastCharacters (1);

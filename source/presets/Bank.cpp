@@ -167,8 +167,10 @@ Bank::Choice Bank::choiceIn (const juce::ValueTree& state) const
     {
         // The name comes from a song, which anyone may have written: it only
         // ever names a file inside the preset folder.
+        if (presetNameProblem (user).isNotEmpty())
+            return c;
         c.user = user;
-        if (presetNameProblem (user).isEmpty() && userPresets.exists (user))
+        if (userPresets.exists (user))
             if (const auto found = UserPresets::read (userPresets.fileFor (user), user); found.readable())
                 c.loaded = valuesOf (found.preset);
     }

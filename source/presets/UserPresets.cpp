@@ -139,8 +139,9 @@ bool UserPresets::save (const juce::String& name, const juce::String& text, juce
         return false;
     if (! where.isDirectory())
     {
+        // Another instance may make it at the same moment: what counts is that it is there.
         const auto made = where.createDirectory();
-        if (made.failed() || ! where.isDirectory())
+        if (! where.isDirectory())
         {
             error = "Cannot make the preset folder " + where.getFullPathName() + ": "
                     + (made.failed() ? made.getErrorMessage() : juce::String ("it is not a folder"));

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 // Processors start timers, which need a message manager on this thread.
 int main (int argc, char** argv)
 {
+    // User presets go to a folder of this run's own, never the user's.
+    const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("vuvezed-test-data-", "", false);
+    data.createDirectory();
+    ::setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    data.deleteRecursively();
+    return result;
 }

@@ -1,0 +1,183 @@
+#include "PresetDialog.h"
+
+#include "Fonts.h"
+#include "Palette.h"
+
+PresetDialog::PresetDialog()
+{
+    setVisible (false);
+    setWantsKeyboardFocus (true);
+    setTitle ("Preset dialog");
+
+    nameField.setFont (ui::uiFont (15.0f, false));
+    nameField.setColour (juce::TextEditor::backgroundColourId, ui::colours::well);
+    nameField.setColour (juce::TextEditor::textColourId, ui::colours::text);
+    nameField.setColour (juce::TextEditor::outlineColourId, ui::colours::border);
+    nameField.setColour (juce::TextEditor::focusedOutlineColourId, ui::colours::lamp);
+    nameField.setColour (juce::CaretComponent::caretColourId, ui::colours::lamp);
+    nameField.setIndents (8, 6);
+    nameField.setTitle ("Preset name");
+    nameField.onReturnKey = [this] { accept(); };
+    nameField.onEscapeKey = [this] { cancel(); };
+    nameField.onTextChange = [this]
+    {
+        if (problem.isNotEmpty())
+        {
+            problem.clear();
+            repaint();
+        }
+    };
+
+    for (auto* b : { &confirmButton, &cancelButton })
+    {
+        b->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1d1d20));
+        b->setColour (juce::TextButton::textColourOffId, ui::colours::text);
+        b->setColour (juce::ComboBox::outlineColourId, juce::Colours::black);
+        addChildComponent (*b);
+    }
+    addChildComponent (nameField);
+    cancelButton.setButtonText ("CANCEL");
+    confirmButton.onClick = [this] { accept(); };
+    cancelButton.onClick = [this] { cancel(); };
+}
+
+void PresetDialog::open (const juce::String& newTitle, const juce::String& newMessage, const juce::String& confirmText,
+                         bool withName, bool withCancel)
+{
+    title = newTitle;
+    message = newMessage;
+    problem.clear();
+    confirmButton.setButtonText (confirmText);
+    nameField.setVisible (withName);
+    cancelButton.setVisible (withCancel);
+    confirmButton.setVisible (true);
+    setVisible (true);
+    toFront (false);
+    resized();
+    repaint();
+    if (withName)
+    {
+        nameField.grabKeyboardFocus();
+        nameField.selectAll();
+    }
+    else
+        grabKeyboardFocus();
+}
+
+void PresetDialog::askName (const juce::String& newTitle, const juce::String& initial, const juce::String& confirmText,
+                            NameCheck nameCheck, std::function<void (const juce::String&)> done)
+{
+    check = std::move (nameCheck);
+    onName = std::move (done);
+    onConfirm = nullptr;
+    nameField.setText (initial, false);
+    open (newTitle, {}, confirmText, true, true);
+}
+
+void PresetDialog::confirm (const juce::String& newTitle, const juce::String& newMessage, const juce::String& confirmText,
+                            std::function<void()> done)
+{
+    check = nullptr;
+    onName = nullptr;
+    onConfirm = std::move (done);
+    open (newTitle, newMessage, confirmText, false, true);
+}
+
+void PresetDialog::tell (const juce::String& newTitle, const juce::String& newMessage)
+{
+    check = nullptr;
+    onName = nullptr;
+    onConfirm = nullptr;
+    open (newTitle, newMessage, "OK", false, false);
+}
+
+void PresetDialog::cancel()
+{
+    check = nullptr;
+    onName = nullptr;
+    onConfirm = nullptr;
+    setVisible (false);
+}
+
+void PresetDialog::accept()
+{
+    if (! isOpen())
+        return;
+    if (nameField.isVisible())
+    {
+        const auto name = nameField.getText();
+        if (check)
+            if (auto why = check (name); why.isNotEmpty())
+            {
+                problem = why;
+                repaint();
+                return;
+            }
+        // Taken before closing: what it runs may open this dialog again.
+        auto done = std::move (onName);
+        cancel();
+        if (done)
+            done (name);
+        return;
+    }
+    auto done = std::move (onConfirm);
+    cancel();
+    if (done)
+        done();
+}
+
+bool PresetDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey)
+        cancel();
+    else if (key == juce::KeyPress::returnKey)
+        accept();
+    else
+        return ! key.getModifiers().isCommandDown(); // nothing reaches the faceplate's keys meanwhile, but undo does
+    return true;
+}
+
+juce::Rectangle<int> PresetDialog::box() const
+{
+    return getLocalBounds().withSizeKeepingCentre (460, nameField.isVisible() ? 200 : 180);
+}
+
+void PresetDialog::resized()
+{
+    auto area = box().reduced (24);
+    area.removeFromTop (34);
+    auto buttons = area.removeFromBottom (32);
+    confirmButton.setBounds (buttons.removeFromRight (130));
+    buttons.removeFromRight (10);
+    cancelButton.setBounds (buttons.removeFromRight (110));
+    if (nameField.isVisible())
+        nameField.setBounds (area.removeFromTop (34));
+}
+
+void PresetDialog::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black.withAlpha (0.55f));
+    const auto b = box().toFloat();
+    g.setColour (ui::colours::panelTop);
+    g.fillRoundedRectangle (b, 8.0f);
+    g.setColour (ui::colours::lamp.withAlpha ((juce::uint8) 0x99));
+    g.drawRoundedRectangle (b.reduced (0.5f), 8.0f, 1.0f);
+
+    auto area = box().reduced (24);
+    g.setColour (ui::colours::lamp);
+    g.setFont (ui::uiFont (13.0f, true).withExtraKerningFactor (0.08f));
+    g.drawText (title.toUpperCase(), area.removeFromTop (26), juce::Justification::centredLeft, true);
+    area.removeFromTop (8);
+    area.removeFromBottom (32 + 8);
+    if (nameField.isVisible())
+    {
+        area.removeFromTop (34 + 8);
+        g.setColour (juce::Colour (0xffff6b5b));
+        g.setFont (ui::uiFont (12.0f, false));
+        g.drawFittedText (problem, area, juce::Justification::topLeft, 3, 0.9f);
+        return;
+    }
+    g.setColour (ui::colours::text);
+    g.setFont (ui::uiFont (14.0f, false));
+    g.drawFittedText (message, area, juce::Justification::topLeft, 4, 0.9f);
+}
