@@ -161,3 +161,32 @@ void ConsoleLook::drawDeskKnob (juce::Graphics& g, juce::Rectangle<float> area, 
     if (! enabled)
         g.endTransparencyLayer();
 }
+
+void ConsoleLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto font = getTextButtonFont (button, button.getHeight());
+    g.setFont (font);
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.72f));
+    const int yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
+    const int cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = button.getWidth() - leftIndent - rightIndent;
+    if (textWidth > 0)
+        g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
+                          juce::Justification::centred, 2);
+}
+
+void ConsoleLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                        bool highlighted, bool down)
+{
+    if (! button.isEnabled())
+    {
+        g.setColour (background);
+        g.fillRoundedRectangle (button.getLocalBounds().toFloat().reduced (0.5f), 6.0f);
+    }
+    ui::TandemLook::drawButtonBackground (g, button, background, highlighted, down);
+}

@@ -12,6 +12,11 @@ public:
     ~ConsoleLook() override;
 
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    // A button with nothing to do (UNDO with no step) reads dimmer, yet still legibly.
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    // ... on its own face: the plate does not show through it.
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool highlighted,
+                               bool down) override;
     juce::Font getPopupMenuFont() override;
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;

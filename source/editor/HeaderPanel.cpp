@@ -83,9 +83,9 @@ void HeaderPanel::layOut (juce::Rectangle<int> area)
     row.removeFromRight (16);
     place (copyButton, 70, 30);
     row.removeFromRight (4);
-    place (bButton, 40, 30);
+    place (bButton, 46, 30);
     row.removeFromRight (4);
-    place (aButton, 40, 30);
+    place (aButton, 46, 30);
     row.removeFromRight (16);
     place (redoButton, 64, 30);
     row.removeFromRight (4);

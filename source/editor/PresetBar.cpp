@@ -180,7 +180,8 @@ void PresetBar::saveAs()
         return;
     const auto user = bank->currentUser();
     juce::Component::SafePointer<PresetBar> self (this);
-    dialog->askName ("Save preset as", user, "SAVE", [] (const juce::String& name) { return presetNameProblem (name); },
+    dialog->askName ("Save preset as", user, "In " + bank->users().folder().getFullPathName() + ", where every host and the renderer find it.",
+                     "SAVE", [] (const juce::String& name) { return presetNameProblem (name); },
                      [self] (const juce::String& name)
                      {
                          if (self != nullptr)
@@ -234,7 +235,7 @@ void PresetBar::renameCurrent()
         self->bank->userPresetRenamed (from, to);
         self->repaint();
     };
-    dialog->askName ("Rename preset", from, "RENAME", [] (const juce::String& name) { return presetNameProblem (name); },
+    dialog->askName ("Rename preset", from, {}, "RENAME", [] (const juce::String& name) { return presetNameProblem (name); },
                      [self, from, rename] (const juce::String& to)
                      {
                          if (self == nullptr || to == from)

@@ -64,14 +64,15 @@ void PresetDialog::open (const juce::String& newTitle, const juce::String& newMe
         grabKeyboardFocus();
 }
 
-void PresetDialog::askName (const juce::String& newTitle, const juce::String& initial, const juce::String& confirmText,
-                            NameCheck nameCheck, std::function<void (const juce::String&)> done)
+void PresetDialog::askName (const juce::String& newTitle, const juce::String& initial, const juce::String& hint,
+                            const juce::String& confirmText, NameCheck nameCheck,
+                            std::function<void (const juce::String&)> done)
 {
     check = std::move (nameCheck);
     onName = std::move (done);
     onConfirm = nullptr;
     nameField.setText (initial, false);
-    open (newTitle, {}, confirmText, true, true);
+    open (newTitle, hint, confirmText, true, true);
 }
 
 void PresetDialog::confirm (const juce::String& newTitle, const juce::String& newMessage, const juce::String& confirmText,
@@ -172,9 +173,9 @@ void PresetDialog::paint (juce::Graphics& g)
     if (nameField.isVisible())
     {
         area.removeFromTop (34 + 8);
-        g.setColour (juce::Colour (0xffff6b5b));
+        g.setColour (problem.isNotEmpty() ? juce::Colour (0xffff6b5b) : ui::colours::dim);
         g.setFont (ui::uiFont (12.0f, false));
-        g.drawFittedText (problem, area, juce::Justification::topLeft, 3, 0.9f);
+        g.drawFittedText (problem.isNotEmpty() ? problem : message, area, juce::Justification::topLeft, 3, 0.9f);
         return;
     }
     g.setColour (ui::colours::text);

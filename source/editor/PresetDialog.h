@@ -14,10 +14,11 @@ public:
     // Says what is wrong with a typed name; empty when nothing is.
     using NameCheck = std::function<juce::String (const juce::String&)>;
 
-    // Asks for a name. `check` runs on confirming: a problem is shown under
-    // the field and the dialog stays open; otherwise it closes and `done` gets the name.
-    void askName (const juce::String& title, const juce::String& initial, const juce::String& confirmText, NameCheck check,
-                  std::function<void (const juce::String&)> done);
+    // Asks for a name, with `hint` under the field. `check` runs on
+    // confirming: a problem is shown in the hint's place and the dialog stays
+    // open; otherwise it closes and `done` gets the name.
+    void askName (const juce::String& title, const juce::String& initial, const juce::String& hint,
+                  const juce::String& confirmText, NameCheck check, std::function<void (const juce::String&)> done);
     // A question with a confirming and a cancelling button.
     void confirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                   std::function<void()> done);

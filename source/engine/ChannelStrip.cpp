@@ -506,7 +506,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     listen (n, p.desk);
     matchGain.setTarget ((float) gainMatch.targetGain (p.gainMatch));
     compareAmount.setTarget (p.compare ? 1.0f : 0.0f);
-    outputGain.setTarget (p.quality != oversampler.quality() ? 0.0f : outputTarget (p));
+    outputGain.setTarget (p.quality != oversampler.quality() || p.hushed ? 0.0f : outputTarget (p));
     matchCompareOutput (n);
 
     const float g = matchGain.value();

@@ -69,6 +69,10 @@ public:
     // What the last block left.
     const StripMeters& meters() const noexcept { return meterValues; }
 
+    // True when the output has faded all the way to silence and rests there
+    // (after blocks with `hushed` set): settings may then jump unheard.
+    bool outputSilent() const noexcept { return outputGain.value() == 0.0f && ! outputGain.moving(); }
+
     // The forms of the arithmetic a test compares; playback keeps the defaults.
     void choosePaths (const PathChoice& choice) noexcept;
 

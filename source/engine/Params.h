@@ -55,6 +55,7 @@ struct Params : FilterSettings
     bool compKey = false;   // the compressor's detector hears the key input
     bool gateKey = false;   // the gate's detector hears the key input
     bool keyListen = false; // the output plays what the detector hears
+    bool hushed = false;    // not a parameter: the output fades to silence (a jump between whole settings)
 
     // Whether anything in the block reads the key input.
     bool keyHeard() const noexcept { return compKey || gateKey || keyListen; }

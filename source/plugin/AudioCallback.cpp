@@ -13,7 +13,10 @@ void publish (std::atomic<T>& to, T value) noexcept
 
 void ConsoleProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    strip.prepare (sampleRate, maximumExpectedSamplesPerBlock, currentParams());
+    lastPlayed = currentParams();
+    holding = false;
+    jumpsMet = jumpsAsked.load();
+    strip.prepare (sampleRate, maximumExpectedSamplesPerBlock, lastPlayed);
     keepLatencies();
     setLatencySamples (strip.latency());
 }
@@ -34,6 +37,27 @@ cs::StripMeters ConsoleProcessor::meters() const noexcept
              published.grDb.load(),    published.gateDb.load(),   published.matchDb.load() };
 }
 
+cs::Params ConsoleProcessor::settingsToPlay (const cs::Params& live) noexcept
+{
+    // The parameters are read before the request: a block that first sees a
+    // jump asked for played, the block before, only settings from before it.
+    if (const uint32_t asked = jumpsAsked.load(); asked != jumpsMet)
+    {
+        jumpsMet = asked;
+        holding = true;
+    }
+    if (holding && strip.outputSilent())
+        holding = false; // in silence: the new settings take over and fade in
+    if (holding)
+    {
+        auto before = lastPlayed;
+        before.hushed = true;
+        return before;
+    }
+    lastPlayed = live;
+    return live;
+}
+
 void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const int n = buffer.getNumSamples();
@@ -42,7 +66,7 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (n == 0 || nIn == 0)
         return;
 
-    const cs::Params p = currentParams();
+    const cs::Params p = settingsToPlay (currentParams());
     publish (currentDesk, (int) p.desk);
 
     // A block the host marked silent is read as silence without reading it;

@@ -156,7 +156,7 @@ void ConsoleProcessor::choosePreset (int index)
     if (index < 0 || index >= bank.size())
         return;
     {
-        const EditGroup step (*this, "Preset");
+        const EditGroup step (*this, "Preset", true);
         bank.load (index);
     }
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
@@ -165,7 +165,7 @@ void ConsoleProcessor::choosePreset (int index)
 void ConsoleProcessor::chooseUserPreset (const presets::Preset& preset)
 {
     {
-        const EditGroup step (*this, "Preset");
+        const EditGroup step (*this, "Preset", true);
         bank.loadUser (preset);
     }
     updateHostDisplay (ChangeDetails().withProgramChanged (true));

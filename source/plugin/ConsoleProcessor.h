@@ -79,7 +79,13 @@ public:
     class EditGroup
     {
     public:
-        EditGroup (ConsoleProcessor& p, const juce::String& what) : proc (p) { proc.beginEdit (what); }
+        // A `jump` (whole settings at once) is faded through silence, now and when undone or redone.
+        EditGroup (ConsoleProcessor& p, const juce::String& what, bool jump = false) : proc (p)
+        {
+            if (jump)
+                proc.jumpsAsked.fetch_add (1);
+            proc.beginEdit (what, jump);
+        }
         ~EditGroup() { proc.endEdit(); }
 
     private:
@@ -169,7 +175,7 @@ private:
     // own changes on behalf of the host or another instance are left out.
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int index, bool starting) override;
-    void beginEdit (const juce::String& what);
+    void beginEdit (const juce::String& what, bool jump = false);
     void endEdit();
     // Changes the program makes on behalf of the host, another instance or
     // the history itself are no steps of their own.
@@ -198,6 +204,7 @@ private:
     std::vector<float> editBefore;
     EditContext contextBefore;
     juce::String editWhat;
+    bool editJumps = false;
 
     // The slot not playing; read by state saves on the host's threads.
     AbSlots ab;
@@ -217,6 +224,16 @@ private:
     // The whole chain; this class hands it the host's channels and one
     // snapshot of the parameters per block, and publishes what it reports.
     cs::ChannelStrip strip;
+
+    // A jump between whole settings (A/B, a preset from the editor, undo of
+    // one) is heard as a short fade through silence: the audio thread keeps
+    // playing the settings from before while the output fades out, takes
+    // the new ones in silence, and fades in.
+    std::atomic<uint32_t> jumpsAsked { 0 };
+    uint32_t jumpsMet = 0; // audio thread only, as are the two below
+    bool holding = false;
+    cs::Params lastPlayed;
+    cs::Params settingsToPlay (const cs::Params& live) noexcept;
 
     // Published by the audio callback, read by the editor's timer.
     struct PublishedMeters

@@ -36,6 +36,7 @@ struct EditStep
         float before, after; // normalised
     };
     juce::String what; // "Drive", "Preset", "Switch to B"
+    bool jump = false; // whole settings at once: undone and redone through a fade
     std::vector<Change> changes;
     EditContext before, after;
 };

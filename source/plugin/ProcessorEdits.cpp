@@ -75,13 +75,14 @@ void ConsoleProcessor::parameterGestureChanged (int, bool starting)
         endEdit();
 }
 
-void ConsoleProcessor::beginEdit (const juce::String& what)
+void ConsoleProcessor::beginEdit (const juce::String& what, bool jump)
 {
     if (editDepth++ == 0)
     {
         editBefore = parameterValues();
         contextBefore = editContext();
         editWhat = what;
+        editJumps = jump;
     }
 }
 
@@ -91,6 +92,7 @@ void ConsoleProcessor::endEdit()
         return;
     EditStep step;
     step.what = editWhat;
+    step.jump = editJumps;
     step.before = contextBefore;
     step.after = editContext();
     const auto now = parameterValues();
@@ -119,6 +121,8 @@ void ConsoleProcessor::dropStepsOfAnotherSong()
 void ConsoleProcessor::applyStep (const EditStep& step, bool forward)
 {
     const Unrecorded quiet (*this);
+    if (step.jump)
+        jumpsAsked.fetch_add (1);
     const auto& params = getParameters();
     for (const auto& c : step.changes)
         if (c.parameter < params.size())
@@ -188,7 +192,7 @@ int ConsoleProcessor::abSlot() const
 
 void ConsoleProcessor::switchAb()
 {
-    const EditGroup group (*this, abSlot() == 0 ? "Switch to B" : "Switch to A");
+    const EditGroup group (*this, abSlot() == 0 ? "Switch to B" : "Switch to A", true);
     const auto playing = parameterValues();
     const auto playingChoice = bank.choice();
     AbSlots next;
