@@ -180,7 +180,17 @@ bool ConsoleEditor::keyPressed (const juce::KeyPress& key)
     if (! mods.isCommandDown() || mods.isAltDown())
         return false;
     const auto code = key.getKeyCode();
-    const bool z = code == 'Z' || code == 'z', y = code == 'Y' || code == 'y';
+    const bool z = code == 'Z' || code == 'z', y = code == 'Y' || code == 'y', s = code == 'S' || code == 's';
+    if (dialog.isOpen())
+        return false;
+    if (s)
+    {
+        if (mods.isShiftDown())
+            header.presetBar.saveAs();
+        else
+            header.presetBar.saveCurrent();
+        return true;
+    }
     if (z && ! mods.isShiftDown())
         proc.undo();
     else if ((z && mods.isShiftDown()) || (y && ! mods.isShiftDown()))

@@ -27,7 +27,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
-    // Ctrl+Z undoes, Ctrl+Shift+Z (or Ctrl+Y) redoes what was changed here.
+    // Ctrl+Z undoes, Ctrl+Shift+Z (or Ctrl+Y) redoes what was changed here;
+    // Ctrl+S saves the user preset in use (or asks for a name), Ctrl+Shift+S saves as.
     bool keyPressed (const juce::KeyPress& key) override;
 
     // Restyles the faceplate for the processor's current desk.

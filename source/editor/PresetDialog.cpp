@@ -133,8 +133,7 @@ bool PresetDialog::keyPressed (const juce::KeyPress& key)
         cancel();
     else if (key == juce::KeyPress::returnKey)
         accept();
-    else
-        return ! key.getModifiers().isCommandDown(); // nothing reaches the faceplate's keys meanwhile, but undo does
+    // Nothing reaches the faceplate's keys meanwhile.
     return true;
 }
 

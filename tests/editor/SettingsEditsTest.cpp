@@ -291,7 +291,8 @@ TEST_F (SettingsEdits, SaveRenameAndDeleteThroughTheBarAndItsDialog)
     auto& dialog = editor->dialog;
     drag (editor->preamp.driveKnob.slider, 44.0f);
 
-    choose (presets::PresetBar::saveAsItem);
+    // Ctrl+Shift+S asks for a name, as the list's "Save As..." does.
+    EXPECT_TRUE (press (focus(), juce::KeyPress ('s', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
     ASSERT_TRUE (dialog.isOpen());
     type (dialog.nameField, "a/b");
     press (dialog.nameField, juce::KeyPress (juce::KeyPress::returnKey));
