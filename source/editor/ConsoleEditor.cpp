@@ -105,6 +105,7 @@ ConsoleEditor::~ConsoleEditor()
     // An open desk or preset menu holds callbacks into us.
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
+    proc.endOpenGestures();
     setLookAndFeel (nullptr);
 }
 

@@ -52,6 +52,7 @@ ConsoleProcessor::ConsoleProcessor()
 
     for (auto* p : getParameters())
         p->addListener (this);
+    inGesture.assign ((size_t) getParameters().size(), false);
 
     network->instances.fetch_add (1);
     // A broadcast made before this instance existed is not for it.

@@ -74,6 +74,9 @@ public:
     juce::String undoName() const;
     juce::String redoName() const;
     const EditHistory& editHistory() const noexcept { return edits; }
+    // A closing editor ends the gestures its controls left open (a drag cut
+    // short), for the host and for the undo list alike.
+    void endOpenGestures();
 
     // Several gestures recorded as one undo step, named `what`.
     class EditGroup
@@ -201,6 +204,7 @@ private:
     void applyStep (const EditStep& step, bool forward);
     EditHistory edits;
     int editDepth = 0, unrecordedDepth = 0;
+    std::vector<bool> inGesture; // by parameter index, as the message thread saw them
     std::vector<float> editBefore;
     EditContext contextBefore;
     juce::String editWhat;

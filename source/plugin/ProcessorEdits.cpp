@@ -65,14 +65,25 @@ void ConsoleProcessor::restoreContext (const EditContext& context)
 
 // ---- recording ----------------------------------------------------------
 
-void ConsoleProcessor::parameterGestureChanged (int, bool starting)
+void ConsoleProcessor::parameterGestureChanged (int index, bool starting)
 {
     if (unrecordedDepth > 0 || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
+    if (index < 0 || (size_t) index >= inGesture.size() || inGesture[(size_t) index] == starting)
+        return; // an end without its start, or a start twice
+    inGesture[(size_t) index] = starting;
     if (starting)
         beginEdit ({});
-    else if (editDepth > 0)
+    else
         endEdit();
+}
+
+void ConsoleProcessor::endOpenGestures()
+{
+    const auto& params = getParameters();
+    for (size_t i = 0; i < inGesture.size() && i < (size_t) params.size(); ++i)
+        if (inGesture[i])
+            params[(int) i]->endChangeGesture();
 }
 
 void ConsoleProcessor::beginEdit (const juce::String& what, bool jump)

@@ -378,3 +378,30 @@ TEST_F (SettingsEdits, AnUnreadablePresetSaysWhyAndChangesNothing)
     bar.step (1);
     EXPECT_EQ (processor.bank.current(), 0) << "past the last user preset: back to the first factory one";
 }
+
+// A window closed in the middle of a drag ends the drag's gesture: the host
+// is not left with a gesture open, and the drag is one step like any other.
+TEST_F (SettingsEdits, AWindowClosedMidDragEndsTheGestureAndTheStepStands)
+{
+    struct OpenGestures : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++open; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { --open; }
+        int open = 0;
+    } host;
+    processor.addListener (&host);
+    auto& drive = editor->preamp.driveKnob.slider;
+    const auto start = drive.getLocalBounds().getCentre().toFloat();
+    drive.mouseDown (mouseAt (drive, start, juce::ModifierKeys::leftButtonModifier));
+    drive.mouseDrag (mouseAt (drive, start - juce::Point<float> (0.0f, 40.0f), juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (host.open, 1);
+    editor.reset();
+    EXPECT_EQ (host.open, 0);
+    processor.removeListener (&host);
+    EXPECT_GT (value ("drive"), 0.0f);
+    EXPECT_TRUE (processor.undo());
+    EXPECT_EQ (value ("drive"), 0.0f);
+    open();
+}
