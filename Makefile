@@ -4,7 +4,7 @@
 #   make test    set up, build everything, run every test once, unsanitized
 #   make bench   build and run the benchmarks
 #   make package a Debian package of the install, checked by lintian
-#   make fuzz    build the state fuzzer with clang and run it (FUZZ_SECONDS, default 300)
+#   make fuzz    build the state and preset fuzzers with clang and run each (FUZZ_SECONDS, default 300)
 #   make test-asan  the tests again under AddressSanitizer and UBSan
 #   make test-tsan  the tests again under ThreadSanitizer
 
@@ -80,18 +80,23 @@ bench: configure
 	$(BUILD_DIR)/bench/vuvezed_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
 		--benchmark_enable_random_interleaving=true
 
-# libFuzzer on setStateInformation. New inputs collect in build-fuzz/corpus;
-# fuzz/corpus holds the committed seeds. A crash leaves its input in build-fuzz/.
-# Inputs may reach 400 kB, so that deeply nested states (the seed holds 40000
-# levels in 280 kB) stay within the fuzzer's reach.
+# libFuzzer on setStateInformation and on the user preset reader, each for
+# FUZZ_SECONDS. New inputs collect in build-fuzz/corpus and
+# build-fuzz/preset-corpus; fuzz/corpus and fuzz/preset-corpus hold the
+# committed seeds. A crash leaves its input in build-fuzz/.
+# States may reach 400 kB, so that deeply nested ones (the seed holds 40000
+# levels in 280 kB) stay within the fuzzer's reach; presets a little more
+# than the 64 KiB the reader takes, so that its limit is reached too.
 FUZZ_SECONDS ?= 300
 fuzz:
 	scripts/setup-debian clang
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUVEZED_FUZZ=ON -DVUVEZED_TESTS=OFF
-	cmake --build build-fuzz -j$(JOBS) --target state_fuzzer
-	mkdir -p build-fuzz/corpus
+	cmake --build build-fuzz -j$(JOBS) --target state_fuzzer preset_fuzzer
+	mkdir -p build-fuzz/corpus build-fuzz/preset-corpus
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./fuzz/state_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=400000 \
 		-timeout=10 corpus ../fuzz/corpus
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./fuzz/preset_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=66000 \
+		-timeout=10 preset-corpus ../fuzz/preset-corpus
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz

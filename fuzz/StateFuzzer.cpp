@@ -39,7 +39,7 @@ std::vector<double> snapshot (ConsoleProcessor& p)
     for (auto* param : p.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
             values.push_back (p.apvts.getRawParameterValue (ranged->getParameterID())->load());
-    values.push_back ((double) p.seed.load());
+    values.push_back ((double) p.seed());
     values.push_back ((double) p.bank.current());
     return values;
 }

@@ -1,6 +1,7 @@
 #include "FileClashes.h"
 
 #include "FileRenderer.h"
+#include "UserPresets.h"
 
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,7 @@ struct Named
 {
     juce::File file;
     juce::String role; // "the state file", "the output of 'a.wav'", ...
+    juce::String remedy = {}; // what to do instead, when it is not "give a file name"
 };
 
 juce::String quoted (const juce::File& f)
@@ -57,6 +59,12 @@ juce::String fileClash (const RenderOptions& options)
         outputs.push_back ({ options.plot, "the plot written by --plot" });
     if (options.snapshot != juce::File())
         outputs.push_back ({ options.snapshot, "the snapshot written by --snapshot" });
+    if (options.presetOut.isNotEmpty())
+    {
+        const auto option = options.replacesPreset ? "--replace-preset" : "--save-preset";
+        outputs.push_back ({ presets::UserPresets().fileFor (options.presetOut), juce::String ("the preset written by ") + option,
+                             "move it away or give the preset another name" });
+    }
 
     // Only regular files are read or written: a pipe would block the read, and
     // renaming a finished file over a device or a folder would replace it.
@@ -65,8 +73,13 @@ juce::String fileClash (const RenderOptions& options)
             return quoted (in.file) + " is " + kind + ", not a file that can be read";
     for (const auto& out : outputs)
         if (const auto kind = specialKind (out.file); kind.isNotEmpty())
-            return quoted (out.file) + " is " + kind + ", not a file " + out.role + " can replace; give a file name"
-                   + (kind == "a folder" ? " (--out-dir DIR names outputs after their inputs)" : "");
+        {
+            auto remedy = out.remedy;
+            if (remedy.isEmpty())
+                remedy = kind == "a folder" ? "give a file name (--out-dir DIR names outputs after their inputs)"
+                                            : "give a file name";
+            return quoted (out.file) + " is " + kind + ", not a file " + out.role + " can replace; " + remedy;
+        }
 
     for (size_t o = 0; o < outputs.size(); ++o)
     {

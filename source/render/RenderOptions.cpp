@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include "IdSuggestions.h"
+#include "UserPresets.h"
 
 namespace
 {
@@ -46,6 +47,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     RenderOptions options;
     juce::StringArray plain;
     bool outputGiven = false;
+    juce::String saveName, replaceName;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -115,6 +117,26 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         {
             if (! value (name == "--preset" ? options.preset : options.desk))
                 return std::nullopt;
+        }
+        else if (name == "--save-preset" || name == "--replace-preset")
+        {
+            auto& presetName = name == "--save-preset" ? saveName : replaceName;
+            if (! value (presetName))
+                return std::nullopt;
+            // A forgotten name must not turn the next option or setting into
+            // a preset file; a name that looks like one can still follow '='.
+            const bool option = presetName.startsWith ("-") && presetName.length() > 1;
+            if (! attached && (option || isSetting (presetName)))
+            {
+                error = name + " needs a preset name, but '" + presetName + "' is " + (option ? "an option" : "a setting")
+                        + " (a preset of that name can be given as " + name + "=" + presetName + ")";
+                return std::nullopt;
+            }
+            if (const auto problem = presets::presetNameProblem (presetName); problem.isNotEmpty())
+            {
+                error = name + " '" + presetName + "': " + problem;
+                return std::nullopt;
+            }
         }
         else if (name == "--state" || name == "--save-state" || name == "--snapshot" || name == "--plot"
                  || name == "--key")
@@ -243,6 +265,15 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         }
     }
 
+    if (saveName.isNotEmpty() && replaceName.isNotEmpty() && saveName != replaceName)
+    {
+        error = "--save-preset '" + saveName + "' and --replace-preset '" + replaceName
+                + "' name different presets; give one of them";
+        return std::nullopt;
+    }
+    options.presetOut = replaceName.isNotEmpty() ? replaceName : saveName;
+    options.replacesPreset = replaceName.isNotEmpty();
+
     if (options.showHelp || options.showVersion || options.listPresets || options.listDesks || options.listParams)
         return options;
 
@@ -285,8 +316,9 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     }
     if (options.inputs.empty())
     {
-        if (options.stateOut != juce::File() || options.snapshot != juce::File() || options.plot != juce::File())
-            return options; // pictures and states need no audio
+        if (options.stateOut != juce::File() || options.snapshot != juce::File() || options.plot != juce::File()
+            || options.presetOut.isNotEmpty())
+            return options; // pictures, states and presets need no audio
         error = "no input file given (see --help)";
         return std::nullopt;
     }
@@ -346,7 +378,8 @@ juce::String renderUsage()
     return "usage: vuvezed-render [options] INPUT -o OUTPUT [id=value ...]\n"
            "       vuvezed-render [options] INPUT... --out-dir DIR [id=value ...]\n"
            "       vuvezed-render [options] INPUT OUTPUT [id=value ...]   (never replaces an existing OUTPUT)\n"
-           "       vuvezed-render [options] --snapshot FILE.png | --plot FILE.png | --save-state FILE [id=value ...]\n"
+           "       vuvezed-render [options] --snapshot FILE.png | --plot FILE.png | --save-state FILE\n"
+           "                      | --save-preset NAME [id=value ...]\n"
            "\n"
            "Runs audio files through one TAMSEL Vuvezed channel strip, exactly as a host\n"
            "would, and prints a report line per file. Inputs may be WAV, AIFF or FLAC,\n"
@@ -386,7 +419,10 @@ juce::String renderUsage()
            "                      desk applies its own limits, as in a host (lf_gain=16 boosts\n"
            "                      15 dB on a desk whose EQ stops there)\n"
            "  --desk NAME|N       the desk, by name (any case) or index 0-5 (see --list-desks)\n"
-           "  --preset NAME|N     a factory preset by name or index (see --list-presets)\n"
+           "  --preset NAME|N     a factory preset by name or index, else the user preset of that\n"
+           "                      name (exact, else the only one that differs in case); a factory\n"
+           "                      preset wins over a user preset of its name, with a warning\n"
+           "                      (see --list-presets)\n"
            "  --state FILE        start from a saved state (as the Standalone's \"Save current state\" writes)\n"
            "  --seed N            the channel's Drift seed, 1 to 2147483632 (default: from --state,\n"
            "                      else a fresh one, printed so the render can be repeated)\n"
@@ -397,11 +433,19 @@ juce::String renderUsage()
            "  --zoom Z            the editor's zoom in the snapshot, 0.8 to 2 (default 1)\n"
            "  --scale 1|2         pixel density of the snapshot (default 1)\n"
            "  --save-state FILE   save the resulting state to FILE\n"
+           "  --save-preset NAME  save the resulting settings as the user preset NAME; refused when\n"
+           "                      one of that name exists\n"
+           "  --replace-preset NAME\n"
+           "                      the same, replacing a user preset of that name\n"
            "  --json              report each file as one line of JSON\n"
            "  --list-desks        list the desks\n"
-           "  --list-presets      list the factory presets\n"
+           "  --list-presets      list the factory presets, then the user presets\n"
            "  --list-params       list the parameters: ID, name, range, default, value on the chosen desk\n"
            "  --help, --version\n"
+           "\n"
+           "User presets are text files, NAME.preset, in $XDG_DATA_HOME/tamsel-vuvezed/presets\n"
+           "(by default ~/.local/share/tamsel-vuvezed/presets), shared with the plug-in: one\n"
+           "parameter a line as ID = value, in the units --list-params lists; after '#', a comment.\n"
            "\n"
            "The report gives peaks and loudness in and out, the largest gain reduction, gate\n"
            "attenuation and preamp colour over the whole file, the final gain-match value\n"

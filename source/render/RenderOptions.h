@@ -25,6 +25,8 @@ struct RenderOptions
     juce::String bits;   // "16", "24" or "32f"; empty: the input's depth (24 for FLAC)
     juce::String desk;   // a desk name or index; empty for none
     juce::String preset; // a preset name or index; empty for none
+    juce::String presetOut; // --save-preset or --replace-preset: the user preset to write; empty for none
+    bool replacesPreset = false; // --replace-preset: a user preset of that name may be replaced
     juce::File key;      // --key: what the detectors may listen to, for the one input
     juce::File stateIn;  // a saved state block to start from
     juce::File stateOut; // where to save the resulting state

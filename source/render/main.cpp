@@ -12,7 +12,9 @@
 #include "RenderOptions.h"
 #include "ReplacingFile.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -89,12 +91,100 @@ void listDesks()
         std::cout << i << "  " << juce::String (cs::desk (i).name).paddedRight (' ', 13) << cs::desk (i).subtitle << "\n";
 }
 
-void listPresets()
+// What a preset file says is printed on one line of a terminal: nothing read
+// from it may break the line or send the terminal a control sequence.
+juce::String printable (const juce::String& text)
+{
+    juce::String shown;
+    for (auto c : text)
+        shown += (c < 0x20 || c == 0x7f) ? juce::juce_wchar ('?') : c;
+    return shown;
+}
+
+// A name as it can be typed back to a shell.
+juce::String shellWord (const juce::String& name)
+{
+    if (name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.,+-"))
+        return name;
+    return "'" + name.replace ("'", "'\\''") + "'";
+}
+
+void listPresets (const presets::UserPresets& users)
 {
     const auto list = presets::factoryPresets();
     for (size_t i = 0; i < list.size(); ++i)
         std::cout << juce::String ((int) i).paddedLeft (' ', 2) << "  " << list[i].category << ": " << list[i].name
                   << "\n";
+
+    const auto heading = "\nUser presets in " + users.folder().getFullPathName() + ":";
+    // A folder that cannot be listed would otherwise look empty.
+    if (users.folder().isDirectory() && ::access (users.folder().getFullPathName().toRawUTF8(), R_OK | X_OK) != 0)
+    {
+        const juce::String why (std::strerror (errno));
+        std::cout << heading << " the folder cannot be read (" << why << ")\n";
+        return;
+    }
+    const auto found = users.scan();
+    if (found.empty())
+    {
+        std::cout << heading << " none (--save-preset NAME saves one)\n";
+        return;
+    }
+    std::cout << heading << "\n";
+    for (const auto& p : found)
+        std::cout << "    " << p.name
+                  << (p.readable() ? juce::String() : "  (unreadable: " + printable (p.problem) + ")") << "\n";
+}
+
+// The user presets whose names differ from `name` at most in case.
+juce::StringArray userPresetsNamed (const presets::UserPresets& users, const juce::String& name)
+{
+    juce::StringArray names;
+    for (const auto& p : users.scan())
+        if (p.name.equalsIgnoreCase (name))
+            names.add (p.name);
+    return names;
+}
+
+// Factory presets first, by index and then by name, as before user presets
+// existed: a command line that chose one still does. Only a name that no
+// factory preset has is looked up among the user's presets.
+int applyPreset (ConsoleProcessor& processor, const juce::String& nameOrIndex)
+{
+    const auto& users = processor.bank.users();
+    const auto name = nameOrIndex.trim();
+    if (const int index = findPreset (processor.bank.list(), nameOrIndex); index >= 0)
+    {
+        if (const auto same = userPresetsNamed (users, name); ! same.isEmpty())
+            std::cerr << "vuvezed-render: a user preset is also named '" << (same.size() == 1 ? same[0] : name)
+                      << "'; the factory preset is used" << std::endl;
+        processor.bank.load (index);
+        return exitOk;
+    }
+
+    const auto folder = "'" + users.folder().getFullPathName() + "'";
+    juce::String problem;
+    const auto user = users.find (name, problem);
+    if (! user)
+    {
+        if (userPresetsNamed (users, name).size() > 1)
+            return fail ("several user presets in " + folder + " are named '" + name
+                             + "', differing only in case; give the name exactly as --list-presets lists it",
+                         exitUsage);
+        juce::StringArray names;
+        for (const auto& p : processor.bank.list())
+            names.add ("\"" + p.name + "\"");
+        return fail ("unknown preset '" + nameOrIndex + "'; give an index 0-" + juce::String (processor.bank.size() - 1)
+                         + " or one of " + names.joinIntoString (", ") + ", or the name of a user preset in " + folder
+                         + " (--list-presets lists them all)",
+                     exitUsage);
+    }
+    if (! user->readable())
+        return fail ("cannot read user preset '" + user->name + "' from '"
+                         + users.fileFor (user->name).getFullPathName() + "': " + printable (user->problem),
+                     exitFileFailed);
+    processor.bank.loadUser (user->preset);
+    return exitOk;
 }
 
 void listParams (ConsoleProcessor& processor)
@@ -287,7 +377,7 @@ int main (int argc, char* argv[])
     }
     if (options->listPresets)
     {
-        listPresets();
+        listPresets (processor.bank.users());
         return listed();
     }
     if (options->listDesks)
@@ -304,19 +394,8 @@ int main (int argc, char* argv[])
         return fail (error, exitFileFailed);
 
     if (options->preset.isNotEmpty())
-    {
-        const int index = findPreset (processor.bank.list(), options->preset);
-        if (index < 0)
-        {
-            juce::StringArray names;
-            for (const auto& p : processor.bank.list())
-                names.add ("\"" + p.name + "\"");
-            return fail ("unknown preset '" + options->preset + "'; give an index 0-" + juce::String (processor.bank.size() - 1)
-                             + " or one of " + names.joinIntoString (", "),
-                         exitUsage);
-        }
-        processor.bank.load (index);
-    }
+        if (const int code = applyPreset (processor, options->preset); code != exitOk)
+            return code;
 
     if (desk >= 0 && ! applyParameterSetting (processor, "desk", juce::String (desk), error))
         return fail (error, exitUsage);
@@ -343,6 +422,24 @@ int main (int argc, char* argv[])
     const auto interruptedBeforeAudio = [] {
         return fail ("interrupted; the files written so far are whole, nothing else was written", stoppedExitCode());
     };
+
+    // Refused before any file is written: replacing a preset is asked for by name.
+    const auto& presetName = options->presetOut;
+    if (presetName.isNotEmpty() && ! options->replacesPreset && processor.bank.users().exists (presetName))
+        return fail ("a user preset named '" + presetName + "' exists; give --replace-preset " + shellWord (presetName)
+                         + " to replace it",
+                     exitUsage);
+    // Saved first, so that a state saved too names it as the current preset, as in the plug-in.
+    if (presetName.isNotEmpty())
+    {
+        if (interrupted)
+            return interruptedBeforeAudio();
+        if (! processor.saveUserPreset (presetName, error))
+            return fail (error, exitFileFailed);
+        std::cout << "saved user preset '" << presetName << "' in "
+                  << processor.bank.users().fileFor (presetName).getFullPathName() << std::endl;
+    }
+
     juce::String why;
     if (options->stateOut != juce::File() && ! saveState (processor, options->stateOut, why))
         return interrupted ? interruptedBeforeAudio()

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <unistd.h>
 
@@ -80,15 +83,33 @@ protected:
                   .getChildFile ("vuvezed-render-test-" + juce::String ((int) ::getpid()));
         dir.deleteRecursively();
         ASSERT_TRUE (dir.createDirectory());
+        // The renderer reads and writes user presets: never the real ones.
+        if (const char* kept = std::getenv ("XDG_DATA_HOME"))
+            keptDataHome = kept;
+        ::setenv ("XDG_DATA_HOME", dataHome().getFullPathName().toRawUTF8(), 1);
     }
 
-    void TearDown() override { dir.deleteRecursively(); }
+    void TearDown() override
+    {
+        if (keptDataHome)
+            ::setenv ("XDG_DATA_HOME", keptDataHome->c_str(), 1);
+        else
+            ::unsetenv ("XDG_DATA_HOME");
+        dir.deleteRecursively();
+    }
+
+    // What XDG_DATA_HOME names for the renderers a test runs, and the preset folder in it.
+    juce::File dataHome() const { return dir.getChildFile ("data"); }
+    juce::File presetFolder() const { return dataHome().getChildFile ("tamsel-vuvezed/presets"); }
 
     juce::File file (const char* name) const { return dir.getChildFile (name); }
     juce::String path (const char* name) const { return file (name).getFullPathName(); }
 
     juce::File dir;
     juce::WavAudioFormat wav;
+
+private:
+    std::optional<std::string> keptDataHome;
 };
 } // namespace renderTest
 

@@ -271,7 +271,9 @@ TEST_F (Renderer, PresetsApplyBeforeSettingsAndStatesCanBeSaved)
 
     run = runRenderer ({ "--list-presets" });
     EXPECT_EQ (run.exitCode, 0);
-    EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()).size(), 24);
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    // The 24 factory presets, then a blank line before the user presets.
+    EXPECT_EQ (lines.indexOf (""), 24) << run.output;
     EXPECT_TRUE (run.output.contains ("23  Synth: Solid Synth Bite"));
 }
 
@@ -291,6 +293,8 @@ TEST_F (Renderer, BadPresetsStatesAndSeedsAreRefusedClearly)
         const char* says;
     } cases[] = {
         { { "--preset", "Nope", path ("in.wav"), "-o", path ("keep.wav") }, 2, "unknown preset 'Nope'; give an index 0-23 or one of \"Default (Solid 4E, clean)\"" },
+        { { "--preset", "Nope", path ("in.wav"), "-o", path ("keep.wav") }, 2, "or the name of a user preset in '" },
+        { { "--preset", "Nope", path ("in.wav"), "-o", path ("keep.wav") }, 2, "(--list-presets lists them all)" },
         { { "--preset", "24", path ("in.wav"), "-o", path ("keep.wav") }, 2, "unknown preset '24'" },
         { { "--state", path ("bogus.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
         { { "--state", path ("none.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "does not exist" },
@@ -932,6 +936,10 @@ TEST_F (Renderer, HelpStatesTheRulesItKeeps)
     const auto help = run.output.replace ("\n", " ").replace ("                      ", "");
     for (const char* rule : { "always a setting, never a file", "must end in .wav or .flac", "a name without either is refused",
                               "must agree with the extension", "outside the parameter's range is refused, as a number or as text alike",
-                              "--jobs=2", "-j2", "warning that counts the clipped samples", "largest gain reduction, gate attenuation and preamp colour" })
+                              "--jobs=2", "-j2", "warning that counts the clipped samples", "largest gain reduction, gate attenuation and preamp colour",
+                              "a factory preset wins over a user preset of its name, with a warning",
+                              "refused when one of that name exists", "replacing a user preset of that name",
+                              "$XDG_DATA_HOME/tamsel-vuvezed/presets", "~/.local/share/tamsel-vuvezed/presets",
+                              "ID = value, in the units --list-params lists; after '#', a comment" })
         EXPECT_TRUE (help.contains (rule)) << rule << "\n" << run.output;
 }
