@@ -166,6 +166,15 @@ void PresetBar::choose (int id)
 
 // ---- saving, renaming, deleting -------------------------------------------
 
+juce::String PresetBar::nameProblem (const juce::String& name, const juce::String& renaming) const
+{
+    if (auto problem = presetNameProblem (name); problem.isNotEmpty())
+        return problem;
+    if (const auto clash = bank->users().caseClash (name, renaming); clash.isNotEmpty())
+        return "A preset named \"" + clash + "\" exists. Names that differ only in case would be one file on other systems.";
+    return {};
+}
+
 void PresetBar::saveCurrent()
 {
     const auto name = bank->currentUser();
@@ -181,7 +190,7 @@ void PresetBar::saveAs()
     const auto user = bank->currentUser();
     juce::Component::SafePointer<PresetBar> self (this);
     dialog->askName ("Save preset as", user, "In " + bank->users().folder().getFullPathName() + ", where every host and the renderer find it.",
-                     "SAVE", [] (const juce::String& name) { return presetNameProblem (name); },
+                     "SAVE", [this] (const juce::String& name) { return nameProblem (name, {}); },
                      [self] (const juce::String& name)
                      {
                          if (self != nullptr)
@@ -194,7 +203,7 @@ void PresetBar::saveAs (const juce::String& name)
     if (bank->users().exists (name))
         return replaceThenSave (name);
     juce::String error;
-    if (! act.save (name, error))
+    if (! act.save (name, false, error))
         return tell ("Not saved", error);
     edited = false;
     repaint();
@@ -212,7 +221,7 @@ void PresetBar::replaceThenSave (const juce::String& name)
                          if (self == nullptr)
                              return;
                          juce::String error;
-                         if (! self->act.save (name, error))
+                         if (! self->act.save (name, true, error))
                              return self->tell ("Not saved", error);
                          self->edited = false;
                          self->repaint();
@@ -235,7 +244,7 @@ void PresetBar::renameCurrent()
         self->bank->userPresetRenamed (from, to);
         self->repaint();
     };
-    dialog->askName ("Rename preset", from, {}, "RENAME", [] (const juce::String& name) { return presetNameProblem (name); },
+    dialog->askName ("Rename preset", from, {}, "RENAME", [this, from] (const juce::String& name) { return nameProblem (name, from); },
                      [self, from, rename] (const juce::String& to)
                      {
                          if (self == nullptr || to == from)

@@ -21,8 +21,9 @@ public:
     {
         std::function<void (int)> loadFactory;
         std::function<void (const Preset&)> loadUser;
-        // Saves the settings as the user preset of that name; false with a reason.
-        std::function<bool (const juce::String&, juce::String&)> save;
+        // Saves the settings as the user preset of that name (replacing one
+        // only when told to); false with a reason.
+        std::function<bool (const juce::String&, bool, juce::String&)> save;
     };
     explicit PresetBar (Bank& bank, Actions actions = {});
     ~PresetBar() override;
@@ -83,6 +84,8 @@ private:
     void saveAs (const juce::String& name);
     void replaceThenSave (const juce::String& name);
     void tell (const juce::String& title, const juce::String& message);
+    // Why a typed name cannot be saved (or a preset renamed to it); empty when it can.
+    juce::String nameProblem (const juce::String& name, const juce::String& renaming) const;
 
     Bank* bank;
     Actions act;

@@ -150,9 +150,10 @@ public:
     // The settings a preset holds (every parameter a preset sets), as the
     // text of a user preset file.
     juce::String userPresetText() const;
-    // Writes them as the user preset `name`, replacing one of that name, and
-    // makes it the current preset; on failure `error` says why, in a sentence.
-    bool saveUserPreset (const juce::String& name, juce::String& error);
+    // Writes them as the user preset `name` (replacing one of that name only
+    // with `replace`) and makes it the current preset; on failure `error`
+    // says why, in a sentence.
+    bool saveUserPreset (const juce::String& name, juce::String& error, bool replace = true);
 
     // True when `data` is a state block this processor would accept.
     static bool isStateBlock (const void* data, int sizeInBytes);

@@ -184,9 +184,9 @@ juce::String ConsoleProcessor::userPresetText() const
                                     { return valueText (v.id, desk, v.value); });
 }
 
-bool ConsoleProcessor::saveUserPreset (const juce::String& name, juce::String& error)
+bool ConsoleProcessor::saveUserPreset (const juce::String& name, juce::String& error, bool replace)
 {
-    if (! bank.users().save (name, userPresetText(), error))
+    if (! bank.users().save (name, userPresetText(), error, replace))
         return false;
     bank.choose ({ INT_MIN, name, bank.values() });
     updateHostDisplay (ChangeDetails().withProgramChanged (true));

@@ -152,12 +152,24 @@ juce::String ReplacingFile::failure() const
     return outcome->error != 0 ? juce::String (std::strerror (outcome->error)) : juce::String();
 }
 
-bool ReplacingFile::commit (juce::String& error)
+bool ReplacingFile::commit (juce::String& error, bool replace)
 {
     error = failure();
     if (error.isNotEmpty())
         return false;
     const auto from = temp.getFullPathName(), to = target.getFullPathName();
+    if (! replace)
+    {
+        // A hard link fails when the name is taken; the temporary name then goes.
+        if (::link (from.toRawUTF8(), to.toRawUTF8()) != 0)
+        {
+            error = errno == EEXIST ? juce::String ("a file of that name exists") : juce::String (std::strerror (errno));
+            return false;
+        }
+        ::unlink (from.toRawUTF8());
+        committed = true;
+        return true;
+    }
     struct stat old;
     if (::stat (to.toRawUTF8(), &old) == 0 && S_ISREG (old.st_mode)
         && ::chmod (from.toRawUTF8(), old.st_mode & 07777) != 0)

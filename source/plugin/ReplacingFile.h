@@ -20,8 +20,10 @@ public:
     std::unique_ptr<juce::OutputStream> open (juce::String& error);
 
     // Once the stream is gone: moves the finished file into place, or says
-    // (in `error`, with the reason the system gave) why not.
-    bool commit (juce::String& error);
+    // (in `error`, with the reason the system gave) why not. Without
+    // `replace`, a file that has the name by then stays and the commit fails
+    // (checked and placed in one step, so two writers cannot both win).
+    bool commit (juce::String& error, bool replace = true);
 
     const juce::File& temporary() const noexcept { return temp; }
 

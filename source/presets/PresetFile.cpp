@@ -30,11 +30,19 @@ std::optional<double> readNumber (const juce::String& text)
         return std::nullopt;
     const auto utf8 = text.toStdString();
     const char* begin = utf8.data() + (utf8[0] == '+' ? 1 : 0);
+    if (begin != utf8.data() && (*begin == '+' || *begin == '-'))
+        return std::nullopt; // "+-5"
     double value = 0.0;
     const auto [end, error] = std::from_chars (begin, utf8.data() + utf8.size(), value);
     if (error != std::errc() || end != utf8.data() + utf8.size() || ! std::isfinite (value))
         return std::nullopt;
     return value;
+}
+
+// What a file says is echoed in messages, so only as much of it as a line shows.
+juce::String shown (const juce::String& text)
+{
+    return text.length() > 40 ? text.substring (0, 40) + "..." : text;
 }
 
 juce::String rangeText (const cs::ParameterRow& row)
@@ -112,22 +120,22 @@ PresetFileReading readPresetFile (const void* data, size_t size)
             if (key != formatKey)
                 return refuse ("it is not a TAMSEL Vuvezed preset");
             if (valueText != juce::String (formatVersion))
-                return refuse ("it is in format " + valueText.quoted() + ", which this version cannot read");
+                return refuse ("it is in format " + shown (valueText).quoted() + ", which this version cannot read");
             sawFormat = true;
             continue;
         }
 
         const int index = cs::parameterIndex (key.toStdString());
         if (index < 0)
-            return refuse (where + "no parameter has the ID " + key.quoted ('\''));
+            return refuse (where + "no parameter has the ID " + shown (key).quoted ('\''));
         const auto& row = cs::parameterTable[index];
         if (lineOf[(size_t) index] != 0)
             return refuse (where + key + " is given twice (first on line " + juce::String (lineOf[(size_t) index]) + ")");
         const auto value = readNumber (valueText);
         if (! value)
-            return refuse (where + key + " = " + valueText + " is not a number");
+            return refuse (where + key + " = " + shown (valueText) + " is not a number");
         if (const auto problem = valueProblem (row, *value); problem.isNotEmpty())
-            return refuse (where + key + " = " + valueText + " " + problem);
+            return refuse (where + key + " = " + shown (valueText) + " " + problem);
         lineOf[(size_t) index] = n;
         reading.values.push_back ({ row.id, (float) *value });
     }

@@ -133,7 +133,15 @@ bool UserPresets::exists (const juce::String& name) const
     return presetNameProblem (name).isEmpty() && fileFor (name).exists();
 }
 
-bool UserPresets::save (const juce::String& name, const juce::String& text, juce::String& error) const
+juce::String UserPresets::caseClash (const juce::String& name, const juce::String& except) const
+{
+    for (const auto& p : scan())
+        if (p.name != name && p.name != except && p.name.equalsIgnoreCase (name))
+            return p.name;
+    return {};
+}
+
+bool UserPresets::save (const juce::String& name, const juce::String& text, juce::String& error, bool replace) const
 {
     if (error = presetNameProblem (name); error.isNotEmpty())
         return false;
@@ -155,7 +163,7 @@ bool UserPresets::save (const juce::String& name, const juce::String& text, juce
         const auto utf8 = text.toStdString();
         stream->write (utf8.data(), utf8.size());
     }
-    if (why.isEmpty() && file.commit (why))
+    if (why.isEmpty() && file.commit (why, replace))
         return true;
     error = "Cannot save the preset \"" + name + "\" in " + where.getFullPathName() + ": " + why;
     return false;

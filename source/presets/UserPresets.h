@@ -48,8 +48,13 @@ public:
 
     bool exists (const juce::String& name) const;
 
-    // Writes `text` as preset `name`, replacing one of that name.
-    bool save (const juce::String& name, const juce::String& text, juce::String& error) const;
+    // Writes `text` as preset `name`; with `replace` false, a preset of that
+    // name (even one made a moment ago by another instance) stays and the save fails.
+    bool save (const juce::String& name, const juce::String& text, juce::String& error, bool replace = true) const;
+
+    // The name of a preset that differs from `name` only in case (other
+    // systems would take the two for one file), other than `except`; empty for none.
+    juce::String caseClash (const juce::String& name, const juce::String& except = {}) const;
     // Renames a preset, replacing one that has the new name.
     bool rename (const juce::String& from, const juce::String& to, juce::String& error) const;
     bool remove (const juce::String& name, juce::String& error) const;

@@ -434,7 +434,11 @@ int main (int argc, char* argv[])
     {
         if (interrupted)
             return interruptedBeforeAudio();
-        if (! processor.saveUserPreset (presetName, error))
+        if (const auto clash = processor.bank.users().caseClash (presetName); clash.isNotEmpty())
+            return fail ("a user preset named '" + clash + "' exists, which differs from '" + presetName
+                             + "' only in case; other systems would take the two for one file",
+                         exitUsage);
+        if (! processor.saveUserPreset (presetName, error, options->replacesPreset))
             return fail (error, exitFileFailed);
         std::cout << "saved user preset '" << presetName << "' in "
                   << processor.bank.users().fileFor (presetName).getFullPathName() << std::endl;

@@ -306,6 +306,14 @@ TEST_F (SettingsEdits, SaveRenameAndDeleteThroughTheBarAndItsDialog)
     EXPECT_EQ (bar.mainLine(), "LEAD VOCAL");
     EXPECT_EQ (bar.categoryLine(), "USER");
 
+    // A name that differs only in case would be the same file elsewhere.
+    choose (presets::PresetBar::saveAsItem);
+    type (dialog.nameField, "lead vocal");
+    click (dialog.confirmButton);
+    EXPECT_TRUE (dialog.problemText().contains ("A preset named \"Lead Vocal\" exists")) << dialog.problemText();
+    click (dialog.cancelButton);
+    EXPECT_FALSE (dialog.isOpen());
+
     drag (editor->eq.hfGainKnob.slider, 20.0f);
     tick();
     EXPECT_EQ (bar.categoryLine(), "USER  -  EDITED");

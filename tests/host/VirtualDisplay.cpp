@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
@@ -111,6 +112,83 @@ bool VirtualDisplay::click (int x, int y) const
     XTestFakeMotionEvent (d, -1, x, y, CurrentTime);
     XTestFakeButtonEvent (d, 1, True, CurrentTime);
     XTestFakeButtonEvent (d, 1, False, 20);
+    XSync (d, False);
+    return true;
+}
+
+bool VirtualDisplay::press (unsigned long keysym, bool down) const
+{
+    auto* d = static_cast<Display*> (display);
+    const KeyCode code = d != nullptr ? XKeysymToKeycode (d, (KeySym) keysym) : 0;
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent (d, code, down ? True : False, CurrentTime);
+    return true;
+}
+
+bool VirtualDisplay::key (unsigned long keysym, const std::vector<unsigned long>& held) const
+{
+    auto* d = static_cast<Display*> (display);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (d == nullptr || ! XTestQueryExtension (d, &event, &error, &major, &minor))
+        return false;
+    bool ok = true;
+    for (auto k : held)
+        ok = press (k, true) && ok;
+    ok = ok && press (keysym, true) && press (keysym, false);
+    // Released last to first, whatever happened, so that no key stays down.
+    for (auto k = held.rbegin(); k != held.rend(); ++k)
+        press (*k, false);
+    XSync (d, False);
+    return ok;
+}
+
+bool VirtualDisplay::type (const std::string& text) const
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return false;
+    for (const char c : text)
+    {
+        // Printable ASCII keysyms are the characters' own codes.
+        if (c < 0x20 || c > 0x7e)
+            return false;
+        const auto keysym = (KeySym) (unsigned char) c;
+        const KeyCode code = XKeysymToKeycode (d, keysym);
+        if (code == 0)
+            return false;
+        int perCode = 0;
+        KeySym* syms = XGetKeyboardMapping (d, code, 1, &perCode);
+        if (syms == nullptr)
+            return false;
+        const bool plain = perCode > 0 && syms[0] == keysym;
+        const bool shifted = perCode > 1 && syms[1] == keysym;
+        XFree (syms);
+        if (! plain && ! shifted)
+            return false;
+        if (! key (keysym, shifted ? std::vector<unsigned long> { XK_Shift_L } : std::vector<unsigned long> {}))
+            return false;
+    }
+    return true;
+}
+
+unsigned long VirtualDisplay::inputFocus() const
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return 0;
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus (d, &window, &revert);
+    return (unsigned long) window;
+}
+
+bool VirtualDisplay::focus (unsigned long window) const
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr || window == 0)
+        return false;
+    XSetInputFocus (d, (Window) window, RevertToParent, CurrentTime);
     XSync (d, False);
     return true;
 }

@@ -23,6 +23,21 @@ public:
     // would a user's.
     bool click (int x, int y) const;
 
+    // A key pressed and released as a user's keyboard sends it, with the
+    // `held` keys (keysyms too, XK_Control_L say) down around it.
+    bool key (unsigned long keysym, const std::vector<unsigned long>& held = {}) const;
+
+    // Printable ASCII typed key by key, with Shift where the keyboard map
+    // wants it (capitals, most punctuation).
+    bool type (const std::string& text) const;
+
+    // The window holding the X input focus: 0 for none, 1 when it follows
+    // the pointer (a bare server's start, with no window manager to move it).
+    unsigned long inputFocus() const;
+
+    // Gives `window` the input focus, as a window manager does on a click.
+    bool focus (unsigned long window) const;
+
     // Width and height of every viewable window below `window` that another
     // X client (the plug-in, in a host) created.
     std::vector<std::pair<int, int>> foreignWindowSizes (unsigned long window) const;
@@ -44,6 +59,8 @@ public:
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
 private:
+    bool press (unsigned long keysym, bool down) const;
+
     int server = -1;          // pid of our Xvfb, or -1
     void* display = nullptr;  // our own connection, held so the atoms stay
     std::string problem;

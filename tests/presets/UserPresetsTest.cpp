@@ -144,6 +144,7 @@ TEST (UserPresets, DamagedAndForeignFilesAreUnreadableWithAReason)
         { "not a whole desk", "tamsel-vuvezed-preset = 1\ndesk = 2.5\n", "is not one of 0 .. 5" },
         { "not a number", "tamsel-vuvezed-preset = 1\ndrive = nan\n", "not a number" },
         { "hexadecimal", "tamsel-vuvezed-preset = 1\ndrive = 0x10\n", "not a number" },
+        { "two signs", "tamsel-vuvezed-preset = 1\ndrive = +-5\n", "not a number" },
         { "twice", "tamsel-vuvezed-preset = 1\ndrive = 1\ndrive = 2\n", "line 3: drive is given twice (first on line 2)" },
         { "newer format", "tamsel-vuvezed-preset = 2\ndrive = 1\n", "format \"2\"" },
         { "another plug-in's", "<?xml version=\"1.0\"?>\n<Preset name=\"x\"><Param id=\"drive\" value=\"6\"/></Preset>\n",
@@ -209,6 +210,23 @@ TEST (UserPresets, NamesThatCannotBeFileNamesAreRefused)
     // Nothing was written outside the folder, and only the good names inside it.
     EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
     EXPECT_FALSE (folder.path().getSiblingFile ("b.preset").exists());
+}
+
+// A save of a new name never replaces a preset another instance has just made.
+TEST (UserPresets, ASaveThatMayNotReplaceLeavesAnExistingPresetAlone)
+{
+    Folder folder;
+    presets::UserPresets users (folder.path());
+    juce::String error;
+    ASSERT_TRUE (users.save ("Taken", "tamsel-vuvezed-preset = 1\ndrive = 1\n", error, false)) << error;
+    EXPECT_FALSE (users.save ("Taken", "tamsel-vuvezed-preset = 1\ndrive = 2\n", error, false));
+    EXPECT_TRUE (error.contains ("exists")) << error;
+    EXPECT_EQ (users.fileFor ("Taken").loadFileAsString(), "tamsel-vuvezed-preset = 1\ndrive = 1\n");
+    EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "a temporary file left";
+    EXPECT_TRUE (users.save ("Taken", "tamsel-vuvezed-preset = 1\ndrive = 2\n", error, true)) << error;
+    EXPECT_EQ (users.caseClash ("TAKEN"), "Taken");
+    EXPECT_EQ (users.caseClash ("TAKEN", "Taken"), "") << "renaming a preset to its own name in other case";
+    EXPECT_EQ (users.caseClash ("Taken"), "");
 }
 
 // Writes appear whole: two instances saving one name at once leave one of

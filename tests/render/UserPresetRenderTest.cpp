@@ -199,7 +199,14 @@ TEST_F (Renderer, UserPresetsAreListedAndAnUnreadableOneIsNamed)
     EXPECT_EQ (lines[27], "    beta");
     EXPECT_EQ (lines[28], "    Broken  (unreadable: line 2: drive = 99 is outside -12 .. 24)");
 
-    ASSERT_EQ (runRenderer ({ "--save-preset", "BETA", "drive=4" }).exitCode, 0) << "another file on this system";
+    // A name that differs only in case is refused (one file on other systems);
+    // such a pair can still arrive, copied from elsewhere.
+    const auto clash = runRenderer ({ "--save-preset", "BETA", "drive=4" });
+    EXPECT_EQ (clash.exitCode, 2);
+    EXPECT_TRUE (clash.output.contains ("a user preset named 'beta' exists, which differs from 'BETA' only in case"))
+        << clash.output;
+    EXPECT_FALSE (presetFolder().getChildFile ("BETA.preset").exists());
+    ASSERT_TRUE (presetFolder().getChildFile ("BETA.preset").replaceWithText ("tamsel-vuvezed-preset = 1\ndrive = 4\n"));
     const struct
     {
         const char* preset;
