@@ -48,6 +48,7 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
 {
     setLookAndFeel (&look);
     setTitle ("TAMSEL Vuvezed");
+    proc.editorOpened();
 
     plate.draw = [this] (juce::Graphics& g) { paintPlate (g); };
     plate.setOpaque (true);
@@ -105,7 +106,7 @@ ConsoleEditor::~ConsoleEditor()
     // An open desk or preset menu holds callbacks into us.
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
-    proc.endOpenGestures();
+    proc.editorClosed();
     setLookAndFeel (nullptr);
 }
 

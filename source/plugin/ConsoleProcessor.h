@@ -74,9 +74,11 @@ public:
     juce::String undoName() const;
     juce::String redoName() const;
     const EditHistory& editHistory() const noexcept { return edits; }
-    // A closing editor ends the gestures its controls left open (a drag cut
-    // short), for the host and for the undo list alike.
-    void endOpenGestures();
+    // Steps are recorded while an editor is open (message thread); a closing
+    // editor ends the gestures its controls left open (a drag cut short),
+    // for the host and for the undo list alike.
+    void editorOpened() noexcept { ++editorsOpen; }
+    void editorClosed();
 
     // Several gestures recorded as one undo step, named `what`.
     class EditGroup
@@ -204,7 +206,7 @@ private:
     void restoreContext (const EditContext& context);
     void applyStep (const EditStep& step, bool forward);
     EditHistory edits;
-    int editDepth = 0, unrecordedDepth = 0;
+    int editDepth = 0, unrecordedDepth = 0, editorsOpen = 0;
     std::vector<bool> inGesture; // by parameter index, as the message thread saw them
     std::vector<float> editBefore;
     EditContext contextBefore;

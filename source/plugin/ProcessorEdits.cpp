@@ -67,7 +67,7 @@ void ConsoleProcessor::restoreContext (const EditContext& context)
 
 void ConsoleProcessor::parameterGestureChanged (int index, bool starting)
 {
-    if (unrecordedDepth > 0 || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (unrecordedDepth > 0 || editorsOpen == 0 || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
     if (index < 0 || (size_t) index >= inGesture.size() || inGesture[(size_t) index] == starting)
         return; // an end without its start, or a start twice
@@ -78,16 +78,19 @@ void ConsoleProcessor::parameterGestureChanged (int index, bool starting)
         endEdit();
 }
 
-void ConsoleProcessor::endOpenGestures()
+void ConsoleProcessor::editorClosed()
 {
     const auto& params = getParameters();
     for (size_t i = 0; i < inGesture.size() && i < (size_t) params.size(); ++i)
         if (inGesture[i])
             params[(int) i]->endChangeGesture();
+    editorsOpen = std::max (0, editorsOpen - 1);
 }
 
 void ConsoleProcessor::beginEdit (const juce::String& what, bool jump)
 {
+    if (editorsOpen == 0 && editDepth == 0)
+        return; // nothing the editor did: a renderer's or a test's own settings
     if (editDepth++ == 0)
     {
         editBefore = parameterValues();
