@@ -67,7 +67,8 @@ void ConsoleProcessor::restoreContext (const EditContext& context)
 
 void ConsoleProcessor::parameterGestureChanged (int index, bool starting)
 {
-    if (unrecordedDepth > 0 || editorsOpen == 0 || ! juce::MessageManager::existsAndIsCurrentThread())
+    // The thread first: the counts below belong to the message thread.
+    if (! juce::MessageManager::existsAndIsCurrentThread() || unrecordedDepth > 0 || editorsOpen == 0)
         return;
     if (index < 0 || (size_t) index >= inGesture.size() || inGesture[(size_t) index] == starting)
         return; // an end without its start, or a start twice
