@@ -25,7 +25,8 @@ HeaderPanel::HeaderPanel (ConsoleProcessor& processor)
                  { [&processor] (int index) { processor.choosePreset (index); },
                    [&processor] (const presets::Preset& preset) { processor.chooseUserPreset (preset); },
                    [&processor] (const juce::String& name, bool replace, juce::String& error)
-                   { return processor.saveUserPreset (name, error, replace); } })
+                   { return processor.saveUserPreset (name, error, replace); },
+                   [&processor] (const juce::String& from, const juce::String& to) { processor.userPresetRenamed (from, to); } })
 {
     presetBar.setTooltip ("Starting points for vocals, bass, guitar, drums and more, and your own. Click for the list, "
                           "where you also save, rename and delete your own presets, or use the arrows.");

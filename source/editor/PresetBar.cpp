@@ -228,32 +228,40 @@ void PresetBar::replaceThenSave (const juce::String& name)
                      });
 }
 
+void PresetBar::renamed (const juce::String& from, const juce::String& to)
+{
+    if (act.renamed)
+        act.renamed (from, to);
+    else
+        bank->userPresetRenamed (from, to);
+    repaint();
+}
+
 void PresetBar::renameCurrent()
 {
     const auto from = bank->currentUser();
     if (dialog == nullptr || from.isEmpty())
         return;
     juce::Component::SafePointer<PresetBar> self (this);
-    auto rename = [self, from] (const juce::String& to)
+    auto rename = [self, from] (const juce::String& to, bool replace)
     {
         if (self == nullptr)
             return;
         juce::String error;
-        if (! self->bank->users().rename (from, to, error))
+        if (! self->bank->users().rename (from, to, error, replace))
             return self->tell ("Not renamed", error);
-        self->bank->userPresetRenamed (from, to);
-        self->repaint();
+        self->renamed (from, to);
     };
     dialog->askName ("Rename preset", from, {}, "RENAME", [this, from] (const juce::String& name) { return nameProblem (name, from); },
                      [self, from, rename] (const juce::String& to)
                      {
                          if (self == nullptr || to == from)
                              return;
-                         if (! self->bank->users().exists (to))
-                             return rename (to);
+                         if (to.equalsIgnoreCase (from) || ! self->bank->users().exists (to))
+                             return rename (to, false);
                          self->dialog->confirm ("Replace preset",
                                                 "A preset named \"" + to + "\" exists. Replace it with \"" + from + "\"?",
-                                                "REPLACE", [rename, to] { rename (to); });
+                                                "REPLACE", [rename, to] { rename (to, true); });
                      });
 }
 
@@ -272,8 +280,7 @@ void PresetBar::deleteCurrent()
                          juce::String error;
                          if (! self->bank->users().remove (name, error))
                              return self->tell ("Not deleted", error);
-                         self->bank->userPresetRenamed (name, {});
-                         self->repaint();
+                         self->renamed (name, {});
                      });
 }
 

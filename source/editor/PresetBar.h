@@ -24,6 +24,8 @@ public:
         // Saves the settings as the user preset of that name (replacing one
         // only when told to); false with a reason.
         std::function<bool (const juce::String&, bool, juce::String&)> save;
+        // A user preset's file was renamed (or deleted: the new name empty).
+        std::function<void (const juce::String&, const juce::String&)> renamed;
     };
     explicit PresetBar (Bank& bank, Actions actions = {});
     ~PresetBar() override;
@@ -84,6 +86,7 @@ private:
     void saveAs (const juce::String& name);
     void replaceThenSave (const juce::String& name);
     void tell (const juce::String& title, const juce::String& message);
+    void renamed (const juce::String& from, const juce::String& to);
     // Why a typed name cannot be saved (or a preset renamed to it); empty when it can.
     juce::String nameProblem (const juce::String& name, const juce::String& renaming) const;
 

@@ -157,19 +157,19 @@ void ConsoleProcessor::choosePreset (int index)
     if (index < 0 || index >= bank.size())
         return;
     {
-        const EditGroup step (*this, "Preset", true);
+        // Faded through silence when it changes what plays.
+        const EditGroup step (*this, "Preset", bank.valuesOf (index) != bank.values());
         bank.load (index);
     }
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    tellHostOfProgram();
 }
 
 void ConsoleProcessor::chooseUserPreset (const presets::Preset& preset)
 {
     {
-        const EditGroup step (*this, "Preset", true);
+        const EditGroup step (*this, "Preset", bank.valuesOf (preset) != bank.values());
         bank.loadUser (preset);
     }
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 void ConsoleProcessor::handleAsyncUpdate()
@@ -200,12 +200,29 @@ const juce::String ConsoleProcessor::getProgramName (int index)
 // state's own locked copy and replace; seed and preset travel beside it.
 void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = apvts.copyState();
-    state.setProperty (seedProperty, static_cast<int> (channelSeed.load()), nullptr);
-    if (const float zoom = keptZoom.load(); zoom > 0.0f)
-        state.setProperty (zoomProperty, zoom, nullptr);
-    bank.storeInto (state);
-    storeAb (state);
+    // A host saving on its own thread takes the settings between, never
+    // during, an A/B switch or an undo on the message thread (each done in
+    // well under a millisecond); on the message thread there is none to wait for.
+    const bool mayWait = ! juce::MessageManager::existsAndIsCurrentThread();
+    juce::ValueTree state;
+    for (int attempt = 0;; ++attempt)
+    {
+        const bool lastTry = ! mayWait || attempt >= 200;
+        const uint32_t before = wholeChanges.load();
+        if (! lastTry && (before & 1) != 0)
+        {
+            juce::Thread::sleep (1);
+            continue;
+        }
+        state = apvts.copyState();
+        state.setProperty (seedProperty, static_cast<int> (channelSeed.load()), nullptr);
+        if (const float zoom = keptZoom.load(); zoom > 0.0f)
+            state.setProperty (zoomProperty, zoom, nullptr);
+        bank.storeInto (state);
+        storeAb (state);
+        if (lastTry || wholeChanges.load() == before)
+            break;
+    }
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -229,6 +246,10 @@ std::unique_ptr<juce::XmlElement> ConsoleProcessor::readStateBlock (const void* 
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        return nullptr;
+    // Every song holds its parameters. A root with none is a block cut short
+    // or damaged just after its name, and would reset every setting.
+    if (xml->getChildByName ("PARAM") == nullptr)
         return nullptr;
     return xml;
 }

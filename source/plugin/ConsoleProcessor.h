@@ -63,7 +63,12 @@ public:
     void switchAb();
     // The slot playing copied into the other one.
     void copyAbToOther();
-    static bool isAbParameter (const juce::AudioProcessorParameter& p);
+    // What A/B keeps and undo steps through: every parameter but Compare and the qualities.
+    static bool isSettingParameter (const juce::AudioProcessorParameter& p);
+
+    // A user preset's file was renamed (or deleted: `to` empty); every mention
+    // of it (current preset, the other slot, undo steps) follows.
+    void userPresetRenamed (const juce::String& from, const juce::String& to);
 
     // Undo and redo of what was changed in the editor (knob gestures,
     // switches, desk, presets, A/B): host automation and the host's own
@@ -208,6 +213,19 @@ private:
     EditHistory edits;
     int editDepth = 0, unrecordedDepth = 0, editorsOpen = 0;
     std::vector<bool> inGesture; // by parameter index, as the message thread saw them
+    std::vector<bool> touched;   // what the open edit's own gestures moved
+    void tellHostOfProgram();
+
+    // Odd while an A/B switch or an undo moves the parameters one by one: a
+    // host saving the song on its own thread meanwhile waits for the end, so
+    // that no song holds half of one slot.
+    std::atomic<uint32_t> wholeChanges { 0 };
+    struct WholeChange
+    {
+        explicit WholeChange (ConsoleProcessor& p) : proc (p) { proc.wholeChanges.fetch_add (1); }
+        ~WholeChange() { proc.wholeChanges.fetch_add (1); }
+        ConsoleProcessor& proc;
+    };
     std::vector<float> editBefore;
     EditContext contextBefore;
     juce::String editWhat;

@@ -67,6 +67,17 @@ public:
 
     size_t size() const noexcept { return steps.size(); }
 
+    // Every context the steps hold, for a rename to follow.
+    template <typename Visit>
+    void forEachContext (Visit&& visit)
+    {
+        for (auto& step : steps)
+        {
+            visit (step.before);
+            visit (step.after);
+        }
+    }
+
 private:
     std::deque<EditStep> steps;
     size_t done = 0;

@@ -24,7 +24,7 @@ void setAsGesture (juce::AudioProcessorParameter& p, float normalised)
 }
 } // namespace
 
-bool ConsoleProcessor::isAbParameter (const juce::AudioProcessorParameter& p)
+bool ConsoleProcessor::isSettingParameter (const juce::AudioProcessorParameter& p)
 {
     const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&p);
     if (ranged == nullptr)
@@ -72,9 +72,16 @@ void ConsoleProcessor::parameterGestureChanged (int index, bool starting)
         return;
     if (index < 0 || (size_t) index >= inGesture.size() || inGesture[(size_t) index] == starting)
         return; // an end without its start, or a start twice
+    // Compare and the qualities are how one listens and works, not settings to step back through.
+    if (! isSettingParameter (*getParameters()[index]))
+        return;
     inGesture[(size_t) index] = starting;
     if (starting)
+    {
         beginEdit ({});
+        if (editDepth > 0)
+            touched[(size_t) index] = true;
+    }
     else
         endEdit();
 }
@@ -98,6 +105,7 @@ void ConsoleProcessor::beginEdit (const juce::String& what, bool jump)
         contextBefore = editContext();
         editWhat = what;
         editJumps = jump;
+        touched.assign (editBefore.size(), false);
     }
 }
 
@@ -110,10 +118,12 @@ void ConsoleProcessor::endEdit()
     step.jump = editJumps;
     step.before = contextBefore;
     step.after = editContext();
+    // Only what this edit's own gestures moved: automation or another
+    // instance may move other parameters meanwhile, and those are no part of it.
     const auto now = parameterValues();
     const auto& params = getParameters();
-    for (size_t i = 0; i < now.size() && i < editBefore.size(); ++i)
-        if (now[i] != editBefore[i])
+    for (size_t i = 0; i < now.size() && i < editBefore.size() && i < touched.size(); ++i)
+        if (touched[i] && now[i] != editBefore[i])
         {
             step.changes.push_back ({ (int) i, editBefore[i], now[i] });
             if (step.what.isEmpty())
@@ -136,6 +146,7 @@ void ConsoleProcessor::dropStepsOfAnotherSong()
 void ConsoleProcessor::applyStep (const EditStep& step, bool forward)
 {
     const Unrecorded quiet (*this);
+    const WholeChange whole (*this);
     if (step.jump)
         jumpsAsked.fetch_add (1);
     const auto& params = getParameters();
@@ -143,8 +154,18 @@ void ConsoleProcessor::applyStep (const EditStep& step, bool forward)
         if (c.parameter < params.size())
             if (auto* p = params[c.parameter]; p->getValue() != (forward ? c.after : c.before))
                 setAsGesture (*p, forward ? c.after : c.before);
-    restoreContext (forward ? step.after : step.before);
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    // A knob's step leaves the preset and the slots as they are now (saved,
+    // renamed, whatever came since); a preset's or a switch's brings back its own.
+    if (! (step.before == step.after))
+        restoreContext (forward ? step.after : step.before);
+    tellHostOfProgram();
+}
+
+void ConsoleProcessor::tellHostOfProgram()
+{
+    // A host shows program 0 for anything else, and writes it as a change.
+    if (bank.current() >= 0)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 bool ConsoleProcessor::undo()
@@ -193,8 +214,30 @@ bool ConsoleProcessor::saveUserPreset (const juce::String& name, juce::String& e
     if (! bank.users().save (name, userPresetText(), error, replace))
         return false;
     bank.choose ({ INT_MIN, name, bank.values() });
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
     return true;
+}
+
+void ConsoleProcessor::userPresetRenamed (const juce::String& from, const juce::String& to)
+{
+    // Every mention follows: the bank's, the other slot's, and the undo list's.
+    bank.userPresetRenamed (from, to);
+    auto follow = [&] (presets::Bank::Choice& c)
+    {
+        if (c.user.isEmpty() || c.user != from)
+            return;
+        c.user = to;
+        if (to.isEmpty())
+            c.loaded.clear();
+    };
+    {
+        const juce::ScopedLock lock (abLock);
+        follow (ab.otherChoice);
+    }
+    edits.forEachContext ([&] (EditContext& context)
+                          {
+                              follow (context.choice);
+                              follow (context.ab.otherChoice);
+                          });
 }
 
 // ---- A/B ----------------------------------------------------------------
@@ -207,7 +250,6 @@ int ConsoleProcessor::abSlot() const
 
 void ConsoleProcessor::switchAb()
 {
-    const EditGroup group (*this, abSlot() == 0 ? "Switch to B" : "Switch to A", true);
     const auto playing = parameterValues();
     const auto playingChoice = bank.choice();
     AbSlots next;
@@ -221,17 +263,25 @@ void ConsoleProcessor::switchAb()
         next.other = playing;
         next.otherChoice = playingChoice;
     }
-
     std::vector<float> mask;
-    for (auto* p : getParameters())
-        mask.push_back (isAbParameter (*p) ? 1.0f : 0.0f);
+    bool differs = false;
+    for (size_t i = 0; i < playing.size(); ++i)
+    {
+        mask.push_back (isSettingParameter (*getParameters()[(int) i]) ? 1.0f : 0.0f);
+        differs = differs || (mask[i] != 0.0f && next.other[i] != playing[i]);
+    }
+
+    const WholeChange whole (*this);
+    const EditGroup group (*this, next.active == 0 ? "Switch to B" : "Switch to A", differs);
     setParameterValues (next.other, &mask);
     bank.choose (next.otherChoice);
-
-    const juce::ScopedLock lock (abLock);
-    ab.active = 1 - next.active;
-    ab.other = playing;
-    ab.otherChoice = playingChoice;
+    {
+        const juce::ScopedLock lock (abLock);
+        ab.active = 1 - next.active;
+        ab.other = playing;
+        ab.otherChoice = playingChoice;
+    }
+    tellHostOfProgram();
 }
 
 void ConsoleProcessor::copyAbToOther()
@@ -260,7 +310,7 @@ void ConsoleProcessor::storeAb (juce::ValueTree& state) const
         juce::ValueTree slot (slotType);
         const auto& params = getParameters();
         for (size_t i = 0; i < ab.other.size() && i < (size_t) params.size(); ++i)
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]); ranged != nullptr && isAbParameter (*ranged))
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]); ranged != nullptr && isSettingParameter (*ranged))
             {
                 juce::ValueTree param (paramType);
                 param.setProperty (idProperty, ranged->getParameterID(), nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,13 +161,8 @@ bool ReplacingFile::commit (juce::String& error, bool replace)
     const auto from = temp.getFullPathName(), to = target.getFullPathName();
     if (! replace)
     {
-        // A hard link fails when the name is taken; the temporary name then goes.
-        if (::link (from.toRawUTF8(), to.toRawUTF8()) != 0)
-        {
-            error = errno == EEXIST ? juce::String ("a file of that name exists") : juce::String (std::strerror (errno));
+        if (! moveWithoutReplacing (temp, target, error))
             return false;
-        }
-        ::unlink (from.toRawUTF8());
         committed = true;
         return true;
     }
@@ -185,3 +181,41 @@ bool ReplacingFile::commit (juce::String& error, bool replace)
     committed = true;
     return true;
 }
+
+bool moveWithoutReplacing (const juce::File& fromFile, const juce::File& toFile, juce::String& error)
+{
+    const auto from = fromFile.getFullPathName(), to = toFile.getFullPathName();
+    auto taken = [&error]
+    {
+        error = "a file of that name exists";
+        return false;
+    };
+    if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return taken();
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    {
+        error = std::strerror (errno);
+        return false;
+    }
+    // No such rename here: a hard link fails when the name is taken.
+    if (::link (from.toRawUTF8(), to.toRawUTF8()) == 0)
+    {
+        ::unlink (from.toRawUTF8());
+        return true;
+    }
+    if (errno == EEXIST)
+        return taken();
+    // Neither (vfat, some network mounts): the best left is to look first.
+    struct stat existing;
+    if (::lstat (to.toRawUTF8(), &existing) == 0)
+        return taken();
+    if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
+    {
+        error = std::strerror (errno);
+        return false;
+    }
+    return true;
+}
+

@@ -45,3 +45,11 @@ private:
     std::shared_ptr<Outcome> outcome;
     bool created = false, committed = false;
 };
+
+// Moves `from` to `to` only while no file has the name `to`, checked and
+// moved in one step where the file system can (a rename that may not
+// replace, or else a hard link); on file systems that have neither (vfat) a
+// check just before the move. False with the system's reason, or "a file of
+// that name exists".
+bool moveWithoutReplacing (const juce::File& from, const juce::File& to, juce::String& error);
+

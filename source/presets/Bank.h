@@ -71,6 +71,8 @@ public:
 
     // What values() reads right after loading preset `index`; empty when out of range.
     std::vector<float> valuesOf (int index) const;
+    // ... and right after loading `preset`.
+    std::vector<float> valuesOf (const Preset& preset) const;
 
     // The preset loaded last, or -1 for none. A stored index that names no
     // preset in this list (a state from elsewhere) also reads as none.
@@ -101,7 +103,6 @@ private:
     std::optional<float> targetOf (const Preset& preset, const juce::RangedAudioParameter& p) const;
     void apply (const Preset& preset);
     void rememberLoaded (std::vector<float> values, juce::String user);
-    std::vector<float> valuesOf (const Preset& preset) const;
 
     static constexpr int noPreset = INT_MIN;
     std::atomic<int> stored { noPreset }; // as the song has it, maybe out of range

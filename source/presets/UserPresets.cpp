@@ -34,8 +34,10 @@ juce::String presetNameProblem (const juce::String& name)
         return "A preset name cannot start with a dot.";
     if (name.containsAnyOf ("/\\:*?\"<>|"))
         return "A preset name cannot contain any of / \\ : * ? \" < > |";
+    // Control characters, and the marks that turn text around, would play
+    // tricks in a terminal or a file manager.
     for (auto c : name)
-        if (c < 0x20 || c == 0x7f)
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
             return "A preset name cannot contain control characters.";
     return {};
 }
@@ -113,19 +115,25 @@ std::optional<UserPreset> UserPresets::find (const juce::String& name, juce::Str
         return found;
     }
     // Not spelt exactly: the one preset whose name differs only in case.
-    std::optional<UserPreset> only;
-    for (auto& p : scan())
-        if (p.name.equalsIgnoreCase (name))
+    juce::String only;
+    for (const auto& other : names())
+        if (other.equalsIgnoreCase (name))
         {
-            if (only)
+            if (only.isNotEmpty())
             {
                 problem = "several user presets are named so, differing only in case";
                 return std::nullopt;
             }
-            only = std::move (p);
+            only = other;
         }
-    problem = only ? only->problem : juce::String ("there is no such user preset");
-    return only;
+    if (only.isEmpty())
+    {
+        problem = "there is no such user preset";
+        return std::nullopt;
+    }
+    auto found = read (fileFor (only), only);
+    problem = found.problem;
+    return found;
 }
 
 bool UserPresets::exists (const juce::String& name) const
@@ -133,11 +141,23 @@ bool UserPresets::exists (const juce::String& name) const
     return presetNameProblem (name).isEmpty() && fileFor (name).exists();
 }
 
+juce::StringArray UserPresets::names() const
+{
+    juce::StringArray list;
+    if (! where.isDirectory())
+        return list;
+    for (const auto& entry : juce::RangedDirectoryIterator (where, false, "*" + extension, juce::File::findFiles))
+        if (const auto name = entry.getFile().getFileNameWithoutExtension();
+            presetNameProblem (name).isEmpty() && list.size() < maxListed)
+            list.add (name);
+    return list;
+}
+
 juce::String UserPresets::caseClash (const juce::String& name, const juce::String& except) const
 {
-    for (const auto& p : scan())
-        if (p.name != name && p.name != except && p.name.equalsIgnoreCase (name))
-            return p.name;
+    for (const auto& other : names())
+        if (other != name && other != except && other.equalsIgnoreCase (name))
+            return other;
     return {};
 }
 
@@ -169,7 +189,7 @@ bool UserPresets::save (const juce::String& name, const juce::String& text, juce
     return false;
 }
 
-bool UserPresets::rename (const juce::String& from, const juce::String& to, juce::String& error) const
+bool UserPresets::rename (const juce::String& from, const juce::String& to, juce::String& error, bool replace) const
 {
     if (error = presetNameProblem (to); error.isNotEmpty())
         return false;
@@ -178,12 +198,20 @@ bool UserPresets::rename (const juce::String& from, const juce::String& to, juce
         error = "There is no preset \"" + from + "\" any more.";
         return false;
     }
-    if (::rename (fileFor (from).getFullPathName().toRawUTF8(), fileFor (to).getFullPathName().toRawUTF8()) != 0)
+    // A case-only change is the same file to a check for the new name.
+    const bool sameFile = from.equalsIgnoreCase (to);
+    juce::String why;
+    if (! replace && ! sameFile)
     {
-        error = "Cannot rename the preset \"" + from + "\": " + juce::String (std::strerror (errno));
-        return false;
+        if (moveWithoutReplacing (fileFor (from), fileFor (to), why))
+            return true;
     }
-    return true;
+    else if (::rename (fileFor (from).getFullPathName().toRawUTF8(), fileFor (to).getFullPathName().toRawUTF8()) == 0)
+        return true;
+    else
+        why = std::strerror (errno);
+    error = "Cannot rename the preset \"" + from + "\": " + why + ".";
+    return false;
 }
 
 bool UserPresets::remove (const juce::String& name, juce::String& error) const

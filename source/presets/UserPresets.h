@@ -55,8 +55,12 @@ public:
     // The name of a preset that differs from `name` only in case (other
     // systems would take the two for one file), other than `except`; empty for none.
     juce::String caseClash (const juce::String& name, const juce::String& except = {}) const;
-    // Renames a preset, replacing one that has the new name.
-    bool rename (const juce::String& from, const juce::String& to, juce::String& error) const;
+    // Renames a preset; a preset that has the new name is replaced only with
+    // `replace` (one made meanwhile by another instance stays otherwise).
+    bool rename (const juce::String& from, const juce::String& to, juce::String& error, bool replace = false) const;
+
+    // The names of the preset files, without reading them.
+    juce::StringArray names() const;
     bool remove (const juce::String& name, juce::String& error) const;
 
     // Reads one file as a preset named `name`.

@@ -413,3 +413,64 @@ TEST_F (SettingsEdits, AWindowClosedMidDragEndsTheGestureAndTheStepStands)
     EXPECT_EQ (value ("drive"), 0.0f);
     open();
 }
+
+// A step is what the user's own gesture moved: automation playing meanwhile
+// is no part of it, and the listening switches are no steps at all.
+TEST_F (SettingsEdits, AStepHoldsOnlyWhatTheGestureMoved)
+{
+    auto& drive = editor->preamp.driveKnob.slider;
+    const auto start = drive.getLocalBounds().getCentre().toFloat();
+    const auto held = juce::ModifierKeys::leftButtonModifier;
+    drive.mouseDown (mouseAt (drive, start, held));
+    drive.mouseDrag (mouseAt (drive, start - juce::Point<float> (0.0f, 20.0f), held));
+    setParam (processor, "output", 5.0f); // the host's automation, mid-drag
+    drive.mouseDrag (mouseAt (drive, start - juce::Point<float> (0.0f, 40.0f), held));
+    drive.mouseUp (mouseAt (drive, start - juce::Point<float> (0.0f, 40.0f), {}));
+    EXPECT_EQ (processor.undoName(), "Drive");
+    click (editor->header.compareButton);
+    click (editor->header.gainMatchButton);
+    EXPECT_EQ (processor.undoName(), "Gain Match") << "Gain Match is a setting; Compare is listening";
+    press (focus(), ctrlZ);
+    EXPECT_EQ (processor.undoName(), "Drive");
+    press (focus(), ctrlZ);
+    EXPECT_EQ (value ("drive"), 0.0f);
+    EXPECT_EQ (value ("output"), 5.0f) << "the automated value stays";
+    EXPECT_EQ (value ("compare"), 1.0f);
+}
+
+// Saving, renaming and deleting a preset are no steps, but the steps follow them.
+TEST_F (SettingsEdits, StepsFollowASavedOrRenamedPreset)
+{
+    auto& bar = editor->header.presetBar;
+    auto& dialog = editor->dialog;
+    drag (editor->preamp.driveKnob.slider, 44.0f);
+    choose (presets::PresetBar::saveAsItem);
+    type (dialog.nameField, "Vox");
+    press (dialog.nameField, juce::KeyPress (juce::KeyPress::returnKey));
+    press (focus(), ctrlZ);
+    tick();
+    EXPECT_EQ (bar.mainLine(), "VOX") << "the drive goes back; the preset saved since stays";
+    EXPECT_EQ (bar.categoryLine(), "USER  -  EDITED");
+    press (focus(), ctrlShiftZ);
+    tick();
+    EXPECT_EQ (bar.categoryLine(), "USER");
+
+    // A load, then a rename: undoing and redoing the load names the file as it is now.
+    choose (1); // a factory preset
+    choose (presets::PresetBar::userItems + 0); // Vox again
+    choose (presets::PresetBar::renameItem);
+    type (dialog.nameField, "Vox Lead");
+    press (dialog.nameField, juce::KeyPress (juce::KeyPress::returnKey));
+    press (focus(), ctrlZ);
+    tick();
+    EXPECT_EQ (bar.mainLine(), "DEFAULT (SOLID 4E, CLEAN)");
+    press (focus(), ctrlShiftZ);
+    tick();
+    EXPECT_EQ (bar.mainLine(), "VOX LEAD");
+    choose (presets::PresetBar::deleteItem);
+    click (dialog.confirmButton);
+    press (focus(), ctrlZ);
+    press (focus(), ctrlShiftZ);
+    tick();
+    EXPECT_EQ (bar.mainLine(), "PRESETS") << "a deleted preset is named nowhere any more";
+}

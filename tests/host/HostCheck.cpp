@@ -3,6 +3,8 @@
 #include "VirtualDisplay.h"
 #include "../StateBlocks.h"
 
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -761,6 +763,51 @@ TEST_P (Hosted, EditorOpensAndClosesTwentyTimesWhileAudioRuns)
     p->releaseResources();
 }
 
+// The plug-in's window opened at the screen's top left, once its faceplate is
+// on screen: a click on a frame still being embedded lands on nothing. Through
+// JUCE's LV2 host it stays hidden in about one opening in four here (the
+// embedding race noted in the test above: the plug-in's window is mapped at
+// its size, but inside a frame that stays 1 x 1); a user would close the
+// window and open it again. Three tries failed together about once in sixty
+// runs, so it gets eight. Nothing when it never showed.
+std::unique_ptr<juce::AudioProcessorEditor> openOnScreen (juce::AudioPluginInstance& p, Format format,
+                                                          const juce::String& screenName)
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            ADD_FAILURE() << "no editor";
+            return nullptr;
+        }
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        const auto host = (unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+        const bool mapped = runUntil ([&] { return testDisplay->foreignWindowSized (host, 1472, 790) != 0; }, 3000, {}, 10)
+                            >= 0;
+        runFor (300); // the desk shown
+        const bool drawn = mapped && runUntil ([] { return distinctColours (0, 0, 1472, 790) > 200; }, 3000, {}, 100) >= 0;
+        runFor (150); // see the closing note in the test above
+        if (drawn)
+            return editor;
+        std::cout << "try " << attempt << ": " << (mapped ? "mapped but not drawn" : "not mapped; windows inside the host's:");
+        for (const auto& [w, h] : testDisplay->foreignWindowSizes (host))
+            std::cout << " " << w << "x" << h;
+        std::cout << std::endl;
+        if (format != Format::lv2)
+        {
+            ADD_FAILURE() << "nothing drawn; the screen is in " << saveScreen (screenName).getFullPathName();
+            return nullptr;
+        }
+        editor.reset();
+        runFor (20);
+    }
+    ADD_FAILURE() << "the LV2 editor never appeared in eight tries";
+    return nullptr;
+}
+
 // A user clicks "SET ALL COPIES TO THIS DESK" in one instance's window; the
 // other instance in the same process follows within 200 ms.
 TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
@@ -779,49 +826,9 @@ TEST_P (Hosted, SetAllCopiesClickedInOneEditorMovesTheOther)
     settle (*b);
     ASSERT_NEAR (deskB->getValue(), 0.0f, 1e-4f);
 
-    // A user clicks what is on screen, so wait for the faceplate. Through
-    // JUCE's LV2 host it stays hidden in about one opening in four here (the
-    // embedding race noted in the test above: the plug-in's window is mapped
-    // at its size, but inside a frame that stays 1 x 1); a user would close the
-    // window and open it again. Three tries failed together about once in
-    // sixty runs, so it gets eight.
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    for (int attempt = 0; attempt < 8 && editor == nullptr; ++attempt)
-    {
-        editor.reset (a->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        // Clicked only once the plug-in's own window is mapped at its size
-        // inside the host's and the faceplate is on screen: a click on a frame
-        // still being embedded lands on nothing.
-        const auto host = (unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
-        const std::pair<int, int> faceplate { 1472, 790 };
-        const bool mapped = runUntil ([&]
-                                      {
-                                          const auto sizes = testDisplay->foreignWindowSizes (host);
-                                          return std::find (sizes.begin(), sizes.end(), faceplate) != sizes.end();
-                                      },
-                                      3000, {}, 10)
-                            >= 0;
-        runFor (300); // the desk shown
-        const bool drawn = mapped && runUntil ([] { return distinctColours (0, 0, 1472, 790) > 200; }, 3000, {}, 100) >= 0;
-        runFor (150); // see the closing note in the test above
-        if (! drawn)
-        {
-            std::cout << "try " << attempt << ": " << (mapped ? "mapped but not drawn" : "not mapped; windows inside the host's:");
-            for (const auto& [w, h] : testDisplay->foreignWindowSizes (host))
-                std::cout << " " << w << "x" << h;
-            std::cout << std::endl;
-            ASSERT_EQ (GetParam(), Format::lv2)
-                << "nothing drawn; the screen is in "
-                << saveScreen (juce::String ("set-all-not-drawn-") + formatName (GetParam())).getFullPathName();
-            editor.reset();
-            runFor (20);
-        }
-    }
-    ASSERT_NE (editor, nullptr) << "the LV2 editor never appeared in eight tries";
+    // A user clicks what is on screen, so wait for the faceplate.
+    auto editor = openOnScreen (*a, GetParam(), juce::String ("set-all-not-drawn-") + formatName (GetParam()));
+    ASSERT_NE (editor, nullptr);
 
     // Where the button sits on the faceplate (its layout is checked by the editor tests).
     ASSERT_TRUE (testDisplay->click (1174 + 120, 74 + 16));
@@ -953,6 +960,209 @@ TEST (HostedVst3, APresetChosenOnThePresetBarMovesTheHostsProgram)
     EXPECT_NEAR (byName (*p, "Desk")->getValue(), desk / 5.0, 1e-6);
     editor.reset();
     runFor (20);
+}
+
+// The plug-in's own state block inside what a host saves, as XML: for VST3
+// in JUCE's XML wrapper, for LV2 the base64 literal in the Turtle text.
+std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& p, Format format)
+{
+    if (format == Format::vst3)
+        return pluginState (p);
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    const auto turtle = saved.toString();
+    for (int from = 0; (from = turtle.indexOfChar (from, '"')) >= 0;)
+    {
+        const int end = turtle.indexOfChar (from + 1, '"');
+        if (end < 0)
+            break;
+        juce::MemoryBlock block;
+        if (block.fromBase64Encoding (turtle.substring (from + 1, end)) && block.getSize() > 8
+            && std::memcmp (block.getData(), "VC2!", 4) == 0)
+            return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        from = end + 1;
+    }
+    return nullptr;
+}
+
+// The plug-in's parameter values in a state, by ID.
+std::map<juce::String, double> stateValues (const juce::XmlElement& state)
+{
+    std::map<juce::String, double> values;
+    for (auto* param : state.getChildWithTagNameIterator ("PARAM"))
+        values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    return values;
+}
+
+// A preset saved from the keyboard in one host's window of the plug-in is on
+// the preset bar in another host's, and in the renderer, and brings back the
+// same values in each.
+TEST (HostedBoth, AUserPresetSavedFromTheKeyboardInOneHostLoadsInTheOtherAndTheRenderer)
+{
+    ASSERT_TRUE (testDisplay != nullptr && testDisplay->ok()) << (testDisplay ? testDisplay->error() : "no display");
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    ASSERT_TRUE (juce::File::isAbsolutePath (dataHome)) << "XDG_DATA_HOME is not this run's scratch folder";
+    const auto folder = juce::File (dataHome).getChildFile ("tamsel-vuvezed/presets");
+    const auto file = folder.getChildFile ("Host Trip.preset");
+    // The left arrow below goes to the last user preset: it must be ours.
+    ASSERT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.preset"), 0) << folder.getFullPathName();
+    const auto stateFile = juce::File (dataHome).getChildFile ("rendered.state");
+    const juce::ScopeGuard removeBoth { [&]
+                                        {
+                                            file.deleteFile();
+                                            stateFile.deleteFile();
+                                        } };
+
+    // Presets leave these where they are, so none of them is set here.
+    const juce::StringArray leftAlone { "Compare (Dry)", "Gain Match", "Polarity Invert", "Quality", "Offline Quality",
+                                        "Comp Key Input", "Gate Key Input", "Detector Listen" };
+    const juce::StringArray leftAloneIds { "compare", "gain_match", "polarity", "quality", "render_quality",
+                                           "comp_key", "gate_key", "key_listen" };
+    // Normalised values whose plain values are round numbers in each range.
+    const struct
+    {
+        const char* name;
+        float value;
+        const char* id;
+        double plain;
+    } settings[] = {
+        { "Desk", 3.0f / 5.0f, "desk", 3.0 },              // Triton A, of six desks
+        { "Drive", 0.5f, "drive", 6.0 },                   // -12..24 dB
+        { "LF Gain", 0.25f, "lf_gain", -9.0 },             // -18..18 dB
+        { "HMF Freq", 0.25f, "hmf_freq", 0.25 },           // a knob position
+        { "Compressor In", 1.0f, "comp_on", 1.0 },
+        { "Comp Threshold", 0.75f, "comp_thresh", -10.0 }, // -40..0 dB
+        { "Gate Range", 0.5f, "gate_range", 30.0 },        // 0..60 dB
+        { "Mix", 0.5f, "mix", 50.0 },                      // 0..100 %
+        { "Output", 0.375f, "output", -6.0 },              // -24..24 dB
+    };
+
+    // 1. Saved in a VST3 host's window, by keyboard.
+    auto vst3 = load (Format::vst3);
+    ASSERT_NE (vst3, nullptr);
+    vst3->prepareToPlay (48000.0, 512);
+    for (const auto& s : settings)
+    {
+        ASSERT_NE (byName (*vst3, s.name), nullptr) << s.name;
+        ASSERT_NE (byName (*vst3, s.name)->getDefaultValue(), s.value) << s.name << " would not move";
+        byName (*vst3, s.name)->setValueNotifyingHost (s.value);
+    }
+    settle (*vst3);
+    auto held = pluginState (*vst3);
+    ASSERT_NE (held, nullptr);
+    for (const auto& s : settings)
+        ASSERT_EQ (stateValues (*held)[s.id], s.plain) << s.id << " did not reach the plug-in";
+
+    {
+        auto editor = openOnScreen (*vst3, Format::vst3, "user-preset-vst3-not-drawn");
+        ASSERT_NE (editor, nullptr);
+        const auto host = (unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+        const auto plate = testDisplay->foreignWindowSized (host, 1472, 790);
+        ASSERT_NE (plate, 0u);
+
+        // A bare server starts with the keyboard following the pointer, and
+        // JUCE then counts no window as having it. A click on the faceplate
+        // (the engraving under the badge) gives a control the keyboard focus,
+        // and the plug-in takes the X input focus for its window itself.
+        // (Giving its window the X focus alone, as a window manager does,
+        // leaves every control without it, and the keys do nothing.)
+        ASSERT_TRUE (testDisplay->click (150, 50));
+        runUntil ([&] { return testDisplay->inputFocus() == plate; }, 2000);
+        runFor (100);
+
+        ASSERT_TRUE (testDisplay->key (XK_s, { XK_Control_L, XK_Shift_L }));
+        runFor (300); // the dialog opened, its name field focused
+        ASSERT_TRUE (testDisplay->type ("Host Trip"));
+        runFor (200);
+        ASSERT_TRUE (testDisplay->key (XK_Return));
+        const int took = runUntil ([&] { return file.existsAsFile(); }, 5000);
+        ASSERT_GE (took, 0) << "no " << file.getFullPathName() << "; the X input focus is on "
+                            << testDisplay->inputFocus() << " (the plug-in's window is " << plate
+                            << "); the screen is in " << saveScreen ("user-preset-not-saved").getFullPathName();
+        runFor (150); // see the closing note in EditorOpensAndClosesTwentyTimesWhileAudioRuns
+        editor.reset();
+        runFor (20);
+    }
+    // The only preset there, and the one the instance now says it is on.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.preset"), 1);
+    held = pluginState (*vst3);
+    ASSERT_NE (held, nullptr);
+    EXPECT_EQ (held->getStringAttribute ("userPreset").toStdString(), std::string ("Host Trip"));
+    const auto vst3Values = stateValues (*held);
+
+    // 2. Loaded from the preset bar in an LV2 host's window: from a fresh
+    // instance's "no preset" the left arrow goes to the last entry, the last
+    // user preset.
+    auto lv2 = load (Format::lv2);
+    ASSERT_NE (lv2, nullptr);
+    lv2->prepareToPlay (48000.0, 512);
+    settle (*lv2);
+    for (const char* name : parameterNames)
+        ASSERT_NE (byName (*lv2, name), nullptr) << name;
+    ASSERT_EQ (byName (*lv2, "Desk")->getValue(), byName (*lv2, "Desk")->getDefaultValue());
+    {
+        auto editor = openOnScreen (*lv2, Format::lv2, "user-preset-lv2-not-drawn");
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (testDisplay->click (752 + 12, 38));
+        // An LV2 host hears of the plug-in's own parameter changes through its audio callback.
+        juce::AudioBuffer<float> buffer (channelsOf (*lv2), 64);
+        juce::MidiBuffer midi;
+        auto sameAsSaved = [&]
+        {
+            for (const char* name : parameterNames)
+                if (! leftAlone.contains (name) && byName (*lv2, name)->getValue() != byName (*vst3, name)->getValue())
+                    return false;
+            return true;
+        };
+        const int took = runUntil (sameAsSaved, 5000,
+                                   [&]
+                                   {
+                                       buffer.clear();
+                                       lv2->processBlock (buffer, midi);
+                                   });
+        EXPECT_GE (took, 0) << "the LV2 host never showed the preset's values; the screen is in "
+                            << saveScreen ("user-preset-not-loaded").getFullPathName();
+        runFor (150);
+        editor.reset();
+        runFor (20);
+    }
+    settle (*lv2);
+    for (auto* param : vst3->getParameters())
+    {
+        const auto name = param->getName (100);
+        auto* same = byName (*lv2, name);
+        if (! leftAlone.contains (name) && same != nullptr) // not the hosts' own program or bypass
+            EXPECT_EQ (same->getValue(), param->getValue()) << name;
+    }
+    for (const auto& s : settings)
+        EXPECT_EQ (byName (*lv2, s.name)->getValue(), s.value) << s.name;
+    const auto lv2State = pluginStateOf (*lv2, Format::lv2);
+    ASSERT_NE (lv2State, nullptr);
+    EXPECT_EQ (lv2State->getStringAttribute ("userPreset").toStdString(), std::string ("Host Trip"));
+
+    // 3. The renderer finds it by name, in the folder it is pointed at.
+    juce::ChildProcess render;
+    ASSERT_TRUE (render.start (juce::StringArray { "env", "XDG_DATA_HOME=" + dataHome, VUVEZED_RENDERER, "--preset",
+                                                   "Host Trip", "--save-state", stateFile.getFullPathName() },
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto said = render.readAllProcessOutput();
+    ASSERT_TRUE (render.waitForProcessToFinish (60000));
+    ASSERT_EQ (render.getExitCode(), 0u) << said;
+    juce::MemoryBlock block;
+    ASSERT_TRUE (stateFile.loadFileAsData (block));
+    const auto rendered = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (rendered, nullptr);
+    EXPECT_EQ (rendered->getStringAttribute ("userPreset").toStdString(), std::string ("Host Trip"));
+    const auto renderedValues = stateValues (*rendered);
+    ASSERT_EQ (renderedValues.size(), vst3Values.size());
+    for (const auto& [id, value] : vst3Values)
+        if (! leftAloneIds.contains (id))
+        {
+            ASSERT_EQ (renderedValues.count (id), 1u) << id;
+            EXPECT_EQ (renderedValues.at (id), value) << id;
+        }
+    for (const auto& s : settings)
+        EXPECT_EQ (renderedValues.at (s.id), s.plain) << s.id;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, Hosted, ::testing::Values (Format::vst3, Format::lv2),

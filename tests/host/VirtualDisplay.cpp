@@ -183,16 +183,6 @@ unsigned long VirtualDisplay::inputFocus() const
     return (unsigned long) window;
 }
 
-bool VirtualDisplay::focus (unsigned long window) const
-{
-    auto* d = static_cast<Display*> (display);
-    if (d == nullptr || window == 0)
-        return false;
-    XSetInputFocus (d, (Window) window, RevertToParent, CurrentTime);
-    XSync (d, False);
-    return true;
-}
-
 VirtualDisplay::Box VirtualDisplay::windowTitled (const std::string& title) const
 {
     Box box;
@@ -237,9 +227,9 @@ std::vector<uint32_t> VirtualDisplay::sample (int x, int y, int w, int h, int st
     return result;
 }
 
-std::vector<std::pair<int, int>> VirtualDisplay::foreignWindowSizes (unsigned long window) const
+std::vector<VirtualDisplay::Shown> VirtualDisplay::foreignWindows (unsigned long window) const
 {
-    std::vector<std::pair<int, int>> result;
+    std::vector<Shown> result;
     auto* d = static_cast<Display*> (display);
     if (d == nullptr || window == 0)
         return result;
@@ -263,10 +253,26 @@ std::vector<std::pair<int, int>> VirtualDisplay::foreignWindowSizes (unsigned lo
             XWindowAttributes a;
             if ((children[k] & clientBits) != owner && XGetWindowAttributes (d, children[k], &a) != 0
                 && a.map_state == IsViewable)
-                result.emplace_back (a.width, a.height);
+                result.push_back ({ (unsigned long) children[k], a.width, a.height });
         }
         if (children != nullptr)
             XFree (children);
     }
     return result;
+}
+
+std::vector<std::pair<int, int>> VirtualDisplay::foreignWindowSizes (unsigned long window) const
+{
+    std::vector<std::pair<int, int>> result;
+    for (const auto& w : foreignWindows (window))
+        result.emplace_back (w.width, w.height);
+    return result;
+}
+
+unsigned long VirtualDisplay::foreignWindowSized (unsigned long window, int width, int height) const
+{
+    for (const auto& w : foreignWindows (window))
+        if (w.width == width && w.height == height)
+            return w.id;
+    return 0;
 }

@@ -35,12 +35,12 @@ public:
     // the pointer (a bare server's start, with no window manager to move it).
     unsigned long inputFocus() const;
 
-    // Gives `window` the input focus, as a window manager does on a click.
-    bool focus (unsigned long window) const;
-
     // Width and height of every viewable window below `window` that another
     // X client (the plug-in, in a host) created.
     std::vector<std::pair<int, int>> foreignWindowSizes (unsigned long window) const;
+
+    // The first such window `width` x `height` in size; 0 while there is none.
+    unsigned long foreignWindowSized (unsigned long window, int width, int height) const;
 
     struct Box
     {
@@ -59,6 +59,12 @@ public:
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
 private:
+    struct Shown
+    {
+        unsigned long id;
+        int width, height;
+    };
+    std::vector<Shown> foreignWindows (unsigned long window) const;
     bool press (unsigned long keysym, bool down) const;
 
     int server = -1;          // pid of our Xvfb, or -1

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <thread>
 
 // Switching between the A/B settings while playing: the parameters move as a
 // preset's do, and what the channel does with the jump must not click.
@@ -84,4 +85,70 @@ TEST (AbSwitch, SwitchingWhilePlayingDoesNotClick)
         const float final = levelOver (out.getNumSamples() - rate / 10, rate / 10);
         EXPECT_GT (levelOver (switchAt + rate * 70 / 1000, rate / 50), 0.6f * final);
     }
+}
+
+// A host saving on its own thread while the editor switches A and B gets
+// one slot or the other, whole, never half of each.
+TEST (AbSwitch, ASaveDuringSwitchesHoldsWholeSlots)
+{
+    ConsoleProcessor p;
+    setParam (p, "drive", 3.0f);
+    p.switchAb();
+    setParam (p, "drive", 9.0f);
+    setParam (p, "desk", 2.0f);
+    setParam (p, "lf_gain", 5.0f);
+    std::atomic<bool> done { false };
+    std::vector<juce::MemoryBlock> songs;
+    std::thread host ([&]
+    {
+        while (! done.load())
+        {
+            juce::MemoryBlock song;
+            p.getStateInformation (song);
+            songs.push_back (std::move (song));
+        }
+    });
+    for (int i = 0; i < 400; ++i)
+        p.switchAb();
+    done = true;
+    host.join();
+    ASSERT_FALSE (songs.empty());
+    for (const auto& song : songs)
+    {
+        ConsoleProcessor reopened;
+        reopened.setStateInformation (song.getData(), (int) song.getSize());
+        auto raw = [&reopened] (const char* id) { return reopened.apvts.getRawParameterValue (id)->load(); };
+        const float playing[] = { raw ("drive"), raw ("desk"), raw ("lf_gain") };
+        reopened.switchAb();
+        const float other[] = { raw ("drive"), raw ("desk"), raw ("lf_gain") };
+        const bool aPlays = playing[0] == 3.0f && playing[1] == 0.0f && playing[2] == 0.0f;
+        const bool bPlays = playing[0] == 9.0f && playing[1] == 2.0f && playing[2] == 5.0f;
+        ASSERT_TRUE (aPlays || bPlays) << playing[0] << " " << playing[1] << " " << playing[2];
+        EXPECT_EQ (other[0], aPlays ? 9.0f : 3.0f);
+        EXPECT_EQ (other[1], aPlays ? 2.0f : 0.0f);
+        EXPECT_EQ (reopened.abSlot() == 0, ! aPlays) << "the slot named playing is the one that plays";
+    }
+}
+
+// A switch that changes nothing (B still a copy of A) does not dip the sound.
+TEST (AbSwitch, ASwitchThatChangesNothingIsNotHeard)
+{
+    ConsoleProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
+    float quietest = 1.0f;
+    for (int b = 0; b < 200; ++b)
+    {
+        if (b == 100)
+            p.switchAb();
+        for (int i = 0; i < 64; ++i)
+            for (int c = 0; c < 2; ++c)
+                block.setSample (c, i, 0.25f * (float) std::sin (2.0 * 3.141592653589793 * 440.0 * (b * 64 + i) / 48000.0));
+        p.processBlock (block, midi);
+        if (b >= 50)
+            quietest = std::min (quietest, block.getMagnitude (0, 0, 64));
+    }
+    EXPECT_EQ (p.abSlot(), 1);
+    EXPECT_GT (quietest, 0.2f);
 }

@@ -412,3 +412,22 @@ TEST (State, TheDeepestBlockAllowedReadsOnASmallStack)
     ASSERT_TRUE (reader.waitForThreadToExit (10000));
     EXPECT_TRUE (reader.accepted);
 }
+
+// A song cut short just after its root's name (or a root with nothing in it)
+// parses as XML, but holds no parameter: loading it would reset them all.
+TEST (State, ARootWithoutParametersChangesNothing)
+{
+    ConsoleProcessor processor;
+    setParam (processor, "desk", 5.0f);
+    setParam (processor, "drive", 15.0f);
+    const Snapshot before (processor);
+    for (const char* text : { "<TAMSELConsoleState", "<TAMSELConsoleState/>", "<TAMSELConsoleState seed=\"7\"></TAMSELConsoleState>",
+                              "<TAMSELConsoleState><OTHER id=\"drive\" value=\"2\"/></TAMSELConsoleState>" })
+    {
+        SCOPED_TRACE (text);
+        const auto block = blockFromXml (text);
+        EXPECT_FALSE (ConsoleProcessor::isStateBlock (block.getData(), (int) block.getSize()));
+        load (processor, block);
+        EXPECT_TRUE (Snapshot (processor) == before);
+    }
+}
