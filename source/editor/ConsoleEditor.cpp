@@ -73,6 +73,8 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
     describeControls();
     plate.addChildComponent (dialog);
     header.presetBar.setDialog (&dialog);
+    setWantsKeyboardFocus (true);
+    dialog.onClose = [this] { takeFocusIfShown(); };
 
     plate.setSize (editorWidth, editorHeight);
     layOut();
@@ -174,6 +176,13 @@ void ConsoleEditor::paint (juce::Graphics& g)
 {
     // Black only where a host makes the window taller or wider than the plate.
     keptPlate->paintUnder (g);
+}
+
+void ConsoleEditor::takeFocusIfShown()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (isShowing() && (focused == nullptr || ! isParentOf (focused) || ! focused->isShowing()))
+        grabKeyboardFocus();
 }
 
 bool ConsoleEditor::keyPressed (const juce::KeyPress& key)

@@ -30,6 +30,10 @@ public:
     // Ctrl+Z undoes, Ctrl+Shift+Z (or Ctrl+Y) redoes what was changed here;
     // Ctrl+S saves the user preset in use (or asks for a name), Ctrl+Shift+S saves as.
     bool keyPressed (const juce::KeyPress& key) override;
+    // The shortcuts work from the moment the window shows: the editor takes
+    // the keyboard focus then, unless a control of its own has it.
+    void visibilityChanged() override { takeFocusIfShown(); }
+    void parentHierarchyChanged() override { takeFocusIfShown(); }
 
     // Restyles the faceplate for the processor's current desk.
     void applyTheme();
@@ -61,6 +65,7 @@ public:
 
 private:
     void layOut();
+    void takeFocusIfShown();
     void describeControls();
     void showZoomMenu();
     PlateStyle plateStyle() const;

@@ -97,7 +97,10 @@ void PresetDialog::cancel()
     check = nullptr;
     onName = nullptr;
     onConfirm = nullptr;
+    const bool wasOpen = isVisible();
     setVisible (false);
+    if (wasOpen && onClose)
+        onClose();
 }
 
 void PresetDialog::accept()

@@ -38,6 +38,9 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent&) override {} // the faceplate under it takes no clicks
 
+    // Runs when the dialog closes, however it closes.
+    std::function<void()> onClose;
+
     juce::TextEditor nameField;
     juce::TextButton confirmButton, cancelButton;
 
