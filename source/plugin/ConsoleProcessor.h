@@ -195,9 +195,14 @@ private:
         // Gestures on other threads are never recorded, so only the message thread counts.
         explicit Unrecorded (ConsoleProcessor& p) : proc (p), counts (juce::MessageManager::existsAndIsCurrentThread())
         {
-            proc.unrecordedDepth += counts ? 1 : 0;
+            if (counts)
+                ++proc.unrecordedDepth;
         }
-        ~Unrecorded() { proc.unrecordedDepth -= counts ? 1 : 0; }
+        ~Unrecorded()
+        {
+            if (counts)
+                --proc.unrecordedDepth;
+        }
         ConsoleProcessor& proc;
         const bool counts;
     };
