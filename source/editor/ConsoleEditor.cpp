@@ -152,6 +152,8 @@ float ConsoleEditor::fittingZoom (juce::Rectangle<int> userArea, float largest)
 void ConsoleEditor::showZoomMenu()
 {
     juce::PopupMenu menu;
+    // A menu opens as a window of its own, which would otherwise take JUCE's default look, not the faceplate's.
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.addSectionHeader ("WINDOW SIZE");
     const float now = zoom();
     int current = 0;

@@ -56,6 +56,8 @@ bool DeskMenu::keyPressed (const juce::KeyPress& key)
 void DeskMenu::openMenu()
 {
     juce::PopupMenu menu;
+    // A menu opens as a window of its own, which would otherwise take JUCE's default look, not the faceplate's.
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.addSectionHeader ("CHOOSE THE DESK");
     for (int i = 0; i < cs::kNumDesks; ++i)
         menu.addItem (i + 1, itemText (i), true, i == desk);

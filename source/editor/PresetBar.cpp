@@ -100,6 +100,8 @@ void PresetBar::openList()
             categories.add (p.category);
 
     juce::PopupMenu menu;
+    // A menu opens as a window of its own, which would otherwise take JUCE's default look, not the faceplate's.
+    menu.setLookAndFeel (&getLookAndFeel());
     int selected = c + 1;
     for (const auto& category : categories)
     {
