@@ -3,6 +3,7 @@
 #include "ConsoleEditor.h"
 
 #include "StateBounds.h"
+#include "StateNames.h"
 
 #include <cmath>
 
@@ -11,8 +12,6 @@ namespace
 const juce::Identifier stateType { "TAMSELConsoleState" };
 const juce::Identifier seedProperty { "seed" };
 const juce::Identifier zoomProperty { "zoom" };
-const juce::Identifier valueProperty { "value" };
-const juce::Identifier idProperty { "id" };
 constexpr size_t deskRow = (size_t) cs::parameterIndex ("desk");
 
 // A damaged song may name an attribute twice. The tree would keep both, the
@@ -282,8 +281,8 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     state.removeProperty (presets::Bank::userPresetProperty, nullptr);
     // A damaged song may say "nan" or "inf"; without a value a parameter takes its default.
     for (auto child : state)
-        if (child.hasProperty (valueProperty) && ! std::isfinite ((double) child.getProperty (valueProperty)))
-            child.removeProperty (valueProperty, nullptr);
+        if (child.hasProperty (stateNames::value) && ! std::isfinite ((double) child.getProperty (stateNames::value)))
+            child.removeProperty (stateNames::value, nullptr);
     // The tree sets a parameter only when the stored value differs from the
     // plain value it holds, and a switch a host left at 0.3 already "holds"
     // 0: so every parameter is set to exactly what the song stored, and the
@@ -294,9 +293,9 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto* p : getParameters())
         if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
-            const auto child = state.getChildWithProperty (idProperty, param->getParameterID());
-            stored.emplace_back (param, child.hasProperty (valueProperty)
-                                            ? param->convertTo0to1 ((float) child.getProperty (valueProperty))
+            const auto child = state.getChildWithProperty (stateNames::id, param->getParameterID());
+            stored.emplace_back (param, child.hasProperty (stateNames::value)
+                                            ? param->convertTo0to1 ((float) child.getProperty (stateNames::value))
                                             : param->getDefaultValue());
         }
     apvts.replaceState (state);
@@ -352,9 +351,7 @@ void ConsoleProcessor::followBroadcast()
         return;
 
     const Unrecorded quiet (*this);
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (param->convertTo0to1 ((float) desk));
-    param->endChangeGesture();
+    presets::setAsGesture (*param, param->convertTo0to1 ((float) desk));
 }
 
 void ConsoleProcessor::refreshCurrentDesk()

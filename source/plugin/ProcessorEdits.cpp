@@ -3,6 +3,7 @@
 #include "ConsoleProcessor.h"
 
 #include "PresetFile.h"
+#include "StateNames.h"
 
 #include <cmath>
 
@@ -12,16 +13,6 @@ namespace
 {
 const juce::Identifier slotProperty { "slot" };
 const juce::Identifier slotType { "SLOT" };
-const juce::Identifier paramType { "PARAM" };
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
-
-void setAsGesture (juce::AudioProcessorParameter& p, float normalised)
-{
-    p.beginChangeGesture();
-    p.setValueNotifyingHost (normalised);
-    p.endChangeGesture();
-}
 } // namespace
 
 bool ConsoleProcessor::isSettingParameter (const juce::AudioProcessorParameter& p)
@@ -47,7 +38,7 @@ void ConsoleProcessor::setParameterValues (const std::vector<float>& values, con
     const auto& params = getParameters();
     for (size_t i = 0; i < values.size() && i < (size_t) params.size(); ++i)
         if ((only == nullptr || (*only)[i] != 0.0f) && params[(int) i]->getValue() != values[i])
-            setAsGesture (*params[(int) i], values[i]);
+            presets::setAsGesture (*params[(int) i], values[i]);
 }
 
 EditContext ConsoleProcessor::editContext() const
@@ -153,7 +144,7 @@ void ConsoleProcessor::applyStep (const EditStep& step, bool forward)
     for (const auto& c : step.changes)
         if (c.parameter < params.size())
             if (auto* p = params[c.parameter]; p->getValue() != (forward ? c.after : c.before))
-                setAsGesture (*p, forward ? c.after : c.before);
+                presets::setAsGesture (*p, forward ? c.after : c.before);
     // A knob's step leaves the preset and the slots as they are now (saved,
     // renamed, whatever came since); a preset's or a switch's brings back its own.
     if (! (step.before == step.after))
@@ -312,9 +303,9 @@ void ConsoleProcessor::storeAb (juce::ValueTree& state) const
         for (size_t i = 0; i < ab.other.size() && i < (size_t) params.size(); ++i)
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]); ranged != nullptr && isSettingParameter (*ranged))
             {
-                juce::ValueTree param (paramType);
-                param.setProperty (idProperty, ranged->getParameterID(), nullptr);
-                param.setProperty (valueProperty, ranged->convertFrom0to1 (ab.other[i]), nullptr);
+                juce::ValueTree param (stateNames::param);
+                param.setProperty (stateNames::id, ranged->getParameterID(), nullptr);
+                param.setProperty (stateNames::value, ranged->convertFrom0to1 (ab.other[i]), nullptr);
                 slot.appendChild (param, nullptr);
             }
         presets::Bank::storeChoice (slot, ab.otherChoice);
@@ -338,8 +329,8 @@ void ConsoleProcessor::restoreAb (const juce::ValueTree& tree)
                 float value = p->getDefaultValue();
                 if (ranged != nullptr)
                 {
-                    const auto child = slot.getChildWithProperty (idProperty, ranged->getParameterID());
-                    const double stored = child.getProperty (valueProperty, std::nan (""));
+                    const auto child = slot.getChildWithProperty (stateNames::id, ranged->getParameterID());
+                    const double stored = child.getProperty (stateNames::value, std::nan (""));
                     if (std::isfinite (stored))
                         value = ranged->convertTo0to1 ((float) juce::jlimit ((double) ranged->getNormalisableRange().start,
                                                                              (double) ranged->getNormalisableRange().end,

@@ -8,16 +8,12 @@ namespace presets
 const juce::Identifier Bank::presetProperty { "preset" };
 const juce::Identifier Bank::userPresetProperty { "userPreset" };
 
-namespace
-{
-// A program-made change, announced to the host like a user's gesture.
-void setAsGesture (juce::RangedAudioParameter& p, float normalised)
+void setAsGesture (juce::AudioProcessorParameter& p, float normalised)
 {
     p.beginChangeGesture();
     p.setValueNotifyingHost (normalised);
     p.endChangeGesture();
 }
-} // namespace
 
 Bank::Bank (juce::AudioProcessorValueTreeState& t, std::vector<Preset> list) : tree (t), presetList (std::move (list)) {}
 

@@ -13,6 +13,9 @@
 namespace presets
 {
 
+// A program-made change, announced to the host like a user's gesture.
+void setAsGesture (juce::AudioProcessorParameter& p, float normalised);
+
 // The list of presets and the means to apply one to a parameter tree. The
 // index of the preset loaded last is saved with the song as the state's
 // "preset" property. A host may load programs and state on a thread of its
