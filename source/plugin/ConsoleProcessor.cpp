@@ -197,6 +197,15 @@ const juce::String ConsoleProcessor::getProgramName (int index)
 // Hosts save and restore on threads of their own while the editor and the
 // tree's timer run, so the live tree is only ever touched through the
 // state's own locked copy and replace; seed and preset travel beside it.
+ConsoleProcessor::WholeChange::WholeChange (ConsoleProcessor& p) : proc (p)
+{
+    // Announced first, then any copy under way is let finish (a fraction of
+    // a millisecond; bounded, should a host hold its thread inside the copy).
+    proc.wholeChanges.fetch_add (1);
+    for (int wait = 0; proc.hostCopying.load() && wait < 2000; ++wait)
+        juce::Thread::sleep (0);
+}
+
 void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // A host saving on its own thread takes the settings between, never
@@ -207,9 +216,11 @@ void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
     for (int attempt = 0;; ++attempt)
     {
         const bool lastTry = ! mayWait || attempt >= 200;
+        hostCopying = mayWait;
         const uint32_t before = wholeChanges.load();
         if (! lastTry && (before & 1) != 0)
         {
+            hostCopying = false;
             juce::Thread::sleep (1);
             continue;
         }
@@ -219,6 +230,7 @@ void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
             state.setProperty (zoomProperty, zoom, nullptr);
         bank.storeInto (state);
         storeAb (state);
+        hostCopying = false;
         if (lastTry || wholeChanges.load() == before)
             break;
     }

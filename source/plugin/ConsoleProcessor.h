@@ -223,11 +223,14 @@ private:
 
     // Odd while an A/B switch or an undo moves the parameters one by one: a
     // host saving the song on its own thread meanwhile waits for the end, so
-    // that no song holds half of one slot.
+    // that no song holds half of one slot. A save already copying when one
+    // begins is let finish first: the parameter tree's copy writes back into
+    // the parameters, and would undo part of the switch.
     std::atomic<uint32_t> wholeChanges { 0 };
+    std::atomic<bool> hostCopying { false };
     struct WholeChange
     {
-        explicit WholeChange (ConsoleProcessor& p) : proc (p) { proc.wholeChanges.fetch_add (1); }
+        explicit WholeChange (ConsoleProcessor& p);
         ~WholeChange() { proc.wholeChanges.fetch_add (1); }
         ConsoleProcessor& proc;
     };

@@ -98,6 +98,7 @@ TEST (AbSwitch, ASaveDuringSwitchesHoldsWholeSlots)
     setParam (p, "desk", 2.0f);
     setParam (p, "lf_gain", 5.0f);
     std::atomic<bool> done { false };
+    std::atomic<int> saved { 0 };
     std::vector<juce::MemoryBlock> songs;
     std::thread host ([&]
     {
@@ -106,9 +107,13 @@ TEST (AbSwitch, ASaveDuringSwitchesHoldsWholeSlots)
             juce::MemoryBlock song;
             p.getStateInformation (song);
             songs.push_back (std::move (song));
+            saved.fetch_add (1);
         }
     });
-    for (int i = 0; i < 400; ++i)
+    // Switching for as long as it takes the host to save a hundred songs, however busy the machine.
+    while (saved.load() == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 400 || (saved.load() < 100 && i < 1000000); ++i)
         p.switchAb();
     done = true;
     host.join();
