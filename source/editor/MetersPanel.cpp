@@ -4,8 +4,9 @@
 #include "PlateInk.h"
 
 MetersPanel::MetersPanel (ConsoleProcessor& processor, juce::Component& plateToRepaint)
-    : proc (processor), plate (plateToRepaint)
+    : proc (processor), plate (plateToRepaint), gateOn (processor.apvts.getRawParameterValue (cs::parameterId ("gate_on")))
 {
+    shownGateIn = gateOn->load() > 0.5f;
 }
 
 void MetersPanel::layOut (juce::Rectangle<int> area)
@@ -33,8 +34,8 @@ void MetersPanel::paint (juce::Graphics& g, const PlateStyle& style)
 void MetersPanel::paintLive (juce::Graphics& g, const PlateStyle& style)
 {
     g.setFont (ui::engraved (9.0f, true, 0.2f));
-    panels::engravedText (g, gateStatusText (shownGateDb), gateStatusArea(), juce::Justification::centredRight,
-                          shownGateDb > 0 ? style.theme.accentInk() : ui::plateInkDim (style.skin));
+    panels::engravedText (g, gateStatusText (shownGateIn, shownGateDb), gateStatusArea(), juce::Justification::centredRight,
+                          shownGateIn && shownGateDb > 0 ? style.theme.accentInk() : ui::plateInkDim (style.skin));
 }
 
 void MetersPanel::tick()
@@ -54,9 +55,11 @@ void MetersPanel::tick()
     if (std::abs (needle - grMeter.gr) > 0.005f)
         grMeter.showReduction (needle);
 
-    if (const int gate = steadyGateDb (published.gateDb, shownGateDb); gate != shownGateDb)
+    const bool gateIn = gateOn->load() > 0.5f;
+    if (const int gate = steadyGateDb (published.gateDb, shownGateDb); gate != shownGateDb || gateIn != shownGateIn)
     {
         shownGateDb = gate;
+        shownGateIn = gateIn;
         plate.repaint (gateStatusArea().getSmallestIntegerContainer().expanded (2));
     }
 }
@@ -74,8 +77,10 @@ int MetersPanel::steadyGateDb (float gateDb, int shown)
     return shown;
 }
 
-juce::String MetersPanel::gateStatusText (int shownDb)
+juce::String MetersPanel::gateStatusText (bool gateIn, int shownDb)
 {
+    if (! gateIn)
+        return "GATE OUT";
     return shownDb > 0 ? "GATE CLOSED -" + juce::String (shownDb) + " dB" : juce::String ("GATE OPEN");
 }
 

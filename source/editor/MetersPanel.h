@@ -22,8 +22,10 @@ public:
 
     // The gate's attenuation to show in whole dB (0: open), given what is shown now.
     static int steadyGateDb (float gateDb, int shown);
-    // "GATE OPEN", "GATE CLOSED -12 dB".
-    static juce::String gateStatusText (int shownDb);
+    // "GATE OUT" while the gate is switched out, else "GATE OPEN" or "GATE CLOSED -12 dB".
+    static juce::String gateStatusText (bool gateIn, int shownDb);
+    // What the faceplate shows of the gate now.
+    juce::String gateStatus() const { return gateStatusText (shownGateIn, shownGateDb); }
 
     ColourMeter colourMeter;
     ui::GrMeter grMeter;
@@ -33,5 +35,7 @@ public:
 private:
     juce::Rectangle<float> gateStatusArea() const;
 
+    std::atomic<float>* gateOn; // the "gate_on" switch
+    bool shownGateIn = false;
     int shownGateDb = 0; // the gate's attenuation as shown, whole dB; 0 while open
 };

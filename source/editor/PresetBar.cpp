@@ -15,6 +15,7 @@ PresetBar::PresetBar (Bank& b, Actions actions) : bank (&b), act (std::move (act
     if (! act.loadUser)
         act.loadUser = [this] (const Preset& preset) { bank->loadUser (preset); };
     setWantsKeyboardFocus (true);
+    followBank(); // a picture taken before the first tick shows the truth too
 }
 
 PresetBar::~PresetBar()
@@ -319,16 +320,21 @@ void PresetBar::timerCallback()
         menuOpen = false;
     }
 
+    if (followBank())
+        repaint();
+}
+
+bool PresetBar::followBank()
+{
     const bool e = bank->isEdited();
     const int c = bank->current();
     const auto user = bank->currentUser();
-    if (e != edited || c != shownIndex || user != shownUser)
-    {
-        edited = e;
-        shownIndex = c;
-        shownUser = user;
-        repaint();
-    }
+    if (e == edited && c == shownIndex && user == shownUser)
+        return false;
+    edited = e;
+    shownIndex = c;
+    shownUser = user;
+    return true;
 }
 
 juce::String PresetBar::categoryLine() const

@@ -89,6 +89,8 @@ private:
     void renamed (const juce::String& from, const juce::String& to);
     // Why a typed name cannot be saved (or a preset renamed to it); empty when it can.
     juce::String nameProblem (const juce::String& name, const juce::String& renaming) const;
+    // Takes what the bank says of the current preset; true when that changed what the bar shows.
+    bool followBank();
 
     Bank* bank;
     Actions act;

@@ -24,6 +24,7 @@ PresetDialog::PresetDialog()
         if (problem.isNotEmpty())
         {
             problem.clear();
+            resized();
             repaint();
         }
     };
@@ -114,6 +115,7 @@ void PresetDialog::accept()
             if (auto why = check (name); why.isNotEmpty())
             {
                 problem = why;
+                resized(); // the box grows to the text
                 repaint();
                 return;
             }
@@ -140,21 +142,48 @@ bool PresetDialog::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+namespace
+{
+constexpr int boxWidth = 460, margin = 24, titleHeight = 26, gap = 8, fieldHeight = 34, buttonHeight = 32;
+// Room for the text below which the box does not shrink: a hint's two lines
+// under the name field, a question's four.
+constexpr float leastTextUnderField = 36.0f, leastText = 58.0f;
+} // namespace
+
+// Wrapped word by word to the box's width, each line as full as it goes.
+juce::TextLayout PresetDialog::textLayout() const
+{
+    const bool withName = nameField.isVisible();
+    const auto colour = ! withName ? ui::colours::text : problem.isNotEmpty() ? juce::Colour (0xffff6b5b) : ui::colours::dim;
+    juce::AttributedString text;
+    text.setWordWrap (juce::AttributedString::byWord);
+    text.setJustification (juce::Justification::topLeft);
+    text.append (withName && problem.isNotEmpty() ? problem : message, ui::uiFont (withName ? 12.0f : 14.0f, false), colour);
+    juce::TextLayout layout;
+    layout.createLayout (text, (float) (boxWidth - 2 * margin));
+    return layout;
+}
+
 juce::Rectangle<int> PresetDialog::box() const
 {
-    return getLocalBounds().withSizeKeepingCentre (460, nameField.isVisible() ? 200 : 180);
+    // As tall as the text needs, within the faceplate: a longer text is cut at the buttons.
+    const bool withName = nameField.isVisible();
+    const float text = juce::jmax (textLayout().getHeight(), withName ? leastTextUnderField : leastText);
+    const int height = 2 * margin + titleHeight + gap + (withName ? fieldHeight + gap : 0) + (int) std::ceil (text) + gap
+                       + buttonHeight;
+    return getLocalBounds().withSizeKeepingCentre (boxWidth, juce::jmin (height, getHeight() - 16));
 }
 
 void PresetDialog::resized()
 {
-    auto area = box().reduced (24);
-    area.removeFromTop (34);
-    auto buttons = area.removeFromBottom (32);
+    auto area = box().reduced (margin);
+    area.removeFromTop (titleHeight + gap);
+    auto buttons = area.removeFromBottom (buttonHeight);
     confirmButton.setBounds (buttons.removeFromRight (130));
     buttons.removeFromRight (10);
     cancelButton.setBounds (buttons.removeFromRight (110));
     if (nameField.isVisible())
-        nameField.setBounds (area.removeFromTop (34));
+        nameField.setBounds (area.removeFromTop (fieldHeight));
 }
 
 void PresetDialog::paint (juce::Graphics& g)
@@ -166,21 +195,15 @@ void PresetDialog::paint (juce::Graphics& g)
     g.setColour (ui::colours::lamp.withAlpha ((juce::uint8) 0x99));
     g.drawRoundedRectangle (b.reduced (0.5f), 8.0f, 1.0f);
 
-    auto area = box().reduced (24);
+    auto area = box().reduced (margin);
     g.setColour (ui::colours::lamp);
     g.setFont (ui::uiFont (13.0f, true).withExtraKerningFactor (0.08f));
-    g.drawText (title.toUpperCase(), area.removeFromTop (26), juce::Justification::centredLeft, true);
-    area.removeFromTop (8);
-    area.removeFromBottom (32 + 8);
+    g.drawText (title.toUpperCase(), area.removeFromTop (titleHeight), juce::Justification::centredLeft, true);
+    area.removeFromTop (gap);
+    area.removeFromBottom (buttonHeight + gap);
     if (nameField.isVisible())
-    {
-        area.removeFromTop (34 + 8);
-        g.setColour (problem.isNotEmpty() ? juce::Colour (0xffff6b5b) : ui::colours::dim);
-        g.setFont (ui::uiFont (12.0f, false));
-        g.drawFittedText (problem.isNotEmpty() ? problem : message, area, juce::Justification::topLeft, 3, 0.9f);
-        return;
-    }
-    g.setColour (ui::colours::text);
-    g.setFont (ui::uiFont (14.0f, false));
-    g.drawFittedText (message, area, juce::Justification::topLeft, 4, 0.9f);
+        area.removeFromTop (fieldHeight + gap);
+    juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (area);
+    textLayout().draw (g, area.toFloat());
 }

@@ -48,6 +48,7 @@ private:
     void open (const juce::String& newTitle, const juce::String& newMessage, const juce::String& confirmText, bool withName,
                bool withCancel);
     juce::Rectangle<int> box() const;
+    juce::TextLayout textLayout() const;
 
     juce::String title, message, problem;
     NameCheck check;

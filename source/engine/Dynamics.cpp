@@ -113,7 +113,7 @@ bool Dynamics::begin (Block& b, const Params& p, const Tolerances& tol, bool key
     b.keyFed = keyed;
     b.gateKeyed = keyed && p.gateKey;
     b.compKeyed = keyed && p.compKey;
-    b.listenToGate = ! p.compOn && (p.gateOn || p.gateKey);
+    b.listenToGate = p.listensToGate();
     const double fs = sampleRate;
 
     const Timing& timed = timingFor (p);

@@ -59,6 +59,8 @@ struct Params : FilterSettings
 
     // Whether anything in the block reads the key input.
     bool keyHeard() const noexcept { return compKey || gateKey || keyListen; }
+    // Whether LISTEN plays the gate's detector rather than the compressor's.
+    bool listensToGate() const noexcept { return ! compOn && (gateOn || gateKey); }
 
     bool operator== (const Params&) const = default;
 };

@@ -14,14 +14,6 @@ namespace
 const juce::String formatKey = "tamsel-vuvezed-preset";
 constexpr int formatVersion = 1;
 
-// The shortest text that reads back as the same float, whatever the locale.
-juce::String numberText (float value)
-{
-    char text[32];
-    const auto end = std::to_chars (text, text + sizeof (text), value).ptr;
-    return juce::String (text, (size_t) (end - text));
-}
-
 // A plain decimal number: digits with an optional sign, point and exponent;
 // no hexadecimal, "inf" or "nan", which a person would not mean.
 std::optional<double> readNumber (const juce::String& text)
@@ -60,6 +52,13 @@ juce::String valueProblem (const cs::ParameterRow& row, double value)
     return {};
 }
 } // namespace
+
+juce::String numberText (float value)
+{
+    char text[32];
+    const auto end = std::to_chars (text, text + sizeof (text), value).ptr;
+    return juce::String (text, (size_t) (end - text));
+}
 
 juce::String presetFileText (const std::vector<Value>& values, const std::function<juce::String (const Value&)>& describe)
 {

@@ -20,6 +20,10 @@ namespace presets
 // Larger files are not presets: nothing is read from them.
 inline constexpr size_t maxPresetFileBytes = 64 * 1024;
 
+// The shortest text that reads back as the same float, whatever the locale:
+// how a preset file writes a value.
+juce::String numberText (float value);
+
 // The text of a preset holding `values`; `describe` gives each value's
 // comment (the value as the desk shows it), or nothing.
 juce::String presetFileText (const std::vector<Value>& values, const std::function<juce::String (const Value&)>& describe);

@@ -80,11 +80,18 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juc
     return reader;
 }
 
-// Integrated loudness (EBU R 128) of what is fed to it.
+// Integrated loudness (EBU R 128) of what is fed to it, as a listener hears
+// it: a mono file counts as dual mono (the same signal from two speakers,
+// 3 dB over one channel alone), so a mono input and the stereo output it
+// becomes read alike.
 class Loudness
 {
 public:
-    Loudness (int channels, double rate) : state (ebur128_init ((unsigned) channels, (unsigned long) rate, EBUR128_MODE_I)) {}
+    Loudness (int channels, double rate) : state (ebur128_init ((unsigned) channels, (unsigned long) rate, EBUR128_MODE_I))
+    {
+        if (state != nullptr && channels == 1)
+            ebur128_set_channel (state, 0, EBUR128_DUAL_MONO);
+    }
     ~Loudness()
     {
         if (state != nullptr)

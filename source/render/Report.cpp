@@ -65,3 +65,22 @@ juce::String clippingWarning (const RenderReport& r)
            + (r.format == "flac" ? "FLAC cannot hold them: use WAV with --bits 32f to keep them"
                                  : "--bits 32f keeps them");
 }
+
+juce::StringArray keylessWarnings (const cs::Params& p)
+{
+    juce::StringArray lines;
+    const auto line = [] (const char* what, const char* id, const char* result)
+    {
+        return juce::String ("warning: ") + what + " listens to the key input (" + id
+               + "=on) but no --key was given: it hears silence, " + result;
+    };
+    if (p.gateOn && p.gateKey)
+        lines.add (line ("the gate", "gate_key", "so it stays shut and turns the whole file down by its range"));
+    if (p.compOn && p.compKey)
+        lines.add (line ("the compressor", "comp_key", "so it never compresses"));
+    if (p.keyListen && (p.listensToGate() ? p.gateKey : p.compKey))
+        lines.add ("warning: key_listen=on plays what the "
+                   + juce::String (p.listensToGate() ? "gate" : "compressor")
+                   + " hears, and it listens to the missing key: the output is silent");
+    return lines;
+}

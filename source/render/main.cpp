@@ -7,14 +7,15 @@
 #include "FileClashes.h"
 #include "FileRenderer.h"
 #include "FreshRender.h"
+#include "Listings.h"
 #include "ParameterSettings.h"
 #include "PresetChoice.h"
+#include "Printable.h"
+#include "Report.h"
 #include "RenderOptions.h"
 #include "ReplacingFile.h"
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -66,6 +67,14 @@ int listed()
     return std::cout ? exitOk : fail ("cannot write to standard output", exitFileFailed);
 }
 
+int listed (const Listing& listing)
+{
+    std::cout << listing.out << std::flush; // before the notes, where both reach one terminal
+    if (listing.notes.isNotEmpty())
+        std::cerr << "vuvezed-render: " << listing.notes << std::endl;
+    return listed();
+}
+
 int findDesk (const juce::String& nameOrIndex)
 {
     const auto text = nameOrIndex.trim();
@@ -85,55 +94,12 @@ juce::String deskChoices()
     return names.joinIntoString (", ");
 }
 
-void listDesks()
-{
-    for (int i = 0; i < cs::kNumDesks; ++i)
-        std::cout << i << "  " << juce::String (cs::desk (i).name).paddedRight (' ', 13) << cs::desk (i).subtitle << "\n";
-}
-
-// What a preset file says is printed on one line of a terminal: nothing read
-// from it may break the line or send the terminal a control sequence.
-juce::String printable (const juce::String& text)
-{
-    juce::String shown;
-    for (auto c : text)
-        shown += (c < 0x20 || c == 0x7f) ? juce::juce_wchar ('?') : c;
-    return shown;
-}
-
 // A name as it can be typed back to a shell.
 juce::String shellWord (const juce::String& name)
 {
     if (name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.,+-"))
         return name;
     return "'" + name.replace ("'", "'\\''") + "'";
-}
-
-void listPresets (const presets::UserPresets& users)
-{
-    const auto list = presets::factoryPresets();
-    for (size_t i = 0; i < list.size(); ++i)
-        std::cout << juce::String ((int) i).paddedLeft (' ', 2) << "  " << list[i].category << ": " << list[i].name
-                  << "\n";
-
-    const auto heading = "\nUser presets in " + users.folder().getFullPathName() + ":";
-    // A folder that cannot be listed would otherwise look empty.
-    if (users.folder().isDirectory() && ::access (users.folder().getFullPathName().toRawUTF8(), R_OK | X_OK) != 0)
-    {
-        const juce::String why (std::strerror (errno));
-        std::cout << heading << " the folder cannot be read (" << why << ")\n";
-        return;
-    }
-    const auto found = users.scan();
-    if (found.empty())
-    {
-        std::cout << heading << " none (--save-preset NAME saves one)\n";
-        return;
-    }
-    std::cout << heading << "\n";
-    for (const auto& p : found)
-        std::cout << "    " << p.name
-                  << (p.readable() ? juce::String() : "  (unreadable: " + printable (p.problem) + ")") << "\n";
 }
 
 // The user presets whose names differ from `name` at most in case.
@@ -185,22 +151,6 @@ int applyPreset (ConsoleProcessor& processor, const juce::String& nameOrIndex)
                      exitFileFailed);
     processor.bank.loadUser (user->preset);
     return exitOk;
-}
-
-void listParams (ConsoleProcessor& processor)
-{
-    std::cout << "ID            NAME                 RANGE            DEFAULT   VALUE ON " << cs::desk (processor.currentDesk).name
-              << "\n";
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-        {
-            const auto& range = ranged->getNormalisableRange();
-            const auto rangeText = juce::String (range.start, 0) + " .. " + juce::String (range.end, 0);
-            std::cout << ranged->getParameterID().paddedRight (' ', 14) << ranged->getName (100).paddedRight (' ', 21)
-                      << rangeText.paddedRight (' ', 17)
-                      << juce::String (ranged->convertFrom0to1 (ranged->getDefaultValue()), 0).paddedRight (' ', 10)
-                      << ranged->getCurrentValueAsText() << "\n";
-        }
 }
 
 bool loadState (ConsoleProcessor& processor, const juce::File& file, juce::String& error)
@@ -376,15 +326,9 @@ int main (int argc, char* argv[])
         return listed();
     }
     if (options->listPresets)
-    {
-        listPresets (processor.bank.users());
-        return listed();
-    }
+        return listed (presetsListing (processor.bank.users(), options->json));
     if (options->listDesks)
-    {
-        listDesks();
-        return listed();
-    }
+        return listed (desksListing (options->json));
 
     const int desk = options->desk.isNotEmpty() ? findDesk (options->desk) : -2;
     if (desk == -1)
@@ -415,8 +359,7 @@ int main (int argc, char* argv[])
     if (options->listParams)
     {
         processor.timerCallback();
-        listParams (processor);
-        return listed();
+        return listed (paramsListing (processor, options->json));
     }
 
     const auto interruptedBeforeAudio = [] {
@@ -425,6 +368,16 @@ int main (int argc, char* argv[])
 
     // Refused before any file is written: replacing a preset is asked for by name.
     const auto& presetName = options->presetOut;
+    // --preset looks among the factory presets first, so such a user preset could never be chosen here.
+    if (const int factory = presetName.isNotEmpty() ? findPreset (processor.bank.list(), presetName) : -1; factory >= 0)
+    {
+        const auto& taken = processor.bank.list()[(size_t) factory];
+        const bool byIndex = ! presetName.trim().equalsIgnoreCase (taken.name);
+        return fail ("'" + presetName + "' is " + (byIndex ? "the index" : "the name") + " of the factory preset '"
+                         + taken.category + ": " + taken.name + "', which --preset " + shellWord (presetName)
+                         + " always chooses; give the user preset another name",
+                     exitUsage);
+    }
     if (presetName.isNotEmpty() && ! options->replacesPreset && processor.bank.users().exists (presetName))
         return fail ("a user preset named '" + presetName + "' exists; give --replace-preset " + shellWord (presetName)
                          + " to replace it",
@@ -460,6 +413,11 @@ int main (int argc, char* argv[])
     if (options->outDir != juce::File() && ! options->outDir.isDirectory() && ! options->outDir.createDirectory())
         return fail ("cannot create the output folder '" + options->outDir.getFullPathName() + "'", exitFileFailed);
 
+
+    // A stored state or a preset can leave a key switch on: without a key it changes the whole render.
+    if (options->key == juce::File())
+        for (const auto& warning : keylessWarnings (processor.currentParams()))
+            std::cerr << "vuvezed-render: " << warning << std::endl;
 
     // Every file starts from the same settings and channel, as a fresh copy of the plug-in would.
     juce::MemoryBlock settings;

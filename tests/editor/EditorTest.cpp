@@ -334,6 +334,16 @@ TEST_F (Editor, PresetBarStepsWrapsAndMarksEdits)
     EXPECT_EQ (bar.categoryLine(), "START");
 }
 
+// A window opened (or a picture taken) on an edited preset says so at once,
+// not only after the bar's first tick.
+TEST_F (Editor, PresetBarShowsAnEditMadeBeforeItOpens)
+{
+    processor.bank.load (7);
+    setParam (processor, "drive", 9.0f);
+    open();
+    EXPECT_EQ (editor->header.presetBar.categoryLine(), "VOCALS  -  EDITED");
+}
+
 TEST_F (Editor, CurveStatusAndDeskMenuTexts)
 {
     EXPECT_EQ (CurveView::statusText (true, 0.0f, 47), "");
@@ -686,8 +696,8 @@ TEST_F (Editor, TwoWindowsOnDifferentDesksEachLookLikeTheirOwnDesk)
 
 TEST_F (Editor, GateStatusInSteadyWholeDecibels)
 {
-    EXPECT_EQ (MetersPanel::gateStatusText (MetersPanel::steadyGateDb (12.3457f, 0)), "GATE CLOSED -12 dB");
-    EXPECT_EQ (MetersPanel::gateStatusText (MetersPanel::steadyGateDb (1.0f, 0)), "GATE OPEN");
+    EXPECT_EQ (MetersPanel::gateStatusText (true, MetersPanel::steadyGateDb (12.3457f, 0)), "GATE CLOSED -12 dB");
+    EXPECT_EQ (MetersPanel::gateStatusText (true, MetersPanel::steadyGateDb (1.0f, 0)), "GATE OPEN");
     EXPECT_EQ (MetersPanel::steadyGateDb (1.2f, 0), 1);
 
     // Hovering round 12.5 dB keeps one number; a real move changes it.
@@ -702,4 +712,19 @@ TEST_F (Editor, GateStatusInSteadyWholeDecibels)
     EXPECT_EQ (MetersPanel::steadyGateDb (0.9f, 1), 1);
     EXPECT_EQ (MetersPanel::steadyGateDb (0.6f, 1), 1);
     EXPECT_EQ (MetersPanel::steadyGateDb (0.4f, 1), 0);
+}
+
+// A gate switched out is neither open nor closed, and the faceplate says so
+// as soon as the switch moves.
+TEST_F (Editor, GateStatusSaysWhenTheGateIsOut)
+{
+    EXPECT_EQ (MetersPanel::gateStatusText (false, 12), "GATE OUT");
+    open();
+    EXPECT_EQ (editor->meters.gateStatus(), "GATE OUT") << "the gate is out by default";
+    setParam (processor, "gate_on", 1.0f);
+    editor->timerCallback();
+    EXPECT_EQ (editor->meters.gateStatus(), "GATE OPEN");
+    setParam (processor, "gate_on", 0.0f);
+    editor->timerCallback();
+    EXPECT_EQ (editor->meters.gateStatus(), "GATE OUT");
 }

@@ -173,3 +173,48 @@ TEST_F (Renderer, AKeyNothingListensToIsReportedUnheard)
         file ("out.wav").deleteFile();
     }
 }
+
+// A detector keyed to a key that is not there hears silence: a shut gate, no
+// compression, a silent LISTEN. The run says so, also when the switch came
+// from a stored state, and says nothing when the key is given or the keyed
+// section is out.
+TEST_F (Renderer, AKeyedDetectorWithoutAKeyWarns)
+{
+    writeTone (wav, file ("main.wav"), 2, rate, 24, 4800);
+    writeTone (wav, file ("trigger.wav"), 1, rate, 24, 4800);
+    ASSERT_EQ (runRenderer ({ "--save-state", path ("keyed.state"), "gate_on=on", "gate_key=on" }).exitCode, 0);
+    const juce::String gate = "the gate listens to the key input (gate_key=on) but no --key was given: it hears "
+                              "silence, so it stays shut";
+    const juce::String comp = "the compressor listens to the key input (comp_key=on) but no --key was given";
+    const juce::String listen = "key_listen=on plays what the compressor hears, and it listens to the missing key";
+    const struct
+    {
+        juce::StringArray settings;
+        juce::StringArray warnings;
+    } cases[] = {
+        { { "gate_on=on", "gate_key=on" }, { gate } },
+        { { "--state", path ("keyed.state") }, { gate } },
+        { { "comp_on=on", "comp_key=on" }, { comp } },
+        { { "comp_key=on", "key_listen=on" }, { listen } },
+        { { "gate_on=on", "gate_key=on", "comp_on=on", "comp_key=on", "key_listen=on" }, { gate, comp, listen } },
+        { { "gate_key=on", "comp_key=on" }, {} },              // both sections out: nothing changes
+        { { "gate_on=on", "key_listen=on" }, {} },             // LISTEN hears the channel's own gate detector
+        { { "gate_on=on", "gate_key=on", "--key", path ("trigger.wav") }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.settings.joinIntoString (" "));
+        juce::StringArray args { path ("main.wav"), "-o", path ("out.wav") };
+        args.addArray (c.settings);
+        const auto run = runRenderer (args);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        juce::StringArray warnings;
+        for (const auto& line : juce::StringArray::fromLines (run.output))
+            if (line.startsWith ("vuvezed-render: warning: "))
+                warnings.add (line);
+        ASSERT_EQ (warnings.size(), c.warnings.size()) << run.output;
+        for (int i = 0; i < warnings.size(); ++i)
+            EXPECT_TRUE (warnings[i].contains (c.warnings[i])) << warnings[i];
+        file ("out.wav").deleteFile();
+    }
+}

@@ -23,12 +23,15 @@ struct Run
     juce::String output;
 };
 
-inline Run runRenderer (const juce::StringArray& args)
+// Runs the renderer; `output` holds what it printed on standard output and
+// standard error, or with `streams` set to wantStdOut, what a pipe reads.
+inline Run runRenderer (const juce::StringArray& args,
+                        int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
 {
     juce::StringArray command { VUVEZED_RENDER_PATH };
     command.addArray (args);
     juce::ChildProcess child;
-    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (! child.start (command, streams))
         return { -1, "could not start " + command[0] };
     auto text = child.readAllProcessOutput();
     child.waitForProcessToFinish (60000);

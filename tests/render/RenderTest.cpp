@@ -269,11 +269,10 @@ TEST_F (Renderer, PresetsApplyBeforeSettingsAndStatesCanBeSaved)
     processor.setStateInformation (warm.getData(), (int) warm.getSize());
     EXPECT_EQ (processor.bank.current(), 8);
 
-    run = runRenderer ({ "--list-presets" });
+    run = runRenderer ({ "--list-presets" }, juce::ChildProcess::wantStdOut);
     EXPECT_EQ (run.exitCode, 0);
     const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
-    // The 24 factory presets, then a blank line before the user presets.
-    EXPECT_EQ (lines.indexOf (""), 24) << run.output;
+    EXPECT_EQ (lines.size(), 24) << "the factory presets, and no user ones: " << run.output;
     EXPECT_TRUE (run.output.contains ("23  Synth: Solid Synth Bite"));
 }
 
@@ -474,14 +473,54 @@ TEST_F (Renderer, ReportsLevelsAndLoudnessAsJson)
     EXPECT_EQ ((double) json["sample_rate"], 48000.0);
     EXPECT_NEAR ((double) json["input_peak_dbfs"], -6.02, 0.05);
     EXPECT_NEAR ((double) json["output_peak_dbfs"], -12.04, 0.05);
-    // Mono in, stereo out: the same signal on two channels is 3 dB louder, then 6 dB quieter.
-    EXPECT_NEAR ((double) json["output_lufs"] - (double) json["input_lufs"], 3.01 - 6.0, 0.1);
+    // Mono in, stereo out: both heard from two speakers, so only the 6 dB less output tells.
+    EXPECT_NEAR ((double) json["output_lufs"] - (double) json["input_lufs"], -6.0, 0.1);
     EXPECT_EQ ((double) json["max_gain_reduction_db"], 0.0);
 
     writeTone (wav, file ("silence.wav"), 1, 48000.0, 24, 0);
     const auto quiet = runRenderer ({ path ("silence.wav"), "-o", path ("s.wav"), "--json" });
     ASSERT_EQ (quiet.exitCode, 0) << quiet.output;
     EXPECT_TRUE (juce::JSON::parse (quiet.output.trim())["input_lufs"].isVoid()) << quiet.output;
+}
+
+// Loudness as a listener hears each file: a mono file counts as dual mono,
+// both speakers playing it. A 1 kHz sine whose peaks reach -23 dBFS on both
+// channels reads -23.0 LUFS (the loudness standard's own reference), and so
+// does the same sine as a mono file, whatever the output becomes.
+TEST_F (Renderer, MonoAndStereoAreMeasuredAsTheyAreHeard)
+{
+    const float peak = std::pow (10.0f, -23.0f / 20.0f);
+    for (const int channels : { 1, 2 })
+    {
+        juce::AudioBuffer<float> tone (channels, 480000);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < tone.getNumSamples(); ++i)
+                tone.setSample (c, i, peak * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 48000.0));
+        const auto name = juce::String (channels == 1 ? "mono" : "stereo") + ".wav";
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (dir.getChildFile (name).createOutputStream().release(), 48000.0, (unsigned) channels, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    }
+
+    const struct
+    {
+        const char* input;
+        bool monoOut;
+    } cases[] = { { "mono.wav", false }, { "mono.wav", true }, { "stereo.wav", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.input) + (c.monoOut ? " to mono" : ""));
+        juce::StringArray args { file (c.input).getFullPathName(), "-o", path ("out.wav"), "--json", "mix=0" };
+        if (c.monoOut)
+            args.add ("--mono");
+        const auto run = runRenderer (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto json = juce::JSON::parse (run.output.trim());
+        EXPECT_NEAR ((double) json["input_lufs"], -23.0, 0.05) << run.output;
+        EXPECT_NEAR ((double) json["output_lufs"], -23.0, 0.05) << "the dry signal, as loud as the input";
+        file ("out.wav").deleteFile();
+    }
 }
 
 TEST_F (Renderer, ListsAndPicturesNeedNoAudio)

@@ -121,11 +121,11 @@ TEST_F (Renderer, AFactoryPresetWinsOverAUserPresetOfItsName)
     const auto& last = factory[23];
     for (const auto& v : last.values)
         ASSERT_NE (v.id, "mix") << "the user presets below differ from it in the mix";
-    for (const auto& name : { last.name, juce::String ("23"), juce::String ("Only Mine") })
-    {
-        const auto run = runRenderer ({ "--save-preset", name, "drive=20", "mix=37" });
-        ASSERT_EQ (run.exitCode, 0) << run.output;
-    }
+    const auto saved = runRenderer ({ "--save-preset", "Only Mine", "drive=20", "mix=37" });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    // The renderer refuses to save these names; the editor, or a copy from elsewhere, can still make them.
+    for (const auto& name : { last.name, juce::String ("23") })
+        ASSERT_TRUE (presetFolder().getChildFile ("Only Mine.preset").copyFileTo (presetFolder().getChildFile (name + ".preset")));
 
     const struct
     {
@@ -178,9 +178,9 @@ TEST_F (Renderer, UserPresetsAreListedAndAnUnreadableOneIsNamed)
     auto run = runRenderer ({ "--list-presets" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     auto lines = juce::StringArray::fromLines (run.output.trimEnd());
-    ASSERT_EQ (lines.size(), 26) << run.output;
-    EXPECT_EQ (lines[24], "");
-    EXPECT_TRUE (lines[25].startsWith ("User presets in " + presetFolder().getFullPathName() + ": none")) << lines[25];
+    ASSERT_EQ (lines.size(), 25) << run.output;
+    EXPECT_EQ (lines[24], "vuvezed-render: user presets are kept in " + presetFolder().getFullPathName()
+                              + " (none yet: --save-preset NAME saves one)");
 
     for (const char* name : { "beta", "Alpha" })
         ASSERT_EQ (runRenderer ({ "--save-preset", name, "drive=3" }).exitCode, 0);
@@ -190,14 +190,14 @@ TEST_F (Renderer, UserPresetsAreListedAndAnUnreadableOneIsNamed)
     run = runRenderer ({ "--list-presets" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     lines = juce::StringArray::fromLines (run.output.trimEnd());
-    ASSERT_EQ (lines.size(), 29) << run.output;
+    ASSERT_EQ (lines.size(), 28) << run.output;
     const auto first = presets::factoryPresets().front();
     EXPECT_EQ (lines[0], " 0  " + first.category + ": " + first.name) << "the factory presets first";
-    EXPECT_EQ (lines[25], "User presets in " + presetFolder().getFullPathName() + ":");
     // Sorted ignoring case; Drive stops at 24 (see --list-params).
-    EXPECT_EQ (lines[26], "    Alpha");
-    EXPECT_EQ (lines[27], "    beta");
-    EXPECT_EQ (lines[28], "    Broken  (unreadable: line 2: drive = 99 is outside -12 .. 24)");
+    EXPECT_EQ (lines[24], "user        Alpha");
+    EXPECT_EQ (lines[25], "user        beta");
+    EXPECT_EQ (lines[26], "unreadable  Broken: line 2: drive = 99 is outside -12 .. 24");
+    EXPECT_EQ (lines[27], "vuvezed-render: user presets are kept in " + presetFolder().getFullPathName());
 
     // A name that differs only in case is refused (one file on other systems);
     // such a pair can still arrive, copied from elsewhere.
@@ -313,6 +313,11 @@ TEST_F (Renderer, ABadPresetNameIsRefusedBeforeAnythingIsWritten)
         { juce::String::repeatedString ("x", 65), "A preset name can be at most 64 characters long." },
         { "--json", "--save-preset needs a preset name, but '--json' is an option" },
         { "drive=3", "--save-preset needs a preset name, but 'drive=3' is a setting" },
+        // --preset would always find the factory preset instead.
+        { "Solid Vocal Polish", "'Solid Vocal Polish' is the name of the factory preset 'Vocals: Solid Vocal Polish', "
+                                "which --preset 'Solid Vocal Polish' always chooses; give the user preset another name" },
+        { "solid VOCAL polish", "is the name of the factory preset 'Vocals: Solid Vocal Polish'" },
+        { "7", "'7' is the index of the factory preset 'Vocals: Solid Vocal Polish', which --preset 7 always chooses" },
     };
     for (const auto& c : cases)
     {
@@ -326,6 +331,12 @@ TEST_F (Renderer, ABadPresetNameIsRefusedBeforeAnythingIsWritten)
         EXPECT_FALSE (file ("s.state").exists());
         EXPECT_FALSE (dataHome().exists()) << "no preset folder made";
     }
+    const auto replacing = runRenderer ({ "--replace-preset", "Default (Solid 4E, clean)", "drive=3" });
+    EXPECT_EQ (replacing.exitCode, 2) << replacing.output;
+    EXPECT_TRUE (replacing.output.contains ("is the name of the factory preset 'Start: Default (Solid 4E, clean)'"))
+        << replacing.output;
+    EXPECT_FALSE (dataHome().exists());
+
     // After '=' a name that looks like an option is meant as it is.
     const auto run = runRenderer ({ "--save-preset=-3 dB", "output=-3" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -369,7 +380,7 @@ TEST_F (Renderer, APresetFolderThatCannotBeWrittenFailsClearly)
     const ModeBack modeBack { presetFolder() };
     const auto run = runRenderer ({ "--list-presets" });
     EXPECT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.trimEnd().endsWith ("User presets in " + presetFolder().getFullPathName()
-                                                + ": the folder cannot be read (Permission denied)"))
+    EXPECT_TRUE (run.output.trimEnd().endsWith ("vuvezed-render: user presets are kept in " + presetFolder().getFullPathName()
+                                                + ", which cannot be read (Permission denied)"))
         << run.output;
 }
