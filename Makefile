@@ -60,7 +60,7 @@ install: build
 
 demo: setup
 	$(MAKE) install
-	scripts/render-demo "$(BIN_DIR)/vuvezed-render" "$(BUILD_DIR)/source/render/vuvezed-demo-mix" demo
+	scripts/render-demo "$(BIN_DIR)/vuvezed-render" "$(BUILD_DIR)/source/render/vuvezed-demo-mix" "$(BUILD_DIR)/demo"
 
 # $(BUILD_DIR)/package/tamsel-vuvezed_VERSION_ARCH.deb, with what
 # `cmake --install --prefix /usr` lays out; an error from lintian fails it.

@@ -979,6 +979,9 @@ TEST_F (Renderer, HelpStatesTheRulesItKeeps)
                               "a factory preset wins over a user preset of its name, with a warning",
                               "refused when one of that name exists", "replacing a user preset of that name",
                               "$XDG_DATA_HOME/tamsel-vuvezed/presets", "~/.local/share/tamsel-vuvezed/presets",
-                              "ID = value, in the units --list-params lists; after '#', a comment" })
+                              "ID = value, in the units --list-params lists; after '#', a comment",
+                              "a mono file counts as dual mono", "Without --key a keyed detector hears silence",
+                              "for a factory preset's name or index", "Standard output holds nothing else",
+                              "with a listing, the listing as one JSON document" })
         EXPECT_TRUE (help.contains (rule)) << rule << "\n" << run.output;
 }
