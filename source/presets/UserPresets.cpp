@@ -87,6 +87,18 @@ UserPreset UserPresets::read (const juce::File& file, const juce::String& name)
     return found;
 }
 
+// The preset a file in the folder holds, by name; empty for a file that is
+// none: another extension (also "NAME.PRESET", which fileFor never names) or
+// a name no preset may have (a save's hidden temporary among them).
+juce::String UserPresets::presetNameOf (const juce::File& file)
+{
+    const auto fileName = file.getFileName();
+    if (! fileName.endsWith (extension))
+        return {};
+    const auto name = fileName.dropLastCharacters (extension.length());
+    return presetNameProblem (name).isEmpty() ? name : juce::String();
+}
+
 std::vector<UserPreset> UserPresets::scan() const
 {
     std::vector<UserPreset> list;
@@ -95,9 +107,8 @@ std::vector<UserPreset> UserPresets::scan() const
     auto files = where.findChildFiles (juce::File::findFiles, false, "*" + extension, juce::File::FollowSymlinks::yes);
     for (const auto& file : files)
     {
-        const auto name = file.getFileNameWithoutExtension();
-        // Temporary files of a save in progress are hidden, and not presets.
-        if (presetNameProblem (name).isNotEmpty() || (int) list.size() >= maxListed)
+        const auto name = presetNameOf (file);
+        if (name.isEmpty() || (int) list.size() >= maxListed)
             continue;
         list.push_back (read (file, name));
     }
@@ -147,8 +158,7 @@ juce::StringArray UserPresets::names() const
     if (! where.isDirectory())
         return list;
     for (const auto& entry : juce::RangedDirectoryIterator (where, false, "*" + extension, juce::File::findFiles))
-        if (const auto name = entry.getFile().getFileNameWithoutExtension();
-            presetNameProblem (name).isEmpty() && list.size() < maxListed)
+        if (const auto name = presetNameOf (entry.getFile()); name.isNotEmpty() && list.size() < maxListed)
             list.add (name);
     return list;
 }

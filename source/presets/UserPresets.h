@@ -63,6 +63,10 @@ public:
     juce::StringArray names() const;
     bool remove (const juce::String& name, juce::String& error) const;
 
+    // The name of the preset a file in the folder holds; empty when it holds
+    // none (another extension, or a name no preset may have).
+    static juce::String presetNameOf (const juce::File& file);
+
     // Reads one file as a preset named `name`.
     static UserPreset read (const juce::File& file, const juce::String& name);
 

@@ -3,12 +3,14 @@
 #include "ConsoleProcessor.h"
 #include "DeskTable.h"
 #include "ParameterTable.h"
+#include "PresetChoice.h"
 #include "PresetFile.h"
 #include "Printable.h"
 #include "UserPresets.h"
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -41,6 +43,44 @@ juce::String columns (const std::vector<Row>& rows)
 juce::String jsonText (const juce::var& document)
 {
     return juce::JSON::toString (document) + "\n";
+}
+
+// Why the user presets' folder cannot be listed; empty when it can, or when
+// it does not exist yet. A folder that cannot be reached would otherwise look empty.
+juce::String folderProblem (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName().toRawUTF8();
+    struct stat info;
+    if (::stat (path, &info) != 0)
+        return errno == ENOENT ? juce::String() : juce::String (std::strerror (errno));
+    if (! S_ISDIR (info.st_mode))
+        return "it is not a folder";
+    if (::access (path, R_OK | X_OK) != 0)
+        return std::strerror (errno);
+    return {};
+}
+
+// Files named like presets that no preset can be ("Vox.PRESET", " Vox.preset"),
+// which are listed nowhere; a save's hidden temporaries are not counted.
+juce::StringArray strayFiles (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        if (file.getFileName().endsWithIgnoreCase (presets::UserPresets::extension) && ! file.getFileName().startsWithChar ('.')
+            && presets::UserPresets::presetNameOf (file).isEmpty())
+            names.add ("'" + printable (file.getFileName()) + "'");
+    }
+    names.sort (true);
+    return names;
+}
+
+// The factory preset that --preset chooses for a user preset's name, if any.
+const presets::Preset* shadowing (const std::vector<presets::Preset>& factory, const juce::String& name)
+{
+    const int index = findPreset (factory, name);
+    return index >= 0 ? &factory[(size_t) index] : nullptr;
 }
 
 // A value as a preset file writes it, and as a JSON number that reads back to the same float.
@@ -76,11 +116,8 @@ Listing presetsListing (const presets::UserPresets& users, bool json)
     const auto factory = presets::factoryPresets();
     const auto folder = users.folder().getFullPathName();
 
-    // A folder that cannot be listed would otherwise look empty.
-    juce::String folderProblem;
-    if (users.folder().isDirectory() && ::access (folder.toRawUTF8(), R_OK | X_OK) != 0)
-        folderProblem = std::strerror (errno);
-    const auto found = folderProblem.isEmpty() ? users.scan() : std::vector<presets::UserPreset>();
+    const auto problem = folderProblem (users.folder());
+    const auto found = problem.isEmpty() ? users.scan() : std::vector<presets::UserPreset>();
 
     if (json)
     {
@@ -101,12 +138,14 @@ Listing presetsListing (const presets::UserPresets& users, bool json)
             p->setProperty ("readable", u.readable());
             if (! u.readable())
                 p->setProperty ("problem", u.problem);
+            else if (const auto* f = shadowing (factory, u.name))
+                p->setProperty ("shadowed_by", f->category + ": " + f->name);
             userList.add (juce::var (p));
         }
         auto* document = new juce::DynamicObject();
         document->setProperty ("factory", factoryList);
         document->setProperty ("user_folder", folder);
-        document->setProperty ("user_folder_problem", folderProblem.isEmpty() ? juce::var() : juce::var (folderProblem));
+        document->setProperty ("user_folder_problem", problem.isEmpty() ? juce::var() : juce::var (problem));
         document->setProperty ("user", userList);
         return { jsonText (juce::var (document)), {} };
     }
@@ -117,13 +156,22 @@ Listing presetsListing (const presets::UserPresets& users, bool json)
                     << factory[i].name << "\n";
     std::vector<Row> rows;
     for (const auto& u : found)
-        rows.push_back (u.readable() ? Row { "user", u.name } : Row { "unreadable", u.name + ": " + printable (u.problem) });
+    {
+        const auto* f = u.readable() ? shadowing (factory, u.name) : nullptr;
+        rows.push_back (! u.readable() ? Row { "unreadable", u.name + ": " + printable (u.problem) }
+                        : f != nullptr ? Row { "shadowed", u.name + ": --preset chooses the factory preset '" + f->category
+                                                                + ": " + f->name + "'; rename the file to reach it here" }
+                                       : Row { "user", u.name });
+    }
     listing.out << columns (rows);
 
+    const auto stray = problem.isEmpty() ? strayFiles (users.folder()) : juce::StringArray();
     listing.notes = "user presets are kept in " + folder
-                    + (folderProblem.isNotEmpty() ? ", which cannot be read (" + folderProblem + ")"
-                       : found.empty()            ? " (none yet: --save-preset NAME saves one)"
-                                                  : juce::String());
+                    + (problem.isNotEmpty()              ? ", which cannot be read (" + problem + ")"
+                       : found.empty() && stray.isEmpty() ? " (none yet: --save-preset NAME saves one)"
+                                                          : juce::String())
+                    + (stray.isEmpty() ? juce::String()
+                                       : "; not listed, as no preset can be named so: " + stray.joinIntoString (", "));
     return listing;
 }
 
@@ -137,6 +185,9 @@ Listing paramsListing (ConsoleProcessor& processor, bool json)
         auto* parameter = processor.apvts.getParameter (row.id);
         const float value = processor.apvts.getRawParameterValue (row.id)->load();
         const auto shown = parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
+        // As the parameter holds its default (on its steps), so that a value left there reads the same.
+        const float defaultValue = parameter != nullptr ? parameter->convertFrom0to1 (parameter->getDefaultValue())
+                                                        : row.defaultValue;
         if (json)
         {
             auto* p = new juce::DynamicObject();
@@ -144,7 +195,7 @@ Listing paramsListing (ConsoleProcessor& processor, bool json)
             p->setProperty ("name", juce::String (row.name));
             p->setProperty ("min", plainNumber (row.start));
             p->setProperty ("max", plainNumber (row.end));
-            p->setProperty ("default", plainNumber (row.defaultValue));
+            p->setProperty ("default", plainNumber (defaultValue));
             p->setProperty ("value", plainNumber (value));
             p->setProperty ("shown", shown);
             p->setProperty ("automatable", row.automatable);
@@ -152,7 +203,7 @@ Listing paramsListing (ConsoleProcessor& processor, bool json)
             continue;
         }
         rows.push_back ({ row.id, row.name, presets::numberText (row.start) + " .. " + presets::numberText (row.end),
-                          presets::numberText (row.defaultValue), presets::numberText (value), shown });
+                          presets::numberText (defaultValue), presets::numberText (value), shown });
     }
     if (! json)
         return { columns (rows), {} };

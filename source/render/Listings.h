@@ -26,9 +26,11 @@ Listing desksListing (bool json);
 //    " 7  Vocals: Solid Vocal Polish"   a factory preset: its index, its category and name
 //    "user  Lead Vox"                   a user preset, by the name --preset takes
 //    "unreadable  Old Vox: WHY"         a user preset file that cannot be used, and why
+//    "shadowed  7: WHICH"               a user preset --preset cannot reach: a factory
+//                                       preset has its name or index
 // A user preset's name never holds a ':', a control character or a space at
 // either end, so the first word says which kind a line is and the rest is the
-// name (up to the first ':' on an unreadable line). The folder is in `notes`.
+// name (up to the first ':' on the last two kinds). The folder is in `notes`.
 Listing presetsListing (const presets::UserPresets& users, bool json);
 
 // A heading, then one parameter a line: ID, name, range, default and value in

@@ -274,6 +274,43 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     options.presetOut = replaceName.isNotEmpty() ? replaceName : saveName;
     options.replacesPreset = replaceName.isNotEmpty();
 
+    // A listing writes nothing: what else was asked for would be dropped without a word.
+    const juce::StringArray listings = [&options]
+    {
+        juce::StringArray given;
+        for (const auto& [asked, option] : { std::pair { options.listDesks, "--list-desks" },
+                                             std::pair { options.listPresets, "--list-presets" },
+                                             std::pair { options.listParams, "--list-params" } })
+            if (asked)
+                given.add (option);
+        return given;
+    }();
+    if (listings.size() > 1)
+    {
+        error = "give one of " + listings.joinIntoString (" and ") + " at a time";
+        return std::nullopt;
+    }
+    if (! listings.isEmpty() && ! options.showHelp && ! options.showVersion)
+    {
+        juce::StringArray writes;
+        if (! plain.isEmpty())
+            writes.add ("an input file");
+        for (const auto& [asked, option] :
+             { std::pair { outputGiven, "-o" }, std::pair { options.outDir != juce::File(), "--out-dir" },
+               std::pair { options.stateOut != juce::File(), "--save-state" },
+               std::pair { options.snapshot != juce::File(), "--snapshot" }, std::pair { options.plot != juce::File(), "--plot" },
+               std::pair { options.presetOut.isNotEmpty(), options.replacesPreset ? "--replace-preset" : "--save-preset" },
+               std::pair { options.key != juce::File(), "--key" } })
+            if (asked)
+                writes.add (option);
+        if (! writes.isEmpty())
+        {
+            error = listings[0] + " only lists and writes nothing, so it cannot go with " + writes.joinIntoString (", ")
+                    + "; run them one after the other";
+            return std::nullopt;
+        }
+    }
+
     if (options.showHelp || options.showVersion || options.listPresets || options.listDesks || options.listParams)
         return options;
 
@@ -446,6 +483,8 @@ juce::String renderUsage()
            "                        INDEX  CATEGORY: NAME     a factory preset (--preset INDEX)\n"
            "                        user  NAME                a user preset (--preset NAME)\n"
            "                        unreadable  NAME: WHY     a user preset file that cannot be used\n"
+           "                        shadowed  NAME: WHICH     a user preset that --preset cannot reach,\n"
+           "                                                  as a factory preset has its name or index\n"
            "                      A user preset's name holds no ':' and no space at either end.\n"
            "                      Standard output holds nothing else; where the user presets are\n"
            "                      kept is said on standard error\n"

@@ -75,7 +75,7 @@ juce::StringArray keylessWarnings (const cs::Params& p)
                + "=on) but no --key was given: it hears silence, " + result;
     };
     if (p.gateOn && p.gateKey)
-        lines.add (line ("the gate", "gate_key", "so it stays shut and turns the whole file down by its range"));
+        lines.add (line ("the gate", "gate_key", "so it stays shut and turns the channel down by its range"));
     if (p.compOn && p.compKey)
         lines.add (line ("the compressor", "comp_key", "so it never compresses"));
     if (p.keyListen && (p.listensToGate() ? p.gateKey : p.compKey))

@@ -184,6 +184,25 @@ TEST (UserPresets, DamagedAndForeignFilesAreUnreadableWithAReason)
     EXPECT_EQ (fromElsewhere.preset.values[0].value, 6.5f);
 }
 
+// The list holds only what can be loaded by the name it shows: a file whose
+// extension differs in case, or whose name no preset may have, is none.
+TEST (UserPresets, TheListHoldsOnlyFilesItsNamesReach)
+{
+    Folder folder;
+    const juce::String good = "tamsel-vuvezed-preset = 1\ndrive = 6\n";
+    for (const char* name : { "Vox.preset", "Loud.PRESET", "Quiet.Preset", " Lead.preset", "a:b.preset", ".hidden.preset",
+                              "notes.txt", "Vox.preset.bak" })
+        ASSERT_TRUE (folder.path().getChildFile (name).replaceWithText (good));
+    presets::UserPresets users (folder.path());
+    const auto list = users.scan();
+    ASSERT_EQ (list.size(), 1u);
+    EXPECT_EQ (list[0].name, "Vox");
+    EXPECT_TRUE (list[0].readable());
+    EXPECT_EQ (users.names(), juce::StringArray ("Vox"));
+    for (const auto& u : list)
+        EXPECT_TRUE (users.fileFor (u.name).existsAsFile()) << u.name;
+}
+
 TEST (UserPresets, NamesThatCannotBeFileNamesAreRefused)
 {
     const struct

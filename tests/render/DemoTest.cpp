@@ -28,6 +28,10 @@ TEST_F (Renderer, TheDemoRendersTheFactoryPresetsWhateverTheUserKeeps)
         { "no user presets", {} },
         { "a user preset and an unreadable one",
           { { "Lead Vox.preset", "tamsel-vuvezed-preset = 1\ndrive = 3\n" }, { "Broken.preset", "not a preset\n" } } },
+        { "user presets named like factory ones, with spaces, and stray files",
+          { { "7.preset", "tamsel-vuvezed-preset = 1\ndrive = 3\n" }, { "12.preset", "not a preset\n" },
+            { "Solid Vocal Polish.preset", "tamsel-vuvezed-preset = 1\ndrive = 3\n" },
+            { "a   b    c.preset", "tamsel-vuvezed-preset = 1\ndrive = 3\n" }, { "Odd.PRESET", "tamsel-vuvezed-preset = 1\n" } } },
     };
     const auto factory = presets::factoryPresets();
     for (const auto& c : cases)

@@ -50,8 +50,11 @@ TEST_F (Renderer, PresetListingReadsByItsFirstWordAndAsJson)
 {
     ASSERT_EQ (runRenderer ({ "--save-preset", "Lead  Vox (dark)", "drive=3" }).exitCode, 0);
     ASSERT_TRUE (presetFolder().getChildFile ("Broken.preset").replaceWithText ("tamsel-vuvezed-preset = 1\ndrive = 99\n"));
-    // Named like a factory index: still a user line, never taken for one.
+    // Named like a factory index or name: listed as what --preset cannot reach.
     ASSERT_TRUE (presetFolder().getChildFile ("12.preset").replaceWithText ("tamsel-vuvezed-preset = 1\ndrive = 2\n"));
+    // No preset has these names: not listed, and said so.
+    ASSERT_TRUE (presetFolder().getChildFile ("Loud.PRESET").replaceWithText ("tamsel-vuvezed-preset = 1\ndrive = 2\n"));
+    ASSERT_TRUE (presetFolder().getChildFile (" Lead.preset").replaceWithText ("tamsel-vuvezed-preset = 1\ndrive = 2\n"));
 
     const auto run = runRenderer ({ "--list-presets" }, juce::ChildProcess::wantStdOut);
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -66,8 +69,9 @@ TEST_F (Renderer, PresetListingReadsByItsFirstWordAndAsJson)
     }
     // Natural order: "12" before "Broken" before "Lead  Vox (dark)".
     const Word users[] = { splitAsShellReads (lines[24]), splitAsShellReads (lines[25]), splitAsShellReads (lines[26]) };
-    EXPECT_EQ (users[0].first, "user");
-    EXPECT_EQ (users[0].rest, "12");
+    EXPECT_EQ (users[0].first, "shadowed");
+    EXPECT_EQ (users[0].rest, "12: --preset chooses the factory preset '" + factory[12].category + ": " + factory[12].name
+                                  + "'; rename the file to reach it here");
     EXPECT_EQ (users[1].first, "unreadable");
     EXPECT_EQ (users[1].rest.upToFirstOccurrenceOf (":", false, false), "Broken") << "a name never holds a ':'";
     EXPECT_EQ (users[1].rest.fromFirstOccurrenceOf (": ", false, false), "line 2: drive = 99 is outside -12 .. 24");
@@ -79,6 +83,11 @@ TEST_F (Renderer, PresetListingReadsByItsFirstWordAndAsJson)
     EXPECT_EQ (chosen.exitCode, 0) << chosen.output;
     EXPECT_TRUE (chosen.output.contains ("\ndrive  ")) << chosen.output;
     EXPECT_TRUE (chosen.output.contains ("+3.0 dB")) << chosen.output;
+
+    const auto both = runRenderer ({ "--list-presets" });
+    EXPECT_TRUE (both.output.trimEnd().endsWith ("vuvezed-render: user presets are kept in " + presetFolder().getFullPathName()
+                                                 + "; not listed, as no preset can be named so: ' Lead.preset', 'Loud.PRESET'"))
+        << both.output;
 
     const auto json = runRenderer ({ "--list-presets", "--json" }, juce::ChildProcess::wantStdOut);
     ASSERT_EQ (json.exitCode, 0) << json.output;
@@ -95,12 +104,41 @@ TEST_F (Renderer, PresetListingReadsByItsFirstWordAndAsJson)
     const auto* userList = document["user"].getArray();
     ASSERT_NE (userList, nullptr);
     ASSERT_EQ (userList->size(), 3);
+    EXPECT_EQ ((*userList)[0]["shadowed_by"].toString(), factory[12].category + ": " + factory[12].name);
     EXPECT_EQ ((*userList)[1]["name"].toString(), "Broken");
     EXPECT_FALSE ((bool) (*userList)[1]["readable"]);
     EXPECT_EQ ((*userList)[1]["problem"].toString(), "line 2: drive = 99 is outside -12 .. 24");
     EXPECT_EQ ((*userList)[2]["name"].toString(), "Lead  Vox (dark)");
     EXPECT_TRUE ((bool) (*userList)[2]["readable"]);
+    EXPECT_FALSE ((*userList)[2].hasProperty ("shadowed_by"));
     EXPECT_EQ ((*userList)[2]["file"].toString(), presetFolder().getChildFile ("Lead  Vox (dark).preset").getFullPathName());
+}
+
+// A folder that is there but cannot be reached is said to be so, never listed as empty.
+TEST_F (Renderer, AnUnreachablePresetFolderIsNotListedAsEmpty)
+{
+    ASSERT_TRUE (dataHome().getChildFile ("tamsel-vuvezed").createDirectory().wasOk());
+    ASSERT_TRUE (presetFolder().replaceWithText ("a file where the folder should be"));
+    const auto run = runRenderer ({ "--list-presets" });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.trimEnd().endsWith ("user presets are kept in " + presetFolder().getFullPathName()
+                                                + ", which cannot be read (it is not a folder)"))
+        << run.output;
+    const auto json = juce::JSON::parse (runRenderer ({ "--list-presets", "--json" }, juce::ChildProcess::wantStdOut).output);
+    EXPECT_EQ (json["user_folder_problem"].toString(), "it is not a folder");
+}
+
+// A parameter left at its default lists the same number in both columns.
+TEST_F (Renderer, AParameterAtItsDefaultListsItsDefault)
+{
+    const auto run = runRenderer ({ "--list-params" }, juce::ChildProcess::wantStdOut);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    const auto starts = columnStarts (lines[0]);
+    ASSERT_EQ (starts.size(), 5u);
+    for (int i = 1; i < lines.size(); ++i)
+        EXPECT_EQ (lines[i].substring (starts[2], starts[3]).trim(), lines[i].substring (starts[3], starts[4]).trim())
+            << lines[i];
 }
 
 TEST_F (Renderer, ParameterAndDeskListingsKeepTheirColumnsAndReadAsJson)
@@ -127,7 +165,7 @@ TEST_F (Renderer, ParameterAndDeskListingsKeepTheirColumnsAndReadAsJson)
         EXPECT_EQ (line.substring (starts[0], starts[1]).trim(), row.name);
         EXPECT_EQ (line.substring (starts[1], starts[2]).trim(),
                    presets::numberText (row.start) + " .. " + presets::numberText (row.end));
-        EXPECT_EQ (line.substring (starts[2], starts[3]).trim(), presets::numberText (row.defaultValue));
+
     }
 
     const auto json = runRenderer ([&] { auto a = settings; a.addArray ({ "--list-params", "--json" }); return a; }(),

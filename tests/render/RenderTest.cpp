@@ -594,6 +594,12 @@ TEST_F (Renderer, MoreUsageErrorsNameWhatIsWrong)
         { { path ("in.wav"), "-o", path ("o.wav"), "--jobs", "0" }, 2, "--jobs needs a whole number of files at once from 1 to 256, not '0'" },
         { { path ("in.wav"), "-o", path ("o.wav"), "-j", "two" }, 2, "-j needs a whole number" },
         { { path ("in.wav"), path ("sub/in.wav"), "--out-dir", path ("out") }, 2, "would both be written to" },
+        // A listing writes nothing, so what else was asked would be dropped.
+        { { "--list-presets", "--list-params" }, 2, "give one of --list-presets and --list-params at a time" },
+        { { "--list-params", "--save-preset", "Mine" }, 2,
+          "--list-params only lists and writes nothing, so it cannot go with --save-preset; run them one after the other" },
+        { { "--list-presets", path ("in.wav"), "-o", path ("o.wav") }, 2, "cannot go with an input file, -o;" },
+        { { "--list-desks", "--snapshot", path ("e.png") }, 2, "--list-desks only lists and writes nothing, so it cannot go with --snapshot" },
     };
     for (const auto& c : cases)
     {
