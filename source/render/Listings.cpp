@@ -76,6 +76,9 @@ juce::StringArray strayFiles (const juce::File& folder)
     return names;
 }
 
+// A note names this many, so that a folder full of them still gives one readable line.
+constexpr int shownStrays = 5;
+
 // The factory preset that --preset chooses for a user preset's name, if any.
 const presets::Preset* shadowing (const std::vector<presets::Preset>& factory, const juce::String& name)
 {
@@ -171,7 +174,11 @@ Listing presetsListing (const presets::UserPresets& users, bool json)
                        : found.empty() && stray.isEmpty() ? " (none yet: --save-preset NAME saves one)"
                                                           : juce::String())
                     + (stray.isEmpty() ? juce::String()
-                                       : "; not listed, as no preset can be named so: " + stray.joinIntoString (", "));
+                                       : "; not listed, as no preset can be named so: "
+                                             + stray.joinIntoString (", ", 0, shownStrays)
+                                             + (stray.size() > shownStrays
+                                                    ? " and " + juce::String (stray.size() - shownStrays) + " more"
+                                                    : juce::String()));
     return listing;
 }
 
