@@ -1,4 +1,5 @@
 #include "ChannelStrip.h"
+#include "DriveLevel.h"
 
 #include "DeskDelay.h"
 #include "DeskTable.h"
@@ -128,6 +129,9 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     preamp.setStagesLag (oversampler.lagAtTwice (1000.0 / sampleRate));
     channel.reset (sampleRate);
 
+    for (auto& ramp : driveLevel)
+        ramp.reset (sampleRate, 0.03);
+    driveLevelFresh = true;
     outputGain.reset (sampleRate, 0.03);
     compareAmount.reset (sampleRate, 0.02);
     mixAmount.reset (sampleRate, 0.03);
@@ -215,7 +219,31 @@ bool ChannelStrip::everyMemoryAtRest() const noexcept
     return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
            && dryPad.atRest() && ! outputGain.moving() && ! compareAmount.moving() && ! mixAmount.moving()
            && ! matchGain.moving() && gainMatch.atRest() && colourSmoothDb == colourBlockDb && ! keyWasHeard
-           && listenAmount.value() == 0.0f && ! listenAmount.moving();
+           && listenAmount.value() == 0.0f && ! listenAmount.moving() && ! driveLevel[0].moving()
+           && ! driveLevel[1].moving();
+}
+
+void ChannelStrip::keepDriveLevel (float* left, float* right, int n, const Params& p) noexcept
+{
+    float* sides[2] = { left, right };
+    for (int side = 0; side < 2; ++side)
+    {
+        const double drive = p.drive + tolerances.driveDb[side];
+        // Desk and drive in one key: drives stay well inside +-1000 dB.
+        const float target = (float) driveLevelGain[side] (p.desk * 1000.0 + drive,
+                                                           [&p, drive] (double) { return driveMakeup (p.desk, drive); });
+        auto& ramp = driveLevel[side];
+        if (driveLevelFresh)
+            ramp.jump (target);
+        else
+            ramp.setTarget (target);
+        if (! ramp.moving() && ramp.value() == 1.0f)
+            continue;
+        float* x = sides[side];
+        for (int i = 0; i < n; ++i)
+            x[i] *= ramp.next();
+    }
+    driveLevelFresh = false;
 }
 
 // A silent block after a whole block at rest with the same settings: that
@@ -489,6 +517,8 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     }
     colourBlockDb = colour.db();
     oversampler.downFromTwice (n, w[0], w[1]);
+    if (p.voicing >= 1)
+        keepDriveLevel (w[0], w[1], n, p);
 
     channel.process (w[0], w[1], n, listenedThrough (p), tolerances, takeKey (keyLeft, keyRight, n, p));
     wetPad.setDelay (deskPadding[p.desk]);

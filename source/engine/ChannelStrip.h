@@ -136,6 +136,12 @@ private:
     };
     Listened listened;
     Preamp preamp;
+    // From voicing 1 the level the curve takes at the calibration level is
+    // put back after it, gliding as the drive does.
+    void keepDriveLevel (float* left, float* right, int n, const Params& p) noexcept;
+    Ramp<RampShape::ratio> driveLevel[2];
+    LastResult driveLevelGain[2];
+    bool driveLevelFresh = true; // the first block takes its gain at once
     Channel channel;
     Tolerances tolerances;
     uint32_t tolSeed = 0;

@@ -12,6 +12,8 @@ namespace
 const juce::Identifier stateType { "TAMSELConsoleState" };
 const juce::Identifier seedProperty { "seed" };
 const juce::Identifier zoomProperty { "zoom" };
+// Absent from every song saved before voicings existed: those play voicing 0.
+const juce::Identifier voicingProperty { "voicing" };
 constexpr size_t deskRow = (size_t) cs::parameterIndex ("desk");
 
 // A damaged song may name an attribute twice. The tree would keep both, the
@@ -82,6 +84,11 @@ int32_t ConsoleProcessor::drawSeed()
     return juce::Random::getSystemRandom().nextInt (maxSeed) + 1;
 }
 
+void ConsoleProcessor::setVoicing (int32_t newVoicing) noexcept
+{
+    soundVoicing = std::clamp (newVoicing, 0, cs::latestVoicing);
+}
+
 void ConsoleProcessor::setSeed (int32_t newSeed) noexcept
 {
     if (newSeed >= 1 && newSeed <= maxSeed)
@@ -103,6 +110,7 @@ cs::Params ConsoleProcessor::currentParams() const
 {
     auto p = cs::snapshotFrom ([this] (size_t row) { return raw[row]->load(); });
     p.seed = static_cast<uint32_t> (channelSeed.load());
+    p.voicing = soundVoicing.load();
     // The offline choice while the host renders offline.
     p.quality = cs::qualityInUse (p, isNonRealtime());
     return p;
@@ -228,6 +236,9 @@ void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.setProperty (seedProperty, static_cast<int> (channelSeed.load()), nullptr);
         if (const float zoom = keptZoom.load(); zoom > 0.0f)
             state.setProperty (zoomProperty, zoom, nullptr);
+        // Voicing 0 is written as before voicings existed: not at all.
+        if (const int32_t v = soundVoicing.load(); v > 0)
+            state.setProperty (voicingProperty, v, nullptr);
         bank.storeInto (state);
         storeAb (state);
         hostCopying = false;
@@ -283,12 +294,19 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto seedValue = seedText.containsOnly ("0123456789") && seedText.length() <= 10 ? seedText.getLargeIntValue() : 0;
     const int32_t storedSeed = seedValue >= 1 && seedValue <= maxSeed ? (int32_t) seedValue : 0;
     const float storedZoom = state.getProperty (zoomProperty, 0.0f);
+    // A song without one was made before voicings existed; a later build's
+    // voicing plays as the latest this build knows.
+    const auto voicingText = state.getProperty (voicingProperty).toString().trim();
+    const int32_t storedVoicing = voicingText.containsOnly ("0123456789") && voicingText.length() <= 3
+                                      ? std::min (voicingText.getIntValue(), cs::latestVoicing)
+                                      : 0;
     bank.restoreFrom (state);
     const auto abTree = state.getChildWithName (abType);
     state.removeChild (abTree, nullptr);
     restoreAb (abTree);
     state.removeProperty (seedProperty, nullptr);
     state.removeProperty (zoomProperty, nullptr);
+    state.removeProperty (voicingProperty, nullptr);
     state.removeProperty (presets::Bank::presetProperty, nullptr);
     state.removeProperty (presets::Bank::userPresetProperty, nullptr);
     // A damaged song may say "nan" or "inf"; without a value a parameter takes its default.
@@ -319,6 +337,7 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (storedSeed > 0)
         channelSeed = storedSeed;
+    soundVoicing = storedVoicing;
     // A song from before zooms, or with a zoom out of range, opens at the screen's fit.
     keptZoom = storedZoom >= minEditorZoom && storedZoom <= maxEditorZoom ? storedZoom : 0.0f;
 

@@ -5,6 +5,7 @@
 #include "EditHistory.h"
 #include "Network.h"
 #include "ParameterTable.h"
+#include "Voicing.h"
 #include "Params.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -137,6 +138,12 @@ public:
     void setSeed (int32_t newSeed) noexcept;
     // A different channel: a freshly drawn seed.
     void newChannel() { setSeed (drawSeed()); }
+
+    // The version of the sound this instance plays (cs::Voicing.h), kept with
+    // the song: a song plays with the voicing it was made with.
+    int32_t voicing() const noexcept { return soundVoicing.load(); }
+    // Clamped to the voicings this build knows.
+    void setVoicing (int32_t newVoicing) noexcept;
 
     // The editor's zoom as the user last chose it, kept with the song; 0 until
     // then (an editor then opens at a zoom that fits the screen).
@@ -277,6 +284,7 @@ private:
     std::atomic<int64_t> blocksSkipped { 0 };
     std::atomic<bool> skipSilence { true };
     std::atomic<int32_t> channelSeed { 1 };
+    std::atomic<int32_t> soundVoicing { cs::voicingForNewInstances };
     std::atomic<float> keptZoom { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleProcessor)

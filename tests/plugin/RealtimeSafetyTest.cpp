@@ -51,14 +51,18 @@ realtime::Counts whileProcessing (ConsoleProcessor& processor, const std::vector
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksUpToTheAnnouncedSize)
 {
-    ConsoleProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    std::vector<int> sizes;
-    for (int i = 0; i < 60; ++i) // every desk many times over, with every stage switched in and out
-        sizes.push_back (i % 7 == 0 ? 512 : 1 + (i * 97) % 512);
-    const auto counts = whileProcessing (processor, sizes);
-    EXPECT_EQ (counts.allocations, 0);
-    EXPECT_EQ (counts.locks, 0);
+    for (const int32_t voicing : { 0, cs::latestVoicing })
+    {
+        ConsoleProcessor processor;
+        processor.setVoicing (voicing);
+        processor.prepareToPlay (48000.0, 512);
+        std::vector<int> sizes;
+        for (int i = 0; i < 60; ++i) // every desk many times over, with every stage switched in and out
+            sizes.push_back (i % 7 == 0 ? 512 : 1 + (i * 97) % 512);
+        const auto counts = whileProcessing (processor, sizes);
+        EXPECT_EQ (counts.allocations, 0) << "voicing " << voicing;
+        EXPECT_EQ (counts.locks, 0) << "voicing " << voicing;
+    }
 }
 
 TEST (RealtimeSafety, EveryFactoryPresetRunsWithoutAllocatingOrLocking)
