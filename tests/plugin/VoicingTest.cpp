@@ -1,3 +1,4 @@
+#include "LoudnessMeasure.h"
 #include "ProcessorFixture.h"
 #include "TestMaterial.h"
 #include "Voicing.h"
@@ -32,15 +33,7 @@ juce::MemoryBlock songWithVoicing (const char* attribute)
 
 juce::AudioBuffer<float> played (ConsoleProcessor& processor)
 {
-    auto b = material::make (material::Kind::drumLoop, 48000.0, 1.0);
-    processor.prepareToPlay (48000.0, 512);
-    juce::MidiBuffer midi;
-    for (int pos = 0; pos < b.getNumSamples(); pos += 512)
-    {
-        juce::AudioBuffer<float> part (b.getArrayOfWritePointers(), 2, pos, juce::jmin (512, b.getNumSamples() - pos));
-        processor.processBlock (part, midi);
-    }
-    return b;
+    return loudness::render (processor, material::make (material::Kind::drumLoop, 48000.0, 1.0), 48000.0, 512);
 }
 
 bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
