@@ -1,8 +1,8 @@
 #include "ChannelStrip.h"
-#include "DriveLevel.h"
 
 #include "DeskDelay.h"
 #include "DeskTable.h"
+#include "DriveLevel.h"
 #include "FastExp2.h"
 #include "NoDenormals.h"
 

@@ -5,8 +5,8 @@
 #include "EditHistory.h"
 #include "Network.h"
 #include "ParameterTable.h"
-#include "Voicing.h"
 #include "Params.h"
+#include "Voicing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -68,7 +68,7 @@ TEST (DriveLevel, PinkNoiseAtZeroVuKeepsItsLoudnessAtEveryDrive)
 TEST (DriveLevel, TheTableIsWhatEachDriveTakes)
 {
     const auto in = pinkAt (cs::driveCalibrationDbfs, 8.0);
-    juce::String rows = "// Written by the DriveLevel test; see DriveLevel.cpp.\n";
+    juce::String rows = "// Written by the DriveLevel test (TheTableIsWhatEachDriveTakes); see DriveLevel.cpp.\n";
     bool same = true;
     for (int desk = 0; desk < cs::kNumDesks; ++desk)
     {
