@@ -8,7 +8,8 @@ PreampPanel::PreampPanel (ConsoleProcessor& processor) : proc (processor)
     driveKnob.slider.getProperties().set ("capKnob", true);
 
     driveKnob.slider.setTooltip (
-        "How hard you hit the desk's preamp. 0 is clean; push it for the desk's color. Level stays about the same.");
+        "How hard you hit the desk's preamp. 0 is clean; push it for the desk's color. Level stays about the same "
+        "at 0 VU (pink noise at -18 dBFS RMS); quieter material comes out louder, hotter material quieter.");
     hpfKnob.slider.setTooltip ("High-pass filter (turn fully left for off)");
     lpfKnob.slider.setTooltip ("Low-pass filter (turn fully right for off)");
     hissButton.setTooltip ("Adds the desk's background hiss");

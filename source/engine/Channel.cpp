@@ -73,12 +73,14 @@ void Channel::rebuild (const Params& p, const Tolerances& tol) noexcept
         next.build (p, sampleRate, &tol, s);
         eq[s].install (next, fade);
 
+        // From voicing 1 the bandwidth limit is a section among the tone filters.
+        const double bandwidthHz = d.pre.bandwidthHz > 0.0f ? d.pre.bandwidthHz * tol.bandwidthMul[s] : 0.0;
         EqDesign toneNext;
-        toneNext.buildTone (d, sampleRate);
+        toneNext.buildTone (d, sampleRate, p.voicing, bandwidthHz);
         tone[s].install (toneNext, fade);
 
-        if (d.pre.bandwidthHz > 0.0f)
-            bandwidthLp[s].setCorner (d.pre.bandwidthHz * tol.bandwidthMul[s], sampleRate);
+        if (bandwidthHz > 0.0)
+            bandwidthLp[s].setCorner (bandwidthHz, sampleRate);
         crosstalkLp[s].setCorner (1800.0, sampleRate);
         hissLp[s].setCorner (12000.0, sampleRate);
     }
@@ -205,7 +207,7 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     }
 
     const DeskDef& d = desk (p.desk);
-    const bool bandwidth = d.pre.bandwidthHz > 0.0f;
+    const bool bandwidth = d.pre.bandwidthHz > 0.0f && p.voicing < 1;
 
     auto gainOfDb = [] (double db) { return std::pow (10.0, db / 20.0); };
     const double trimLeft = trimGain[0] (tol.trimDb[0], gainOfDb);

@@ -154,6 +154,7 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
 
     gainMatch.reset (sampleRate);
 
+    slotInUse = latencySlot (p.voicing);
     measureLatency (sampleRate);
     wetPad.reset();
     dryPad.reset();
@@ -173,22 +174,31 @@ void ChannelStrip::measureLatency (double rate) noexcept
     // What the oversampling filters and each desk's fixed filters delay a
     // 1 kHz tone by; the slowest desk's, in whole samples, is the strip's.
     const double tone = std::min (1000.0, 0.25 * rate);
-    for (int q = 0; q < qualityCount; ++q)
-    {
-        const double filters = OversamplingChain::delayAt ((Quality) q, tone / rate);
-        int own[6], slowest = 0;
-        for (int d = 0; d < 6; ++d)
+    for (int v = 0; v < latencySlots; ++v)
+        for (int q = 0; q < qualityCount; ++q)
         {
-            own[d] = std::max (0, (int) std::lround (filters + deskDelay (desk (d), tone, rate)));
-            slowest = std::max (slowest, own[d]);
+            const double filters = OversamplingChain::delayAt ((Quality) q, tone / rate);
+            int own[6], slowest = 0;
+            for (int d = 0; d < 6; ++d)
+            {
+                own[d] = std::max (0, (int) std::lround (filters + deskDelay (desk (d), tone, rate, v)));
+                slowest = std::max (slowest, own[d]);
+            }
+            for (int d = 0; d < 6; ++d)
+                paddings[v][q][d] = slowest - own[d];
+            latencies[v][q] = slowest;
         }
-        for (int d = 0; d < 6; ++d)
-            paddings[q][d] = slowest - own[d];
-        latencies[q] = slowest;
-    }
     const int q = (int) oversampler.quality();
-    std::copy (paddings[q], paddings[q] + 6, deskPadding);
-    latencySamples = latencies[q];
+    std::copy (paddings[slotInUse][q], paddings[slotInUse][q] + 6, deskPadding);
+    latencySamples = latencies[slotInUse][q];
+}
+
+bool ChannelStrip::latencyChangeWaits (const Params& p) const noexcept
+{
+    if (p.quality != oversampler.quality())
+        return true;
+    const int q = (int) p.quality, next = latencySlot (p.voicing);
+    return next != slotInUse && ! std::equal (paddings[next][q], paddings[next][q] + 6, paddings[slotInUse][q]);
 }
 
 // A new quality starts from rest at a block's start, once the output has
@@ -201,8 +211,8 @@ void ChannelStrip::useQuality (Quality quality) noexcept
     preamp.restart (quality);
     preamp.setStagesLag (oversampler.lagAtTwice (1000.0 / sampleRate));
     const int q = (int) quality;
-    std::copy (paddings[q], paddings[q] + 6, deskPadding);
-    latencySamples = latencies[q];
+    std::copy (paddings[slotInUse][q], paddings[slotInUse][q] + 6, deskPadding);
+    latencySamples = latencies[slotInUse][q];
 }
 
 float ChannelStrip::outputTarget (const Params& p) noexcept
@@ -483,6 +493,18 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     // and the change is made between two blocks.
     if (p.quality != oversampler.quality() && outputGain.value() == 0.0f && ! outputGain.moving())
         useQuality (p.quality);
+    // A voicing that pads the desks otherwise moves the signal in time: it
+    // waits for silence as a quality does; one that pads them alike goes at once.
+    if (latencySlot (p.voicing) != slotInUse && p.quality == oversampler.quality())
+    {
+        if (! latencyChangeWaits (p))
+            slotInUse = latencySlot (p.voicing);
+        else if (outputGain.value() == 0.0f && ! outputGain.moving())
+        {
+            slotInUse = latencySlot (p.voicing);
+            useQuality (p.quality);
+        }
+    }
 
     const float inputPeak = safeCopyOfInput (inLeft, inRight == nullptr ? inLeft : inRight, n);
 
@@ -536,7 +558,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     listen (n, p.desk);
     matchGain.setTarget ((float) gainMatch.targetGain (p.gainMatch));
     compareAmount.setTarget (p.compare ? 1.0f : 0.0f);
-    outputGain.setTarget (p.quality != oversampler.quality() || p.hushed ? 0.0f : outputTarget (p));
+    outputGain.setTarget (latencyChangeWaits (p) || p.hushed ? 0.0f : outputTarget (p));
     matchCompareOutput (n);
 
     const float g = matchGain.value();

@@ -53,8 +53,15 @@ public:
     // every desk is padded to so that it never changes with the desk.
     int latency() const noexcept { return latencySamples; }
 
-    // The latency a quality would give at the rate prepare () was told.
-    int latencyAt (Quality quality) const noexcept { return latencies[(int) quality]; }
+    // The latency a quality would give on a voicing at the rate prepare () was told.
+    int latencyAt (Quality quality, int32_t voicing) const noexcept
+    {
+        return latencies[latencySlot (voicing)][(int) quality];
+    }
+
+    // The voicings whose fixed filters delay differently: before and from voicing 1.
+    static constexpr int latencySlots = 2;
+    static int latencySlot (int32_t voicing) noexcept { return voicing >= 1 ? 1 : 0; }
 
     // Processes n frames with the settings `p`. inLeft and inRight may be the
     // same side (a mono source) or both nullptr (a block the host marked
@@ -84,6 +91,9 @@ public:
 private:
     void measureLatency (double rate) noexcept;
     void useQuality (Quality quality) noexcept;
+    // Whether p asks for filters whose latency the strip does not have yet:
+    // another quality, or a voicing that pads the desks otherwise.
+    bool latencyChangeWaits (const Params& p) const noexcept;
     bool everyMemoryAtRest() const noexcept;
     bool answerSilence (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                         const Params& p) noexcept;
@@ -105,8 +115,9 @@ private:
     // is padded to the slowest one's. Both the processed and the dry signal
     // take the pad.
     int deskPadding[6] = {};
-    int paddings[qualityCount][6] = {};
-    int latencies[qualityCount] = {};
+    int paddings[latencySlots][qualityCount][6] = {};
+    int latencies[latencySlots][qualityCount] = {};
+    int slotInUse = 0;
     SampleDelay wetPad, dryPad;
 
     // The preamp runs at twice the host rate or finer to keep its harmonics

@@ -19,7 +19,7 @@ Complex onePole (double corner, double rate, Complex z1) noexcept
 }
 } // namespace
 
-double deskDelay (const DeskDef& desk, double frequency, double sampleRate) noexcept
+double deskDelay (const DeskDef& desk, double frequency, double sampleRate, int32_t voicing) noexcept
 {
     const double pi = 3.14159265358979323846;
     const double w = 2.0 * pi * frequency / sampleRate;
@@ -34,9 +34,9 @@ double deskDelay (const DeskDef& desk, double frequency, double sampleRate) noex
 
     // Then the tone filters and the bandwidth limit at the host rate.
     EqDesign tone;
-    tone.buildTone (desk, sampleRate);
+    tone.buildTone (desk, sampleRate, voicing, desk.pre.bandwidthHz);
     path *= tone.response (frequency, sampleRate);
-    if (desk.pre.bandwidthHz > 0.0f)
+    if (desk.pre.bandwidthHz > 0.0f && voicing < 1)
         path *= onePole (desk.pre.bandwidthHz, sampleRate, std::polar (1.0, -w));
 
     return -std::arg (path) / w;

@@ -2,6 +2,7 @@
 
 #include "ControlMapping.h"
 #include "DeskTable.h"
+#include "MatchedDesign.h"
 
 #include <cmath>
 #include <complex>
@@ -37,85 +38,137 @@ void EqDesign::append (const Biquad& section, uint8_t by) noexcept
     }
 }
 
-void EqDesign::cut (double frequency, int order, double sampleRate, bool highPass) noexcept
+namespace
 {
-    const double w0 = omega (frequency, sampleRate);
-    const double cosw = std::cos (w0);
-
-    auto firstOrder = [&]
-    {
-        const double k = std::tan (w0 / 2.0);
-        Biquad s;
-        s.a1 = (k - 1.0) / (k + 1.0);
-        s.b0 = highPass ? 1.0 / (1.0 + k) : k / (1.0 + k);
-        s.b1 = highPass ? -1.0 / (1.0 + k) : k / (1.0 + k);
-        append (s, highPass ? owner::highPassFirst : owner::lowPassFirst);
-    };
-
-    auto secondOrder = [&] (double alpha)
-    {
-        if (highPass)
-            append (normalised ((1.0 + cosw) / 2.0, -(1.0 + cosw), (1.0 + cosw) / 2.0, 1.0 + alpha, -2.0 * cosw,
-                                1.0 - alpha),
-                    owner::highPassSecond);
-        else
-            append (normalised ((1.0 - cosw) / 2.0, 1.0 - cosw, (1.0 - cosw) / 2.0, 1.0 + alpha, -2.0 * cosw,
-                                1.0 - alpha),
-                    owner::lowPassSecond);
-    };
-
-    if (order == 1)
-        firstOrder();
-    else if (order == 2)
-        secondOrder (std::sin (w0) / 1.4142); // Butterworth, Q 0.7071
-    else
-    {
-        // Third-order Butterworth: a first-order section and a Q = 1 pair.
-        firstOrder();
-        secondOrder (std::sin (w0) * 0.5);
-    }
+// The bilinear designs the channel first sounded with.
+Biquad bilinearFirstOrder (double w0, bool highPass) noexcept
+{
+    const double k = std::tan (w0 / 2.0);
+    Biquad s;
+    s.a1 = (k - 1.0) / (k + 1.0);
+    s.b0 = highPass ? 1.0 / (1.0 + k) : k / (1.0 + k);
+    s.b1 = highPass ? -1.0 / (1.0 + k) : k / (1.0 + k);
+    return s;
 }
 
-void EqDesign::peak (double frequency, double gainDb, double q, double sampleRate, uint8_t by) noexcept
+Biquad bilinearSecondOrder (double w0, double alpha, bool highPass) noexcept
 {
-    const double w0 = omega (frequency, sampleRate);
+    const double cosw = std::cos (w0);
+    if (highPass)
+        return normalised ((1.0 + cosw) / 2.0, -(1.0 + cosw), (1.0 + cosw) / 2.0, 1.0 + alpha, -2.0 * cosw,
+                           1.0 - alpha);
+    return normalised ((1.0 - cosw) / 2.0, 1.0 - cosw, (1.0 - cosw) / 2.0, 1.0 + alpha, -2.0 * cosw, 1.0 - alpha);
+}
+
+Biquad bilinearPeak (double w0, double gainDb, double q) noexcept
+{
     const double a = std::pow (10.0, gainDb / 40.0);
     const double alpha = std::sin (w0) / (2.0 * q);
     const double cosw = std::cos (w0);
-    append (normalised (1.0 + alpha * a, -2.0 * cosw, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosw, 1.0 - alpha / a),
-            by);
+    return normalised (1.0 + alpha * a, -2.0 * cosw, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosw, 1.0 - alpha / a);
 }
 
-void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, double sampleRate,
-                      uint8_t by) noexcept
+Biquad bilinearShelf (double w0, double gainDb, double slope, bool high) noexcept
 {
-    const double w0 = omega (frequency, sampleRate);
     const double a = std::pow (10.0, gainDb / 40.0);
     const double cosw = std::cos (w0);
     const double alpha = std::sin (w0) / 2.0 * std::sqrt ((a + 1.0 / a) * (1.0 / slope - 1.0) + 2.0);
     const double twoSqrtAAlpha = 2.0 * std::sqrt (a) * alpha;
 
     if (high)
-        append (normalised (a * ((a + 1.0) + (a - 1.0) * cosw + twoSqrtAAlpha),
-                            -2.0 * a * ((a - 1.0) + (a + 1.0) * cosw),
-                            a * ((a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha),
-                            (a + 1.0) - (a - 1.0) * cosw + twoSqrtAAlpha,
-                            2.0 * ((a - 1.0) - (a + 1.0) * cosw),
-                            (a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha),
-                by);
+        return normalised (a * ((a + 1.0) + (a - 1.0) * cosw + twoSqrtAAlpha),
+                           -2.0 * a * ((a - 1.0) + (a + 1.0) * cosw),
+                           a * ((a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha),
+                           (a + 1.0) - (a - 1.0) * cosw + twoSqrtAAlpha, 2.0 * ((a - 1.0) - (a + 1.0) * cosw),
+                           (a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha);
+    return normalised (a * ((a + 1.0) - (a - 1.0) * cosw + twoSqrtAAlpha), 2.0 * a * ((a - 1.0) - (a + 1.0) * cosw),
+                       a * ((a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha),
+                       (a + 1.0) + (a - 1.0) * cosw + twoSqrtAAlpha, -2.0 * ((a - 1.0) + (a + 1.0) * cosw),
+                       (a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha);
+}
+} // namespace
+
+double EqDesign::matchedShare (double frequency, double sampleRate) const noexcept
+{
+    if (voicing < 1)
+        return 0.0;
+    // Far below half the rate the bilinear design is already the analogue
+    // one, and kept; from 1 % to 5 % of the rate it gives way to the match.
+    const double t = (frequency / sampleRate - 0.01) / 0.04;
+    if (! (t > 0.0))
+        return 0.0;
+    if (t >= 1.0)
+        return 1.0;
+    return t * t * (3.0 - 2.0 * t);
+}
+
+Biquad EqDesign::blended (const Biquad& bilinear, double share, const Biquad& match) noexcept
+{
+    if (share <= 0.0)
+        return bilinear;
+    if (share >= 1.0)
+        return match;
+    auto mix = [share] (double x, double y) { return x + share * (y - x); };
+    return { mix (bilinear.b0, match.b0), mix (bilinear.b1, match.b1), mix (bilinear.b2, match.b2),
+             mix (bilinear.a1, match.a1), mix (bilinear.a2, match.a2) };
+}
+
+void EqDesign::cut (double frequency, int order, double sampleRate, bool highPass) noexcept
+{
+    const double w0 = omega (frequency, sampleRate);
+    const double share = matchedShare (frequency, sampleRate);
+    const Biquad* first = nullptr;
+
+    auto firstOrder = [&]
+    {
+        const Biquad bilinear = bilinearFirstOrder (w0, highPass);
+        append (share > 0.0 ? blended (bilinear, share, matched::firstOrder (frequency, highPass, sampleRate))
+                            : bilinear,
+                highPass ? owner::highPassFirst : owner::lowPassFirst);
+        first = count > 0 ? &sections[count - 1] : nullptr;
+    };
+
+    auto secondOrder = [&] (double alpha, double q)
+    {
+        const Biquad bilinear = bilinearSecondOrder (w0, alpha, highPass);
+        append (share > 0.0 ? blended (bilinear, share, matched::secondOrder (frequency, q, highPass, sampleRate, first))
+                            : bilinear,
+                highPass ? owner::highPassSecond : owner::lowPassSecond);
+    };
+
+    if (order == 1)
+        firstOrder();
+    else if (order == 2)
+        secondOrder (std::sin (w0) / 1.4142, 1.4142 / 2.0); // Butterworth, Q 0.7071
     else
-        append (normalised (a * ((a + 1.0) - (a - 1.0) * cosw + twoSqrtAAlpha),
-                            2.0 * a * ((a - 1.0) - (a + 1.0) * cosw),
-                            a * ((a + 1.0) - (a - 1.0) * cosw - twoSqrtAAlpha),
-                            (a + 1.0) + (a - 1.0) * cosw + twoSqrtAAlpha,
-                            -2.0 * ((a - 1.0) + (a + 1.0) * cosw),
-                            (a + 1.0) + (a - 1.0) * cosw - twoSqrtAAlpha),
-                by);
+    {
+        // Third-order Butterworth: a first-order section and a Q = 1 pair.
+        firstOrder();
+        secondOrder (std::sin (w0) * 0.5, 1.0);
+    }
+}
+
+void EqDesign::peak (double frequency, double gainDb, double q, double sampleRate, uint8_t by) noexcept
+{
+    const Biquad bilinear = bilinearPeak (omega (frequency, sampleRate), gainDb, q);
+    const double share = matchedShare (frequency, sampleRate);
+    append (share > 0.0 ? blended (bilinear, share, matched::peak (frequency, gainDb, q, sampleRate)) : bilinear, by);
+}
+
+void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, double sampleRate,
+                      uint8_t by) noexcept
+{
+    const Biquad bilinear = bilinearShelf (omega (frequency, sampleRate), gainDb, slope, high);
+    const double share = matchedShare (frequency, sampleRate);
+    append (share > 0.0 ? blended (bilinear, share, matched::shelf (frequency, gainDb, slope, high, sampleRate))
+                        : bilinear,
+            by);
 }
 
 void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol, int channel) noexcept
 {
     count = 0;
+    voicing = p.voicing;
     const DeskDef& d = desk (p.desk);
     const double cutMul = tol != nullptr ? tol->cutMul[channel] : 1.0;
 
@@ -171,9 +224,10 @@ void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol,
     }
 }
 
-void EqDesign::buildTone (const DeskDef& d, double sampleRate) noexcept
+void EqDesign::buildTone (const DeskDef& d, double sampleRate, int32_t soundVoicing, double bandwidthHz) noexcept
 {
     count = 0;
+    voicing = soundVoicing;
     for (int i = 0; i < 3; ++i)
     {
         const ToneFilter& t = d.toneFilters[i];
@@ -184,6 +238,8 @@ void EqDesign::buildTone (const DeskDef& d, double sampleRate) noexcept
         else
             shelf (t.freqHz, t.gainDb, 0.8, t.type == 2, sampleRate, owner::tone (i));
     }
+    if (voicing >= 1 && bandwidthHz > 0.0)
+        append (matched::firstOrder (bandwidthHz, false, sampleRate), owner::bandwidth);
 }
 
 std::complex<double> EqDesign::response (double frequency, double sampleRate) const noexcept

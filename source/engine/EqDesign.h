@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biquad.h"
 #include "DeskTypes.h"
 #include "Params.h"
 #include "Tolerances.h"
@@ -9,13 +10,6 @@
 
 namespace cs
 {
-
-// One second-order section, normalised by a0:
-// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
-struct Biquad
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-};
 
 // Which filter or band a section belongs to, so that a redesign can hand each
 // section's memory on to the same section of the next design.
@@ -27,6 +21,7 @@ constexpr uint8_t band (int i) noexcept { return (uint8_t) (8 + 2 * i); }      /
 constexpr uint8_t companion (int i) noexcept { return (uint8_t) (9 + 2 * i); } // the bump beside a shelf
 constexpr uint8_t bandAsBell (int i) noexcept { return (uint8_t) (24 + i); } // a shelf band switched to a bell
 constexpr uint8_t tone (int i) noexcept { return (uint8_t) (16 + i); }
+constexpr uint8_t bandwidth = 20; // the preamp's bandwidth limit, from voicing 1 a section of its own
 } // namespace owner
 
 // A cascade of at most 14 sections: a desk's high-pass and low-pass filters
@@ -39,6 +34,9 @@ struct EqDesign
     Biquad sections[capacity];
     uint8_t owners[capacity] = {};
     int32_t count = 0;
+    // The version of the sound (Voicing.h): from 1, sections that would be
+    // cramped by half the rate follow their analogue prototypes instead.
+    int32_t voicing = 0;
 
     // Designs the desk of p with its filters and bands. With tol, side
     // `channel`'s component deviations are applied; without, the ideal desk.
@@ -54,8 +52,10 @@ struct EqDesign
     void shelf (double frequency, double gainDb, double slope, bool high, double sampleRate,
                 uint8_t by = owner::none) noexcept;
 
-    // The desk's fixed tone filters (no tolerances), at `sampleRate`.
-    void buildTone (const DeskDef& desk, double sampleRate) noexcept;
+    // The desk's fixed tone filters (no tolerances), at `sampleRate`. From
+    // voicing 1 the preamp's bandwidth limit, a first-order low-pass at
+    // `bandwidthHz` (none at 0), is a section here too.
+    void buildTone (const DeskDef& desk, double sampleRate, int32_t voicing = 0, double bandwidthHz = 0.0) noexcept;
 
     // Complex response of the whole cascade at `frequency`; 1 when empty.
     std::complex<double> response (double frequency, double sampleRate) const noexcept;
@@ -65,6 +65,10 @@ struct EqDesign
 
 private:
     void append (const Biquad& section, uint8_t by) noexcept;
+    // How much of a section at `frequency` is the matched design rather than
+    // the bilinear one: 0 on voicing 0, and far below half the rate.
+    double matchedShare (double frequency, double sampleRate) const noexcept;
+    static Biquad blended (const Biquad& bilinear, double share, const Biquad& match) noexcept;
 };
 
 } // namespace cs

@@ -19,6 +19,7 @@ struct FilterSettings
     bool lfBell = false;
     bool hfBell = false;
     bool eqOn = true;
+    int32_t voicing = 0; // not a parameter: the version of the sound the song was made with (Voicing.h)
 
     bool operator== (const FilterSettings&) const = default;
 };
@@ -56,7 +57,6 @@ struct Params : FilterSettings
     bool gateKey = false;   // the gate's detector hears the key input
     bool keyListen = false; // the output plays what the detector hears
     bool hushed = false;    // not a parameter: the output fades to silence (a jump between whole settings)
-    int32_t voicing = 0;    // not a parameter: the version of the sound the song was made with (Voicing.h)
 
     // Whether anything in the block reads the key input.
     bool keyHeard() const noexcept { return compKey || gateKey || keyListen; }

@@ -354,8 +354,9 @@ void ConsoleProcessor::timerCallback()
 
 void ConsoleProcessor::keepLatencies()
 {
-    for (int q = 0; q < cs::qualityCount; ++q)
-        latencies[(size_t) q].store (strip.latencyAt ((cs::Quality) q));
+    for (int v = 0; v < cs::ChannelStrip::latencySlots; ++v)
+        for (int q = 0; q < cs::qualityCount; ++q)
+            latencies[(size_t) (v * cs::qualityCount + q)].store (strip.latencyAt ((cs::Quality) q, v));
 }
 
 void ConsoleProcessor::tellLatency()
@@ -363,7 +364,9 @@ void ConsoleProcessor::tellLatency()
     // From the message thread: a host hears of the change at once, and the
     // audio thread never waits on it. The strip changes its quality at a
     // block's start, fading through silence.
-    const int latency = latencies[(size_t) currentParams().quality].load();
+    const cs::Params p = currentParams();
+    const int slot = cs::ChannelStrip::latencySlot (p.voicing);
+    const int latency = latencies[(size_t) (slot * cs::qualityCount + (int) p.quality)].load();
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 }

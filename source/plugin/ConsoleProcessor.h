@@ -180,7 +180,8 @@ private:
     void tellLatency();
     // What each quality's latency is at the rate the strip was prepared for.
     void keepLatencies();
-    std::array<std::atomic<int>, cs::qualityCount> latencies {};
+    // Per voicing's latency slot, then per quality.
+    std::array<std::atomic<int>, cs::ChannelStrip::latencySlots * cs::qualityCount> latencies {};
 
     // Tells the host again the value of every parameter the current preset
     // sets, each as a gesture, from the message loop: a VST3 host does not

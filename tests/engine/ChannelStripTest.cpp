@@ -123,3 +123,62 @@ TEST (ChannelStrip, ABlockMarkedSilentPlaysAsZeros)
             EXPECT_GT (a->meters().outputDb, -60.0f) << "the tails should still be sounding";
     }
 }
+
+// A voicing whose fixed filters pad the desks otherwise (at 192 kHz on the
+// standard quality, the slowest desk's tone delay rounds up on voicing 1)
+// moves the output in time: the change waits for the output to fade to
+// silence, as a quality's does. Where both voicings pad alike it goes at once.
+TEST (ChannelStrip, AVoicingThatMovesTheLatencyFadesThroughSilenceFirst)
+{
+    for (const double at : { 192000.0, 48000.0 })
+    {
+        cs::Params p;
+        p.desk = 1;
+        p.voicing = 0;
+        cs::ChannelStrip strip;
+        strip.prepare (at, block, p);
+        const int before = strip.latencyAt (p.quality, 0), after = strip.latencyAt (p.quality, 1);
+        ASSERT_EQ (strip.latency(), before);
+        if (at == 192000.0)
+            ASSERT_NE (before, after) << "the case this test is about";
+        else
+            ASSERT_EQ (before, after);
+
+        std::vector<float> in (block), left (block), right (block);
+        int64_t t = 0;
+        auto play = [&]
+        {
+            for (int i = 0; i < block; ++i)
+                in[(size_t) i] = 0.25f * (float) std::sin (0.05 * (double) t++);
+            strip.process (in.data(), in.data(), left.data(), right.data(), block, p);
+        };
+        for (int b = 0; b < 8; ++b)
+            play();
+
+        // The first few samples of the block that plays the new voicing.
+        p.voicing = 1;
+        int blocksToChange = -1;
+        float startPeak = 0.0f;
+        for (int b = 0; b < 64 && blocksToChange < 0; ++b)
+        {
+            play();
+            if (strip.latency() == after)
+            {
+                blocksToChange = b;
+                for (int i = 0; i < 32; ++i)
+                    startPeak = std::max (startPeak, std::fabs (left[(size_t) i]));
+            }
+        }
+        ASSERT_GE (blocksToChange, 0) << at;
+        if (at == 192000.0)
+        {
+            EXPECT_GT (blocksToChange, 0) << "not before the output has faded";
+            EXPECT_LT (startPeak, 0.01f) << "it comes back from silence";
+        }
+        else
+        {
+            EXPECT_EQ (blocksToChange, 0);
+            EXPECT_GT (startPeak, 0.05f) << "no fade where nothing moves in time";
+        }
+    }
+}

@@ -1,4 +1,6 @@
 #include "EqDesign.h"
+#include "MatchedDesign.h"
+#include "Voicing.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +263,8 @@ TEST (EqDesign, CapacityIsFourteenSections)
 
 TEST (EqDesign, EveryDeskAtEveryRateStaysStableAtTheExtremes)
 {
-    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (int voicing : { 0, cs::latestVoicing })
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
         for (int desk = 0; desk < 6; ++desk)
             for (float knob : { 0.0f, 1.0f })
                 for (float gain : { -18.0f, 18.0f })
@@ -277,9 +280,50 @@ TEST (EqDesign, EveryDeskAtEveryRateStaysStableAtTheExtremes)
                     }
                     p.lfBell = p.hfBell = knob > 0.5f;
                     auto tol = cs::Tolerances::make (99, 1.0f);
+                    p.voicing = voicing;
                     cs::EqDesign d;
                     d.build (p, rate, &tol, 1);
                     for (int k = 0; k < d.count; ++k)
-                        EXPECT_TRUE (stable (d.sections[k])) << rate << " desk " << desk << " section " << k;
+                        EXPECT_TRUE (stable (d.sections[k]))
+                            << rate << " desk " << desk << " section " << k << " voicing " << voicing;
                 }
+}
+
+// Every matched section, over rates, corners up to beyond the rate, gains,
+// widths and slopes far past any desk's: finite, stable, and a bell or shelf
+// of minimum phase (its cut is the inverse of its boost).
+TEST (EqDesign, MatchedSectionsStayStableFarBeyondTheDesks)
+{
+    int designs = 0;
+    auto check = [&] (const cs::Biquad& s, bool minimumPhase, const char* what, double f, double rate, double x)
+    {
+        ++designs;
+        const bool finite = std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2)
+                            && std::isfinite (s.a1) && std::isfinite (s.a2);
+        const bool zerosInside = s.b0 > 0.0 && std::fabs (s.b2 / s.b0) <= 1.0 + 1e-9
+                                 && std::fabs (s.b1 / s.b0) <= 1.0 + s.b2 / s.b0 + 1e-9;
+        ASSERT_TRUE (finite && stable (s) && (! minimumPhase || zerosInside))
+            << what << " at " << f << " Hz, " << rate << " Hz, " << x;
+    };
+    for (double rate : { 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0 })
+        for (double f = 10.0; f < 1.2 * rate; f *= 1.37)
+        {
+            for (double g : { -24.0, -12.0, -3.0, -0.3, -0.011, 0.011, 0.3, 3.0, 12.0, 24.0 })
+            {
+                for (double q : { 0.3, 0.7, 1.5, 4.0, 30.0 })
+                    check (cs::matched::peak (f, g, q, rate), true, "bell", f, rate, g * 100 + q);
+                for (double slope : { 0.3, 0.6, 1.0, 1.2 })
+                    for (bool high : { false, true })
+                        check (cs::matched::shelf (f, g, slope, high, rate), true, "shelf", f, rate, g * 100 + slope);
+            }
+            for (bool highPass : { false, true })
+            {
+                const cs::Biquad first = cs::matched::firstOrder (f, highPass, rate);
+                check (first, false, "first order", f, rate, highPass);
+                for (double q : { 0.5, 0.7071, 1.0 })
+                    check (cs::matched::secondOrder (f, q, highPass, rate, highPass ? nullptr : &first), false,
+                           "second order", f, rate, q);
+            }
+        }
+    EXPECT_GT (designs, 30000);
 }

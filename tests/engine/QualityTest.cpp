@@ -171,7 +171,7 @@ TEST (Quality, TheLatencyIsTheDelayAtEveryChoice)
             p.quality = q;
             cs::ChannelStrip strip;
             strip.prepare (rate, 512, p);
-            EXPECT_EQ (strip.latency(), strip.latencyAt (q));
+            EXPECT_EQ (strip.latency(), strip.latencyAt (q, p.voicing));
             const int kilohertz = binOf (1000.0, rate);
             const auto out = played (p, rate, { kilohertz }, -40.0);
             // The input's phase at the bin: sin (2 pi k i / N) has arg -pi / 2.

@@ -52,7 +52,8 @@ TEST (DriveLevel, PinkNoiseAtZeroVuKeepsItsLoudnessAtEveryDrive)
         for (int desk = 0; desk < cs::kNumDesks; ++desk)
         {
             const double atZero = loudnessThrough (in, desk, 0.0f, 1, at);
-            EXPECT_DOUBLE_EQ (atZero, loudnessThrough (in, desk, 0.0f, 0, at)) << "0 dB of drive is as it was";
+            // At 0 dB of drive only the top octave moves between the voicings.
+            EXPECT_NEAR (atZero, loudnessThrough (in, desk, 0.0f, 0, at), 0.3);
             for (float drive = 2.0f; drive <= 24.0f; drive += 2.0f)
                 EXPECT_NEAR (loudnessThrough (in, desk, drive, 1, at), atZero, 0.5)
                     << cs::desk (desk).name << " at +" << drive << " dB, " << at << " Hz";

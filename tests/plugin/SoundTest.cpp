@@ -82,8 +82,15 @@ TEST (Sound, SolSixtyNineDrivenHardGrowsHarmonicsAndKeepsItsLevel)
     const double fundamental = toneDb (out, from, f, rate);
     EXPECT_GT (toneDb (out, from, 2 * f, rate), fundamental - 40.0) << "even harmonics from the bias";
     EXPECT_GT (toneDb (out, from, 3 * f, rate), fundamental - 30.0) << "odd harmonics from the curve";
-    EXPECT_NEAR (fundamental, 20.0 * std::log10 (amp), 3.0) << "the level stays in the region of the input";
     EXPECT_GT (processor.meters().colourDb, -20.0f);
+
+    // At 0 VU (-18 dBFS RMS), where Drive keeps the level.
+    ConsoleProcessor atZeroVu;
+    plainChannel (atZeroVu, 5);
+    setParam (atZeroVu, "drive", 24.0f);
+    const float zeroVu = 0.178f;
+    const auto loud = renderSine (atZeroVu, rate, f, zeroVu, 0.5);
+    EXPECT_NEAR (toneDb (loud, from, f, rate), 20.0 * std::log10 (zeroVu), 3.0) << "the level stays in the region of the input";
 }
 
 TEST (Sound, PublishesGainReductionAndGate)

@@ -93,9 +93,9 @@ TEST (Voicing, PresetsAbAndUndoLeaveTheVoicingAlone)
     EXPECT_EQ (processor.voicing(), 1);
 }
 
-// Voicing 1 at 0 dB of drive on an ideal channel is voicing 0, bit for bit;
-// with drive it is louder, and voicing 0 still plays as it always did.
-TEST (Voicing, TheFirstVoicingPlaysAsItDidAndTheNextDiffersOnlyWithDrive)
+// Voicing 1 at 0 dB of drive moves only the top octave: the level stays
+// within a tenth of a dB; with drive it is louder.
+TEST (Voicing, TheNextVoicingKeepsTheLevelAtZeroDriveAndPutsBackWhatDriveTakes)
 {
     auto channel = [] (int32_t voicing, float drive)
     {
@@ -108,7 +108,10 @@ TEST (Voicing, TheFirstVoicingPlaysAsItDidAndTheNextDiffersOnlyWithDrive)
         return p;
     };
     auto a = channel (0, 0.0f), b = channel (1, 0.0f);
-    EXPECT_TRUE (sameBits (played (*a), played (*b)));
+    const auto first = played (*a), next = played (*b);
+    EXPECT_FALSE (sameBits (first, next)) << "the top octave follows the analogue desk";
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (next.getRMSLevel (0, 0, next.getNumSamples())),
+                 juce::Decibels::gainToDecibels (first.getRMSLevel (0, 0, first.getNumSamples())), 0.1);
     auto c = channel (0, 18.0f), d = channel (1, 18.0f);
     const auto before = played (*c), after = played (*d);
     EXPECT_GT (after.getRMSLevel (0, 0, after.getNumSamples()), 1.5f * before.getRMSLevel (0, 0, before.getNumSamples()));

@@ -230,7 +230,7 @@ TEST_F (Renderer, AStateFileRendersExactlyLikeTheSameSettingsAndSeed)
 TEST_F (Renderer, AStoredSeedOutOfRangeIsNotTakenAndThePrintedSeedGivesTheSameBits)
 {
     writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 4800);
-    const auto song = stateBlocks::around ("<TAMSELConsoleState seed=\"2147483647\"><PARAM id=\"drift\" value=\"100\"/>"
+    const auto song = stateBlocks::around ("<TAMSELConsoleState seed=\"2147483647\" voicing=\"1\"><PARAM id=\"drift\" value=\"100\"/>"
                                            "<PARAM id=\"noise\" value=\"1\"/></TAMSELConsoleState>");
     ASSERT_TRUE (file ("song.state").replaceWithData (song.getData(), song.getSize()));
     const auto run = runRenderer ({ "--state", path ("song.state"), path ("in.wav"), path ("a.wav") });
