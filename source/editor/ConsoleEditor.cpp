@@ -55,7 +55,7 @@ ConsoleEditor::ConsoleEditor (ConsoleProcessor& owner) : juce::AudioProcessorEdi
     keptPlate = &ui::KeptChild::keep (plate, juce::Colours::black);
     plate.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
     addAndMakeVisible (plate);
-    header.zoomBadge.onClick = [this] { showZoomMenu(); };
+    header.zoomBadge.onClick = [this] { openBadgeMenu(); };
 
     look.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff050806));
     look.setColour (juce::PopupMenu::textColourId, kLedGreen.withAlpha ((juce::uint8) 0xd9));
@@ -147,31 +147,6 @@ float ConsoleEditor::fittingZoom (juce::Rectangle<int> userArea, float largest)
             && scaled (editorHeight, z) <= height)
             best = z;
     return best;
-}
-
-void ConsoleEditor::showZoomMenu()
-{
-    juce::PopupMenu menu;
-    // A menu opens as a window of its own, which would otherwise take JUCE's default look, not the faceplate's.
-    menu.setLookAndFeel (&getLookAndFeel());
-    menu.addSectionHeader ("WINDOW SIZE");
-    const float now = zoom();
-    int current = 0;
-    for (int i = 0; i < (int) std::size (zoomChoices); ++i)
-    {
-        const bool ticked = std::abs (zoomChoices[i] - now) < 0.005f;
-        menu.addItem (i + 1, ZoomBadge::zoomText (zoomChoices[i]), true, ticked);
-        current = ticked ? i + 1 : current;
-    }
-    menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withTargetComponent (&header.zoomBadge)
-                            .withStandardItemHeight (26)
-                            .withInitiallySelectedItem (current),
-                        [safe = juce::Component::SafePointer<ConsoleEditor> (this)] (int result)
-                        {
-                            if (safe != nullptr && result > 0)
-                                safe->setZoom (zoomChoices[result - 1]);
-                        });
 }
 
 void ConsoleEditor::paint (juce::Graphics& g)

@@ -60,6 +60,17 @@ public:
     // This window's faceplate colours and pictures.
     const ui::RackSkin& skin() const noexcept { return look.skin; }
 
+    // The badge's list: the window sizes, and the voicing this song plays,
+    // with the way to the current one when the song was made with an older.
+    void openBadgeMenu();
+    static constexpr int currentVoicingItem = 100;
+    // What the list does with its result: item r from 1 to 6 is zoomChoices[r - 1],
+    // currentVoicingItem takes the current voicing; 0 (dismissed) changes nothing.
+    void badgeMenuClosed (int result);
+    // Shows the badge's list and later hands its result on; a pop-up by default.
+    DeskMenu::MenuShower showBadgeMenu = [] (juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                                             std::function<void (int)> done) { menu.showMenuAsync (options, std::move (done)); };
+
     // How many times the plate, panels and engravings were drawn afresh (for tests).
     int faceplateRenderCount() const noexcept { return faceplate.drawCount(); }
 
@@ -67,7 +78,6 @@ private:
     void layOut();
     void takeFocusIfShown();
     void describeControls();
-    void showZoomMenu();
     PlateStyle plateStyle() const;
     void paintPlate (juce::Graphics& g);
     void paintFaceplate (juce::Graphics& g);

@@ -34,7 +34,7 @@ public:
 
     // How the right side of this channel measures for a quiet signal at 48
     // kHz (the dashed curve): its EQ and filters with their tolerances, and
-    // the desk's fixed voicing.
+    // the desk's fixed colouring.
     static cs::ChannelResponse measuredResponse (const cs::Params& p);
 
     // "50", "500", "1k", "10k".

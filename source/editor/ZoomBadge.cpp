@@ -6,8 +6,9 @@
 
 ZoomBadge::ZoomBadge() : juce::Button ("Zoom")
 {
-    setTitle ("Zoom");
-    setTooltip ("Window size: click for 60 % to 200 %, or drag the window's corner (50 % to 200 %)");
+    setTitle ("Zoom and voicing");
+    setTooltip ("Window size: click for 80 % to 200 %, or drag the window's corner. The same list holds the voicing: "
+                "a song keeps the sound it was made with until you choose \"Use the current voicing\" there");
     setHelpText (getTooltip());
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setWantsKeyboardFocus (true);

@@ -4,7 +4,7 @@
 
 // The maker's badge in the faceplate's top-left corner doubles as the zoom
 // control: a click, or Return or Space while it has the focus, opens the list
-// of window sizes. It draws only a faint frame and the zoom while it is under
+// of window sizes, which also holds the voicing. It draws only a faint frame and the zoom while it is under
 // the mouse or has the focus; the badge itself is part of the plate.
 class ZoomBadge : public juce::Button
 {

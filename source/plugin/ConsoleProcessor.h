@@ -72,8 +72,8 @@ public:
     void userPresetRenamed (const juce::String& from, const juce::String& to);
 
     // Undo and redo of what was changed in the editor (knob gestures,
-    // switches, desk, presets, A/B): host automation and the host's own
-    // program changes never enter. Each moves the parameters as gestures.
+    // switches, desk, presets, A/B, the voicing): host automation and the
+    // host's own program changes never enter. Each moves the parameters as gestures.
     bool undo();
     bool redo();
     // What the next undo or redo would change ("Drive", "Preset"); empty for nothing.
@@ -144,6 +144,9 @@ public:
     int32_t voicing() const noexcept { return soundVoicing.load(); }
     // Clamped to the voicings this build knows.
     void setVoicing (int32_t newVoicing) noexcept;
+    // The editor's way for a song to take the newest sound: faded through
+    // silence, and one undo step ("Voicing"). Nothing when it has it already.
+    void useLatestVoicing();
 
     // The editor's zoom as the user last chose it, kept with the song; 0 until
     // then (an editor then opens at a zoom that fits the screen).
@@ -244,6 +247,7 @@ private:
     };
     std::vector<float> editBefore;
     EditContext contextBefore;
+    int32_t voicingBeforeEdit = 0;
     juce::String editWhat;
     bool editJumps = false;
 

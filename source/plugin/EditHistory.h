@@ -27,7 +27,7 @@ struct EditContext
 };
 
 // One change made in the editor: a knob's gesture, a switch, a desk, a
-// preset, an A/B switch.
+// preset, an A/B switch, the current voicing taken.
 struct EditStep
 {
     struct Change
@@ -39,6 +39,8 @@ struct EditStep
     bool jump = false; // whole settings at once: undone and redone through a fade
     std::vector<Change> changes;
     EditContext before, after;
+    // Moved only by the step that takes the current voicing; every other keeps it.
+    int32_t voicingBefore = 0, voicingAfter = 0;
 };
 
 // The editor's undo and redo list: a line of steps with a cursor between

@@ -94,6 +94,7 @@ void ConsoleProcessor::beginEdit (const juce::String& what, bool jump)
     {
         editBefore = parameterValues();
         contextBefore = editContext();
+        voicingBeforeEdit = soundVoicing.load();
         editWhat = what;
         editJumps = jump;
         touched.assign (editBefore.size(), false);
@@ -109,6 +110,8 @@ void ConsoleProcessor::endEdit()
     step.jump = editJumps;
     step.before = contextBefore;
     step.after = editContext();
+    step.voicingBefore = voicingBeforeEdit;
+    step.voicingAfter = soundVoicing.load();
     // Only what this edit's own gestures moved: automation or another
     // instance may move other parameters meanwhile, and those are no part of it.
     const auto now = parameterValues();
@@ -120,7 +123,7 @@ void ConsoleProcessor::endEdit()
             if (step.what.isEmpty())
                 step.what = params[(int) i]->getName (64);
         }
-    if (step.changes.empty() && step.before == step.after)
+    if (step.changes.empty() && step.before == step.after && step.voicingBefore == step.voicingAfter)
         return; // a click that changed nothing
     dropStepsOfAnotherSong();
     edits.push (std::move (step));
@@ -149,6 +152,9 @@ void ConsoleProcessor::applyStep (const EditStep& step, bool forward)
     // renamed, whatever came since); a preset's or a switch's brings back its own.
     if (! (step.before == step.after))
         restoreContext (forward ? step.after : step.before);
+    // After the jump was asked for, so that the old voicing plays out the fade.
+    if (step.voicingBefore != step.voicingAfter)
+        setVoicing (forward ? step.voicingAfter : step.voicingBefore);
     tellHostOfProgram();
 }
 
@@ -189,6 +195,16 @@ juce::String ConsoleProcessor::undoName() const
 juce::String ConsoleProcessor::redoName() const
 {
     return ! songReplaced.load() && edits.toRedo() != nullptr ? edits.toRedo()->what : juce::String();
+}
+
+void ConsoleProcessor::useLatestVoicing()
+{
+    if (soundVoicing.load() >= cs::latestVoicing)
+        return;
+    // The group asks for the jump first: a block that reads the new voicing
+    // has already seen the request, and plays it only out of silence.
+    const EditGroup step (*this, "Voicing", true);
+    setVoicing (cs::latestVoicing);
 }
 
 // ---- user presets -------------------------------------------------------

@@ -19,6 +19,7 @@ struct RenderReport
     float maxGrDb = 0.0f, maxGateDb = 0.0f;
     float colourDb = -100.0f, matchDb = 0.0f;
     int32_t seed = 0;
+    int32_t voicing = 0;
     juce::String format;            // "wav" or "flac"
     juce::int64 clippedSamples = 0; // beyond full scale in a fixed-point file (counted per channel), written clipped
 };

@@ -24,6 +24,7 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     RenderReport report;
     result.ok = renderFile (processor, options, input, outputFor (options, input), report, result.error, measure, progress,
                             cancel);
+    report.voicing = processor.voicing();
     // A key that no switch listens to changes nothing: say so rather than report it used.
     const bool keyUnheard = report.key != juce::File() && ! processor.currentParams().keyHeard();
     if (keyUnheard)

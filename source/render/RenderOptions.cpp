@@ -2,6 +2,7 @@
 
 #include "IdSuggestions.h"
 #include "UserPresets.h"
+#include "Voicing.h"
 
 namespace
 {
@@ -205,6 +206,21 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 return std::nullopt;
             }
             options.seed = (int32_t) n;
+        }
+        else if (name == "--voicing")
+        {
+            if (! value (text))
+                return std::nullopt;
+            if (text.equalsIgnoreCase ("latest"))
+                options.voicing = cs::latestVoicing;
+            else if (text.containsOnly ("0123456789") && text.length() <= 3 && text.getIntValue() <= cs::latestVoicing)
+                options.voicing = text.getIntValue();
+            else
+            {
+                error = "--voicing takes a whole number from 0 to " + juce::String (cs::latestVoicing) + ", or latest, not '"
+                        + text + "'";
+                return std::nullopt;
+            }
         }
         else if (name == "--block")
         {
@@ -412,6 +428,7 @@ juce::File outputFor (const RenderOptions& options, const juce::File& input)
 
 juce::String renderUsage()
 {
+    const juce::String latest (cs::latestVoicing), forNewInstances (cs::voicingForNewInstances);
     return "usage: vuvezed-render [options] INPUT -o OUTPUT [id=value ...]\n"
            "       vuvezed-render [options] INPUT... --out-dir DIR [id=value ...]\n"
            "       vuvezed-render [options] INPUT OUTPUT [id=value ...]   (never replaces an existing OUTPUT)\n"
@@ -421,7 +438,8 @@ juce::String renderUsage()
            "Runs audio files through one TAMSEL Vuvezed channel strip, exactly as a host\n"
            "would, and prints a report line per file. Inputs may be WAV, AIFF or FLAC,\n"
            "mono or stereo; outputs are WAV or FLAC at the input's sample rate.\n"
-           "Settings apply in this order: --state, --preset, --desk, id=value, --seed.\n"
+           "Settings apply in this order: --state, --preset, --desk, id=value, --seed,\n"
+           "--voicing.\n"
            "An option's value may also follow '=' (--jobs=2, --out-dir=mixed) or, for\n"
            "-o and -j, be glued on (-j2, -oout.wav).\n"
            "\n"
@@ -464,6 +482,11 @@ juce::String renderUsage()
            "  --state FILE        start from a saved state (as the Standalone's \"Save current state\" writes)\n"
            "  --seed N            the channel's Drift seed, 1 to 2147483632 (default: from --state,\n"
            "                      else a fresh one, printed so the render can be repeated)\n"
+           "  --voicing N|latest  the version of the sound, 0 to " + latest + " or latest (" + latest + "): a song\n"
+           "                      keeps the voicing it was made with (one saved before voicings\n"
+           "                      existed plays 0), and this takes another for the render and\n"
+           "                      --save-state (default: from --state, else what a new instance\n"
+           "                      plays, " + forNewInstances + ")\n"
            "\n"
            "Pictures, states and reports\n"
            "  --plot FILE.png     the response curve of the resulting settings\n"
@@ -500,11 +523,11 @@ juce::String renderUsage()
            "parameter a line as ID = value, in the units --list-params lists; after '#', a comment.\n"
            "\n"
            "The report gives peaks and loudness in and out, the largest gain reduction, gate\n"
-           "attenuation and preamp colour over the whole file, the final gain-match value\n"
-           "and the seed; --json adds clipped_samples (0 when none clipped). Loudness is\n"
-           "integrated over the file (EBU R 128) as a listener hears it: a mono file counts\n"
-           "as dual mono, the same signal from two speakers, so a mono input and the stereo\n"
-           "output it becomes read alike.\n"
+           "attenuation and preamp colour over the whole file, the final gain-match value,\n"
+           "the voicing and the seed; --json adds clipped_samples (0 when none clipped).\n"
+           "Loudness is integrated over the file (EBU R 128) as a listener hears it: a mono\n"
+           "file counts as dual mono, the same signal from two speakers, so a mono input\n"
+           "and the stereo output it becomes read alike.\n"
            "\n"
            "An option given twice takes its last value.\n"
            "\n"

@@ -35,6 +35,7 @@ struct RenderOptions
     int scale = 1;       // the snapshot's pixel density, 1 or 2
     float zoom = 1.0f;   // the editor's zoom in the snapshot, 0.5 to 2
     std::optional<int32_t> seed;
+    std::optional<int32_t> voicing; // --voicing: over whatever the state or the new instance plays
     std::vector<Setting> settings;
     bool json = false;
     bool showHelp = false;

@@ -28,7 +28,7 @@ juce::String reportLine (const RenderReport& r)
          << " dBFS, loudness " << lufsText (r.inputLufs) << " -> " << lufsText (r.outputLufs) << " LUFS, GR max "
          << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.maxGateDb, 1) << " dB, colour max "
          << juce::String (r.colourDb, 1) << " dB, match " << (r.matchDb >= 0.0f ? "+" : "")
-         << juce::String (r.matchDb, 1) << " dB, seed " << r.seed;
+         << juce::String (r.matchDb, 1) << " dB, voicing " << r.voicing << ", seed " << r.seed;
     if (r.key != juce::File())
         line << ", key " << r.key.getFileName();
     return line;
@@ -49,6 +49,7 @@ juce::String reportJson (const RenderReport& r)
     o->setProperty ("max_gate_db", hundredths (r.maxGateDb));
     o->setProperty ("colour_db", hundredths (r.colourDb));
     o->setProperty ("match_db", hundredths (r.matchDb));
+    o->setProperty ("voicing", (int) r.voicing);
     o->setProperty ("seed", (int) r.seed);
     o->setProperty ("clipped_samples", r.clippedSamples);
     if (r.key != juce::File())

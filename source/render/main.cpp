@@ -355,6 +355,9 @@ int main (int argc, char* argv[])
 
     if (options->seed)
         processor.setSeed (*options->seed);
+    // Last: it takes another voicing for a song from --state, never a preset's or a setting's.
+    if (options->voicing)
+        processor.setVoicing (*options->voicing);
 
     if (options->listParams)
     {

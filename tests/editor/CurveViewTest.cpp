@@ -89,9 +89,9 @@ TEST (CurveView, TheDashedCurveIsWhatTheChannelMeasures)
         }
 }
 
-// The voicing is not flat, so the dashed curve must not be either: "Melbourn
-// 80" with everything flat lifts the low mids by a couple of dB.
-TEST (CurveView, AFlatMelbournChannelShowsItsVoicing)
+// The desk's colouring is not flat, so the dashed curve must not be either:
+// "Melbourn 80" with everything flat lifts the low mids by a couple of dB.
+TEST (CurveView, AFlatMelbournChannelShowsItsColouring)
 {
     ConsoleProcessor processor;
     setParam (processor, "desk", 1.0f);

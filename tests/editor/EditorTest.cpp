@@ -5,6 +5,7 @@
 #include "DeskTheme.h"
 #include "RackSkin.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -420,6 +421,60 @@ TEST_F (Editor, ChoosingADeskIsOneCompleteGesture)
     editor->desk.deskMenu.menuClosed (0); // dismissed
     EXPECT_EQ (host.begins, 2);
     EXPECT_FALSE (editor->desk.deskMenu.isOpen());
+}
+
+// The badge's list ends with the voicing: an older song is offered the
+// current one, which the entry takes as one undo step; a song that has it
+// already is told so, and cannot choose it. The window sizes stay as they were.
+TEST_F (Editor, TheBadgeOffersTheCurrentVoicingToAnOlderSongOnly)
+{
+    const struct
+    {
+        int32_t voicing;
+        const char* text;
+        bool enabled;
+    } cases[] = {
+        { 0, "Use the current voicing", true },
+        { cs::latestVoicing, "Voicing: current", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        processor.setVoicing (c.voicing);
+        open();
+        struct
+        {
+            std::map<int, std::pair<juce::String, bool>> items; // by ID: text, enabled
+            std::function<void (int)> done;
+        } shown;
+        editor->showBadgeMenu = [&shown] (juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> done)
+        {
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                if (it.getItem().itemID != 0)
+                    shown.items[it.getItem().itemID] = { it.getItem().text, it.getItem().isEnabled };
+            shown.done = std::move (done);
+        };
+        editor->header.zoomBadge.onClick(); // a click, or Return or Space on the badge
+        ASSERT_TRUE (shown.done);
+        EXPECT_EQ (shown.items.size(), std::size (ConsoleEditor::zoomChoices) + 1);
+        EXPECT_EQ (shown.items[3].first, "100 %");
+        EXPECT_EQ (shown.items[ConsoleEditor::currentVoicingItem].first, c.text);
+        EXPECT_EQ (shown.items[ConsoleEditor::currentVoicingItem].second, c.enabled);
+
+        shown.done (ConsoleEditor::currentVoicingItem);
+        EXPECT_EQ (processor.voicing(), cs::latestVoicing);
+        EXPECT_EQ (editor->header.undoButton.getTooltip(), c.enabled ? "Undo: Voicing (Ctrl+Z)" : "Nothing to undo");
+        EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+        EXPECT_EQ (processor.voicing(), c.voicing) << "undone";
+
+        editor->header.zoomBadge.onClick();
+        shown.done (5);
+        EXPECT_FLOAT_EQ (editor->zoom(), 1.5f);
+        shown.done (0); // dismissed
+        EXPECT_FLOAT_EQ (editor->zoom(), 1.5f);
+        EXPECT_EQ (processor.voicing(), c.voicing);
+        editor.reset();
+    }
 }
 
 // The quality choices sit in the preamp panel, say what they cost, and a

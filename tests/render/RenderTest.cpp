@@ -988,6 +988,7 @@ TEST_F (Renderer, HelpStatesTheRulesItKeeps)
                               "ID = value, in the units --list-params lists; after '#', a comment",
                               "a mono file counts as dual mono", "Without --key a keyed detector hears silence",
                               "for a factory preset's name or index", "Standard output holds nothing else",
-                              "with a listing, the listing as one JSON document" })
+                              "with a listing, the listing as one JSON document",
+                              "keeps the voicing it was made with", "the voicing and the seed" })
         EXPECT_TRUE (help.contains (rule)) << rule << "\n" << run.output;
 }
