@@ -11,7 +11,7 @@ namespace cs
 {
 
 // How one side of a channel measures for a quiet signal: the desk's fixed
-// voicing (its tone filters, the preamp's emphasis and de-emphasis at twice
+// colouring (its tone filters, the preamp's emphasis and de-emphasis at twice
 // the rate, its bandwidth limit), the high- and low-pass and EQ, the side's
 // level trim, and the oversampling filters around the preamp. Left out: the
 // dynamics, whose action depends on the level, and crosstalk, which moves a
@@ -19,7 +19,7 @@ namespace cs
 class ChannelResponse
 {
 public:
-    // Designs the response of `p` at `sampleRate`. With tol, side `side` of
+    // Designs the response of `p` (on its voicing) at `sampleRate`. With tol, side `side` of
     // that channel; without, the ideal desk. With an oversampler, its filters
     // are part of the response.
     void build (const Params& p, double sampleRate, const Tolerances* tol, int side,
