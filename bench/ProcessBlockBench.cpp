@@ -167,11 +167,19 @@ void parallelMix (benchmark::State& state)
     runBlocks (state, [] (ConsoleProcessor& p) { set (p, "mix", 50.0f); });
 }
 
+// An EQ knob automated every block: the filters are designed afresh each
+// time, on the voicing the second argument names.
 void eqKnobMovingEveryBlock (benchmark::State& state)
 {
     const int desk = (int) state.range (0);
+    const int32_t voicing = (int32_t) state.range (1);
     runBlocks (
-        state, [desk] (ConsoleProcessor& p) { heaviest (p, desk); },
+        state,
+        [desk, voicing] (ConsoleProcessor& p)
+        {
+            heaviest (p, desk);
+            p.setVoicing (voicing);
+        },
         [] (ConsoleProcessor& p, int64_t block) { set (p, "lmf_gain", (block & 1) ? 6.0f : 5.0f); });
 }
 } // namespace
@@ -183,7 +191,7 @@ BENCHMARK (deskPreset)->DenseRange (0, 5);
 BENCHMARK (heaviestSetting)->DenseRange (0, 5);
 BENCHMARK (heaviestAtQuality)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 1, 2 } });
 BENCHMARK (heaviestKeyed)->DenseRange (0, 5);
-BENCHMARK (eqKnobMovingEveryBlock)->DenseRange (0, 5);
+BENCHMARK (eqKnobMovingEveryBlock)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 0, 1 } });
 BENCHMARK (parallelMix);
 BENCHMARK (silence)->DenseRange (0, 5);
 

@@ -64,19 +64,24 @@ bool Channel::designChanged (const Params& p) const noexcept
 void Channel::rebuild (const Params& p, const Tolerances& tol) noexcept
 {
     const DeskDef& d = desk (p.desk);
+    // The fixed filters follow only the desk, the voicing and the channel's tolerances.
+    const bool fixedAsBefore = designValid && p.desk == lastDesign.desk && p.voicing == lastDesign.voicing
+                               && p.seed == lastSeed && p.drift == lastDrift;
     for (int s = 0; s < 2; ++s)
     {
         // A change of sections while playing crossfades over 5 ms; the first
         // design after a reset has nothing to fade from.
         const int fade = designValid ? static_cast<int> (0.005 * sampleRate) : 0;
         EqDesign next;
-        next.build (p, sampleRate, &tol, s);
+        next.build (p, sampleRate, &tol, s, &eq[s].design);
         eq[s].install (next, fade);
+        if (fixedAsBefore)
+            continue;
 
         // From voicing 1 the bandwidth limit is a section among the tone filters.
         const double bandwidthHz = d.pre.bandwidthHz > 0.0f ? d.pre.bandwidthHz * tol.bandwidthMul[s] : 0.0;
         EqDesign toneNext;
-        toneNext.buildTone (d, sampleRate, p.voicing, bandwidthHz);
+        toneNext.buildTone (d, sampleRate, p.voicing, bandwidthHz, &tone[s].design);
         tone[s].install (toneNext, fade);
 
         if (bandwidthHz > 0.0)

@@ -29,14 +29,41 @@ Biquad normalised (double b0, double b1, double b2, double a0, double a1, double
 }
 } // namespace
 
-void EqDesign::append (const Biquad& section, uint8_t by) noexcept
+void EqDesign::append (const Biquad& section, uint8_t by, const SectionRecipe& recipe) noexcept
 {
     if (count < capacity)
     {
         owners[count] = by;
+        recipes[count] = recipe;
         sections[count++] = section;
     }
 }
+
+bool EqDesign::keptFromEarlier (const SectionRecipe& recipe, uint8_t by) noexcept
+{
+    if (earlier == nullptr || by == owner::none)
+        return false;
+    for (int k = 0; k < earlier->count; ++k)
+        if (earlier->owners[k] == by && earlier->recipes[k] == recipe)
+        {
+            append (earlier->sections[k], by, recipe);
+            return true;
+        }
+    return false;
+}
+
+namespace
+{
+// The kinds of section a recipe names.
+namespace recipe
+{
+constexpr int32_t bell = 1, lowShelf = 2, highShelf = 3, bandwidth = 4;
+constexpr int32_t cut (int order, bool highPass, bool second) noexcept
+{
+    return 8 + 4 * order + (highPass ? 2 : 0) + (second ? 1 : 0);
+}
+} // namespace recipe
+} // namespace
 
 namespace
 {
@@ -121,19 +148,28 @@ void EqDesign::cut (double frequency, int order, double sampleRate, bool highPas
 
     auto firstOrder = [&]
     {
-        const Biquad bilinear = bilinearFirstOrder (w0, highPass);
-        append (share > 0.0 ? blended (bilinear, share, matched::firstOrder (frequency, highPass, sampleRate))
-                            : bilinear,
-                highPass ? owner::highPassFirst : owner::lowPassFirst);
+        const uint8_t by = highPass ? owner::highPassFirst : owner::lowPassFirst;
+        const SectionRecipe r { recipe::cut (order, highPass, false), voicing, frequency, 0.0, 0.0, sampleRate };
+        if (! keptFromEarlier (r, by))
+        {
+            const Biquad bilinear = bilinearFirstOrder (w0, highPass);
+            append (share > 0.0 ? blended (bilinear, share, matched::firstOrder (frequency, highPass, sampleRate))
+                                : bilinear,
+                    by, r);
+        }
         first = count > 0 ? &sections[count - 1] : nullptr;
     };
 
     auto secondOrder = [&] (double alpha, double q)
     {
+        const uint8_t by = highPass ? owner::highPassSecond : owner::lowPassSecond;
+        const SectionRecipe r { recipe::cut (order, highPass, true), voicing, frequency, 0.0, q, sampleRate };
+        if (keptFromEarlier (r, by))
+            return;
         const Biquad bilinear = bilinearSecondOrder (w0, alpha, highPass);
         append (share > 0.0 ? blended (bilinear, share, matched::secondOrder (frequency, q, highPass, sampleRate, first))
                             : bilinear,
-                highPass ? owner::highPassSecond : owner::lowPassSecond);
+                by, r);
     };
 
     if (order == 1)
@@ -150,25 +186,50 @@ void EqDesign::cut (double frequency, int order, double sampleRate, bool highPas
 
 void EqDesign::peak (double frequency, double gainDb, double q, double sampleRate, uint8_t by) noexcept
 {
-    const Biquad bilinear = bilinearPeak (omega (frequency, sampleRate), gainDb, q);
+    const SectionRecipe r { recipe::bell, voicing, frequency, gainDb, q, sampleRate };
+    if (keptFromEarlier (r, by))
+        return;
     const double share = matchedShare (frequency, sampleRate);
-    append (share > 0.0 ? blended (bilinear, share, matched::peak (frequency, gainDb, q, sampleRate)) : bilinear, by);
+    if (share >= 1.0)
+    {
+        append (matched::peak (frequency, gainDb, q, sampleRate), by, r);
+        return;
+    }
+    const Biquad bilinear = bilinearPeak (omega (frequency, sampleRate), gainDb, q);
+    append (share > 0.0 ? blended (bilinear, share, matched::peak (frequency, gainDb, q, sampleRate)) : bilinear, by,
+            r);
 }
 
 void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, double sampleRate,
                       uint8_t by) noexcept
 {
-    const Biquad bilinear = bilinearShelf (omega (frequency, sampleRate), gainDb, slope, high);
+    const SectionRecipe r { high ? recipe::highShelf : recipe::lowShelf, voicing, frequency, gainDb, slope, sampleRate };
+    if (keptFromEarlier (r, by))
+        return;
     const double share = matchedShare (frequency, sampleRate);
+    if (share >= 1.0)
+    {
+        append (matched::shelf (frequency, gainDb, slope, high, sampleRate), by, r);
+        return;
+    }
+    const Biquad bilinear = bilinearShelf (omega (frequency, sampleRate), gainDb, slope, high);
     append (share > 0.0 ? blended (bilinear, share, matched::shelf (frequency, gainDb, slope, high, sampleRate))
                         : bilinear,
-            by);
+            by, r);
 }
 
-void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol, int channel) noexcept
+void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol, int channel,
+                      const EqDesign* keep) noexcept
 {
     count = 0;
     voicing = p.voicing;
+    earlier = keep;
+    addDesk (p, sampleRate, tol, channel);
+    earlier = nullptr;
+}
+
+void EqDesign::addDesk (const Params& p, double sampleRate, const Tolerances* tol, int channel) noexcept
+{
     const DeskDef& d = desk (p.desk);
     const double cutMul = tol != nullptr ? tol->cutMul[channel] : 1.0;
 
@@ -224,10 +285,12 @@ void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol,
     }
 }
 
-void EqDesign::buildTone (const DeskDef& d, double sampleRate, int32_t soundVoicing, double bandwidthHz) noexcept
+void EqDesign::buildTone (const DeskDef& d, double sampleRate, int32_t soundVoicing, double bandwidthHz,
+                          const EqDesign* keep) noexcept
 {
     count = 0;
     voicing = soundVoicing;
+    earlier = keep;
     for (int i = 0; i < 3; ++i)
     {
         const ToneFilter& t = d.toneFilters[i];
@@ -239,7 +302,12 @@ void EqDesign::buildTone (const DeskDef& d, double sampleRate, int32_t soundVoic
             shelf (t.freqHz, t.gainDb, 0.8, t.type == 2, sampleRate, owner::tone (i));
     }
     if (voicing >= 1 && bandwidthHz > 0.0)
-        append (matched::firstOrder (bandwidthHz, false, sampleRate), owner::bandwidth);
+    {
+        const SectionRecipe r { recipe::bandwidth, voicing, bandwidthHz, 0.0, 0.0, sampleRate };
+        if (! keptFromEarlier (r, owner::bandwidth))
+            append (matched::firstOrder (bandwidthHz, false, sampleRate), owner::bandwidth, r);
+    }
+    earlier = nullptr;
 }
 
 std::complex<double> EqDesign::response (double frequency, double sampleRate) const noexcept

@@ -24,6 +24,16 @@ constexpr uint8_t tone (int i) noexcept { return (uint8_t) (16 + i); }
 constexpr uint8_t bandwidth = 20; // the preamp's bandwidth limit, from voicing 1 a section of its own
 } // namespace owner
 
+// What one section was designed from: a redesign keeps, unchanged, every
+// section whose inputs come again, so a moving knob redesigns only its band.
+struct SectionRecipe
+{
+    int32_t kind, voicing;
+    double frequency, gainDb, shape, sampleRate;
+
+    bool operator== (const SectionRecipe&) const = default;
+};
+
 // A cascade of at most 14 sections: a desk's high-pass and low-pass filters
 // followed by its EQ bands, for one side of one channel. Owns no memory, so it
 // is built on the stack and copied into place on the audio thread.
@@ -33,6 +43,7 @@ struct EqDesign
 
     Biquad sections[capacity];
     uint8_t owners[capacity] = {};
+    SectionRecipe recipes[capacity]; // only the first `count` are set
     int32_t count = 0;
     // The version of the sound (Voicing.h): from 1, sections that would be
     // cramped by half the rate follow their analogue prototypes instead.
@@ -40,7 +51,10 @@ struct EqDesign
 
     // Designs the desk of p with its filters and bands. With tol, side
     // `channel`'s component deviations are applied; without, the ideal desk.
-    void build (const Params& p, double sampleRate, const Tolerances* tol, int channel) noexcept;
+    // A section of `earlier` (the design in use) with the same owner and
+    // recipe is taken as it is rather than designed again.
+    void build (const Params& p, double sampleRate, const Tolerances* tol, int channel,
+                const EqDesign* earlier = nullptr) noexcept;
 
     // Appends a Butterworth high- or low-pass of order 1, 2 or 3 (anything else is 3).
     void cut (double frequency, int order, double sampleRate, bool highPass) noexcept;
@@ -55,7 +69,8 @@ struct EqDesign
     // The desk's fixed tone filters (no tolerances), at `sampleRate`. From
     // voicing 1 the preamp's bandwidth limit, a first-order low-pass at
     // `bandwidthHz` (none at 0), is a section here too.
-    void buildTone (const DeskDef& desk, double sampleRate, int32_t voicing = 0, double bandwidthHz = 0.0) noexcept;
+    void buildTone (const DeskDef& desk, double sampleRate, int32_t voicing = 0, double bandwidthHz = 0.0,
+                    const EqDesign* earlier = nullptr) noexcept;
 
     // Complex response of the whole cascade at `frequency`; 1 when empty.
     std::complex<double> response (double frequency, double sampleRate) const noexcept;
@@ -64,7 +79,12 @@ struct EqDesign
     double magDb (double frequency, double sampleRate) const noexcept;
 
 private:
-    void append (const Biquad& section, uint8_t by) noexcept;
+    void append (const Biquad& section, uint8_t by, const SectionRecipe& recipe = { 0, 0, 0.0, 0.0, 0.0, 0.0 }) noexcept;
+    // Appends the section `earlier` designed from the same recipe for the
+    // same owner, if it has one.
+    bool keptFromEarlier (const SectionRecipe& recipe, uint8_t by) noexcept;
+    void addDesk (const Params& p, double sampleRate, const Tolerances* tol, int channel) noexcept;
+    const EqDesign* earlier = nullptr; // only while building
     // How much of a section at `frequency` is the matched design rather than
     // the bilinear one: 0 on voicing 0, and far below half the rate.
     double matchedShare (double frequency, double sampleRate) const noexcept;

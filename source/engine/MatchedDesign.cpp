@@ -41,20 +41,27 @@ struct Prototype
         highPass2
     };
 
+    Prototype (Kind k, double f0, double gain = 1.0, double quality = 1.0) noexcept
+        : kind (k), corner (f0), a (gain), q (quality), overCorner2 (1.0 / (f0 * f0)),
+          bellTop (squared (gain / quality)), bellBottom (squared (1.0 / (gain * quality)))
+    {
+    }
+
     Kind kind;
     double corner;
-    double a = 1.0; // 10^(gain / 40)
-    double q = 1.0;
+    double a; // 10^(gain / 40)
+    double q;
+    double overCorner2, bellTop, bellBottom;
 
     double at (double frequency) const noexcept
     {
-        const double x2 = squared (frequency / corner);
+        const double x2 = frequency * frequency * overCorner2;
         switch (kind)
         {
             case bell:
             {
                 const double u = squared (1.0 - x2);
-                return (u + squared (a / q) * x2) / (u + squared (1.0 / (a * q)) * x2);
+                return (u + bellTop * x2) / (u + bellBottom * x2);
             }
             case lowShelf:
             case highShelf:
@@ -168,39 +175,46 @@ struct Condition
 };
 
 // The section whose squared magnitude (n0 + n1 phi + n2 phi^2) / (1 + d1 phi + d2 phi^2)
-// meets five conditions. False when none does, or it is not a stable section.
+// meets five conditions, the first its value at DC (which is n0). False when
+// none does, or it is not a stable section.
 bool fitFive (const Condition (&c)[5], Biquad& out) noexcept
 {
-    double m[5][6];
-    for (int i = 0; i < 5; ++i)
+    const double n0 = c[0].t;
+    // The other four in n1, n2, d1, d2; a value's row divided through by its phi.
+    double m[4][5];
+    for (int i = 0; i < 4; ++i)
     {
-        const double p = c[i].phi, t = c[i].t, dt = c[i].dt;
-        const double value[6] = { 1.0, p, p * p, -t * p, -t * p * p, t };
-        const double slope[6] = { 0.0, 1.0, 2.0 * p, -(t + dt * p), -(2.0 * t * p + dt * p * p), dt };
-        std::copy (c[i].slope ? slope : value, (c[i].slope ? slope : value) + 6, m[i]);
+        const double p = c[i + 1].phi, t = c[i + 1].t, dt = c[i + 1].dt;
+        const double value[5] = { 1.0, p, -t, -t * p, (t - n0) / p };
+        const double slope[5] = { 1.0, 2.0 * p, -(t + dt * p), -(2.0 * t * p + dt * p * p), dt };
+        std::copy (c[i + 1].slope ? slope : value, (c[i + 1].slope ? slope : value) + 5, m[i]);
     }
-    for (int col = 0; col < 5; ++col)
+    for (int col = 0; col < 4; ++col)
     {
         int pivot = col;
-        for (int r = col + 1; r < 5; ++r)
+        for (int r = col + 1; r < 4; ++r)
             if (std::fabs (m[r][col]) > std::fabs (m[pivot][col]))
                 pivot = r;
         if (! (std::fabs (m[pivot][col]) > 1e-300))
             return false;
-        std::swap (m[col], m[pivot]);
-        for (int r = 0; r < 5; ++r)
+        if (pivot != col)
+            std::swap (m[col], m[pivot]);
+        for (int r = col + 1; r < 4; ++r)
         {
-            if (r == col)
-                continue;
             const double k = m[r][col] / m[col][col];
-            for (int j = col; j < 6; ++j)
+            for (int j = col + 1; j < 5; ++j)
                 m[r][j] -= k * m[col][j];
         }
     }
-    double u[5];
-    for (int r = 0; r < 5; ++r)
-        u[r] = m[r][5] / m[r][r];
-    const double n0 = u[0], n1 = u[1], n2 = u[2], d1 = u[3], d2 = u[4];
+    double u[4];
+    for (int r = 3; r >= 0; --r)
+    {
+        double sum = m[r][4];
+        for (int j = r + 1; j < 4; ++j)
+            sum -= m[r][j] * u[j];
+        u[r] = sum / m[r][r];
+    }
+    const double n1 = u[0], n2 = u[1], d1 = u[2], d2 = u[3];
 
     Biquad num, den;
     if (! numeratorOf (n0, n0 + n1 + n2, -n2 / 4.0, num) || ! numeratorOf (1.0, 1.0 + d1 + d2, -d2 / 4.0, den)
@@ -241,15 +255,15 @@ bool fitAroundCorner (const Prototype& proto, double sampleRate, Biquad& out) no
         const Condition c[5] = { dc, at (0.3 * top), at (0.6 * top), at (0.85 * top), at (top) };
         return fitFive (c, out) && minimumPhase (out);
     }
-    const double p0 = phiOf (f0, sampleRate);
-    const Condition c[5] = { dc,
-                            at (0.5 * f0),
-                            at (f0),
-                            { p0, proto.at (f0), slopeAt (proto, f0, sampleRate), true },
-                            at (upperPoint (f0, sampleRate)) };
+    const double p0 = phiOf (f0, sampleRate), t0 = proto.at (f0);
+    // Half the corner's angle: sin^2 (a / 2) = (1 - cos a) / 2.
+    const Condition half { 0.5 * (1.0 - std::sqrt (1.0 - p0)), proto.at (0.5 * f0) };
+    // A bell peaks at its corner, so its slope there is zero.
+    const double slope = proto.kind == Prototype::bell ? 0.0 : slopeAt (proto, f0, sampleRate);
+    const Condition c[5] = { dc, half, { p0, t0 }, { p0, t0, slope, true }, at (upperPoint (f0, sampleRate)) };
     if (fitFive (c, out) && minimumPhase (out))
         return true;
-    const Condition d[5] = { dc, at (0.5 * f0), at (0.75 * f0), at (f0), at (top) };
+    const Condition d[5] = { dc, half, at (0.75 * f0), { p0, t0 }, at (top) };
     return fitFive (d, out) && minimumPhase (out);
 }
 

@@ -207,28 +207,36 @@ const juce::String ConsoleProcessor::getProgramName (int index)
 // state's own locked copy and replace; seed and preset travel beside it.
 ConsoleProcessor::WholeChange::WholeChange (ConsoleProcessor& p) : proc (p)
 {
-    // Announced first, then any copy under way is let finish (a fraction of
-    // a millisecond; bounded, should a host hold its thread inside the copy).
+    // A copy under way is let finish first (a fraction of a millisecond).
+    proc.wholeChangeLock.lock();
     proc.wholeChanges.fetch_add (1);
-    for (int wait = 0; proc.hostCopying.load() && wait < 2000; ++wait)
-        juce::Thread::sleep (0);
+}
+
+ConsoleProcessor::WholeChange::~WholeChange()
+{
+    proc.wholeChanges.fetch_add (1);
+    proc.wholeChangeLock.unlock();
 }
 
 void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // A host saving on its own thread takes the settings between, never
     // during, an A/B switch or an undo on the message thread (each done in
-    // well under a millisecond); on the message thread there is none to wait for.
+    // well under a millisecond); on the message thread there is none to wait
+    // for. Should a switch hold the lock for long, the save waits a second
+    // and then goes by the change count as best it can.
     const bool mayWait = ! juce::MessageManager::existsAndIsCurrentThread();
+    std::unique_lock<std::recursive_mutex> noChange (wholeChangeLock, std::defer_lock);
+    const auto giveUp = juce::Time::getMillisecondCounter() + 1000u;
+    while (mayWait && ! noChange.try_lock() && juce::Time::getMillisecondCounter() < giveUp)
+        juce::Thread::sleep (0);
     juce::ValueTree state;
     for (int attempt = 0;; ++attempt)
     {
-        const bool lastTry = ! mayWait || attempt >= 200;
-        hostCopying = mayWait;
+        const bool lastTry = ! mayWait || noChange.owns_lock() || attempt >= 200;
         const uint32_t before = wholeChanges.load();
         if (! lastTry && (before & 1) != 0)
         {
-            hostCopying = false;
             juce::Thread::sleep (1);
             continue;
         }
@@ -241,7 +249,6 @@ void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
             state.setProperty (voicingProperty, v, nullptr);
         bank.storeInto (state);
         storeAb (state);
-        hostCopying = false;
         if (lastTry || wholeChanges.load() == before)
             break;
     }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 // One channel strip of an emulated console: the object a host creates for
@@ -232,17 +233,19 @@ private:
     std::vector<bool> touched;   // what the open edit's own gestures moved
     void tellHostOfProgram();
 
-    // Odd while an A/B switch or an undo moves the parameters one by one: a
-    // host saving the song on its own thread meanwhile waits for the end, so
-    // that no song holds half of one slot. A save already copying when one
-    // begins is let finish first: the parameter tree's copy writes back into
-    // the parameters, and would undo part of the switch.
+    // Held by an A/B switch or an undo while it moves the parameters one by
+    // one, and by a host saving the song on its own thread while it copies
+    // them, so that no song holds half of one slot and no copy (whose flush
+    // writes back into the parameters) undoes part of a switch. Each side
+    // holds it for well under a millisecond.
+    std::recursive_mutex wholeChangeLock;
+    // Odd while a whole change is under way: what a save that could not take
+    // the lock in time goes by.
     std::atomic<uint32_t> wholeChanges { 0 };
-    std::atomic<bool> hostCopying { false };
     struct WholeChange
     {
         explicit WholeChange (ConsoleProcessor& p);
-        ~WholeChange() { proc.wholeChanges.fetch_add (1); }
+        ~WholeChange();
         ConsoleProcessor& proc;
     };
     std::vector<float> editBefore;

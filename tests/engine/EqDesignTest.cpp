@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -326,4 +327,48 @@ TEST (EqDesign, MatchedSectionsStayStableFarBeyondTheDesks)
             }
         }
     EXPECT_GT (designs, 30000);
+}
+
+// A redesign that keeps the sections whose inputs came again is, bit for
+// bit, the design made afresh: over random moves of every knob, switch,
+// desk, voicing and rate, one after another.
+TEST (EqDesign, KeepingUnchangedSectionsGivesTheFreshDesign)
+{
+    uint32_t state = 2024;
+    auto next = [&state] (float lo, float hi)
+    {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (float) (state >> 8) / 16777216.0f;
+    };
+    cs::Params p = flat (0);
+    cs::EqDesign kept;
+    double rate = fs;
+    for (int step = 0; step < 3000; ++step)
+    {
+        // Mostly one knob at a time, as automation moves them.
+        switch ((int) next (0.0f, 9.0f))
+        {
+            case 0: p.gain[(int) next (0.0f, 3.99f)] = next (-18.0f, 18.0f); break;
+            case 1: p.freq[(int) next (0.0f, 3.99f)] = next (0.0f, 1.0f); break;
+            case 2: p.q[(int) next (0.0f, 3.99f)] = next (0.0f, 1.0f); break;
+            case 3: p.hpf = next (0.0f, 1.0f); break;
+            case 4: p.lpf = next (0.0f, 1.0f); break;
+            case 5: p.lfBell = ! p.lfBell; p.hfBell = next (0.0f, 1.0f) > 0.5f; break;
+            case 6: p.desk = (int) next (0.0f, 5.99f); break;
+            case 7: p.voicing = next (0.0f, 1.0f) > 0.5f ? cs::latestVoicing : 0; break;
+            default: rate = next (0.0f, 1.0f) > 0.5f ? 44100.0 : 96000.0; break;
+        }
+        const auto tol = cs::Tolerances::make (5, 0.7f);
+        cs::EqDesign fresh, again;
+        fresh.build (p, rate, &tol, 0);
+        again.build (p, rate, &tol, 0, &kept);
+        ASSERT_EQ (again.count, fresh.count) << step;
+        for (int k = 0; k < fresh.count; ++k)
+        {
+            ASSERT_EQ (again.owners[k], fresh.owners[k]) << step;
+            ASSERT_EQ (std::memcmp (&again.sections[k], &fresh.sections[k], sizeof (cs::Biquad)), 0)
+                << "step " << step << ", section " << k;
+        }
+        kept = again;
+    }
 }
