@@ -16,7 +16,7 @@ void ConsoleEditor::openBadgeMenu()
         menu.addItem (i + 1, ZoomBadge::zoomText (zoomChoices[i]), true, ticked);
         current = ticked ? i + 1 : current;
     }
-    menu.addSeparator();
+    menu.addSectionHeader ("SOUND");
     // A song never changes its sound by itself: only this entry moves it on.
     const bool older = proc.voicing() < cs::latestVoicing;
     menu.addItem (currentVoicingItem, older ? "Use the current voicing" : "Voicing: current", older, false);
