@@ -1,5 +1,7 @@
 #include "MatchedDesign.h"
 
+#include "SectionFit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,12 +15,6 @@ constexpr double pi = 3.14159265358979323846;
 double squared (double x) noexcept
 {
     return x * x;
-}
-
-// sin^2 (w / 2): every section's squared magnitude is a ratio of quadratics in it.
-double phiOf (double frequency, double sampleRate) noexcept
-{
-    return squared (std::sin (pi * frequency / sampleRate));
 }
 
 // The top of what is heard, where the fits place their last condition.
@@ -83,146 +79,6 @@ struct Prototype
         return 1.0;
     }
 };
-
-double squaredMagnitude (const Biquad& s, double frequency, double sampleRate) noexcept
-{
-    const double w = 2.0 * pi * frequency / sampleRate;
-    const double c1 = std::cos (w), s1 = std::sin (w), c2 = std::cos (2.0 * w), s2 = std::sin (2.0 * w);
-    const double nr = s.b0 + s.b1 * c1 + s.b2 * c2, ni = s.b1 * s1 + s.b2 * s2;
-    const double dr = 1.0 + s.a1 * c1 + s.a2 * c2, di = s.a1 * s1 + s.a2 * s2;
-    return (nr * nr + ni * ni) / (dr * dr + di * di);
-}
-
-bool stable (const Biquad& s) noexcept
-{
-    return std::fabs (s.a2) < 1.0 && std::fabs (s.a1) < 1.0 + s.a2;
-}
-
-// Zeros inside the unit circle, so that the inverse section is stable too.
-bool minimumPhase (const Biquad& s) noexcept
-{
-    if (! (s.b0 > 0.0))
-        return false;
-    const double c1 = s.b1 / s.b0, c2 = s.b2 / s.b0;
-    return std::fabs (c2) <= 1.0 + 1e-12 && std::fabs (c1) <= 1.0 + c2 + 1e-12;
-}
-
-Biquad inverse (const Biquad& h) noexcept
-{
-    return { 1.0 / h.b0, h.a1 / h.b0, h.a2 / h.b0, h.b1 / h.b0, h.b2 / h.b0 };
-}
-
-// The analogue pole pair of natural frequency w (radians per sample) and
-// damping zeta, by impulse invariance.
-void polesOf (double w, double zeta, double& a1, double& a2) noexcept
-{
-    const double r = std::exp (-zeta * w);
-    a1 = zeta <= 1.0 ? -2.0 * r * std::cos (w * std::sqrt (1.0 - zeta * zeta))
-                     : -2.0 * r * std::cosh (w * std::sqrt (zeta * zeta - 1.0));
-    a2 = r * r;
-}
-
-// A numerator from its squared magnitude at DC (m0), at half the rate (m1)
-// and m2 = -4 b0 b2. False, with the nearest numerator, when none has them.
-bool numeratorOf (double m0, double m1, double m2, Biquad& b) noexcept
-{
-    bool ok = m0 >= 0.0 && m1 >= 0.0;
-    const double r0 = std::sqrt (std::max (m0, 0.0));
-    double r1 = std::sqrt (std::max (m1, 0.0));
-    double w = 0.5 * (r0 + r1), disc = w * w + m2;
-    if (disc < 0.0)
-    {
-        // Zeros on the real axis between DC and half the rate: N(-1) has the other sign.
-        const double w2 = 0.5 * (r0 - r1), disc2 = w2 * w2 + m2;
-        if (disc2 >= 0.0)
-        {
-            r1 = -r1;
-            w = w2;
-            disc = disc2;
-        }
-        else
-        {
-            disc = 0.0;
-            ok = false;
-        }
-    }
-    b.b0 = 0.5 * (w + (w >= 0.0 ? 1.0 : -1.0) * std::sqrt (disc));
-    b.b1 = 0.5 * (r0 - r1);
-    b.b2 = b.b0 != 0.0 ? -m2 / (4.0 * b.b0) : 0.0;
-    return ok;
-}
-
-// Keeps poles a1, a2 and matches the squared magnitude t0 at DC, tn at half
-// the rate and tm where sin^2 (w / 2) = pm.
-Biquad matchThree (double a1, double a2, double t0, double tn, double pm, double tm) noexcept
-{
-    const double d0 = squared (1.0 + a1 + a2), d1 = squared (1.0 - a1 + a2), d2 = -4.0 * a2;
-    const double dm = d0 * (1.0 - pm) + d1 * pm + d2 * 4.0 * pm * (1.0 - pm);
-    const double m0 = d0 * t0, m1 = d1 * tn;
-    Biquad b;
-    b.a1 = a1;
-    b.a2 = a2;
-    numeratorOf (m0, m1, (tm * dm - m0 * (1.0 - pm) - m1 * pm) / (4.0 * pm * (1.0 - pm)), b);
-    return b;
-}
-
-// One condition on the squared magnitude: its value t at phi, or with
-// `slope`, also its derivative dt by phi there.
-struct Condition
-{
-    double phi, t, dt = 0.0;
-    bool slope = false;
-};
-
-// The section whose squared magnitude (n0 + n1 phi + n2 phi^2) / (1 + d1 phi + d2 phi^2)
-// meets five conditions, the first its value at DC (which is n0). False when
-// none does, or it is not a stable section.
-bool fitFive (const Condition (&c)[5], Biquad& out) noexcept
-{
-    const double n0 = c[0].t;
-    // The other four in n1, n2, d1, d2; a value's row divided through by its phi.
-    double m[4][5];
-    for (int i = 0; i < 4; ++i)
-    {
-        const double p = c[i + 1].phi, t = c[i + 1].t, dt = c[i + 1].dt;
-        const double value[5] = { 1.0, p, -t, -t * p, (t - n0) / p };
-        const double slope[5] = { 1.0, 2.0 * p, -(t + dt * p), -(2.0 * t * p + dt * p * p), dt };
-        std::copy (c[i + 1].slope ? slope : value, (c[i + 1].slope ? slope : value) + 5, m[i]);
-    }
-    for (int col = 0; col < 4; ++col)
-    {
-        int pivot = col;
-        for (int r = col + 1; r < 4; ++r)
-            if (std::fabs (m[r][col]) > std::fabs (m[pivot][col]))
-                pivot = r;
-        if (! (std::fabs (m[pivot][col]) > 1e-300))
-            return false;
-        if (pivot != col)
-            std::swap (m[col], m[pivot]);
-        for (int r = col + 1; r < 4; ++r)
-        {
-            const double k = m[r][col] / m[col][col];
-            for (int j = col + 1; j < 5; ++j)
-                m[r][j] -= k * m[col][j];
-        }
-    }
-    double u[4];
-    for (int r = 3; r >= 0; --r)
-    {
-        double sum = m[r][4];
-        for (int j = r + 1; j < 4; ++j)
-            sum -= m[r][j] * u[j];
-        u[r] = sum / m[r][r];
-    }
-    const double n1 = u[0], n2 = u[1], d1 = u[2], d2 = u[3];
-
-    Biquad num, den;
-    if (! numeratorOf (n0, n0 + n1 + n2, -n2 / 4.0, num) || ! numeratorOf (1.0, 1.0 + d1 + d2, -d2 / 4.0, den)
-        || ! (den.b0 > 0.0))
-        return false;
-    out = { num.b0 / den.b0, num.b1 / den.b0, num.b2 / den.b0, den.b1 / den.b0, den.b2 / den.b0 };
-    return std::isfinite (out.b0) && std::isfinite (out.b1) && std::isfinite (out.b2) && stable (out);
-}
 
 // The prototype's derivative by phi at `frequency`.
 double slopeAt (const Prototype& proto, double frequency, double sampleRate) noexcept
