@@ -44,9 +44,9 @@ bool EqDesign::keptFromEarlier (const SectionRecipe& recipe, uint8_t by) noexcep
     if (earlier == nullptr || by == owner::none)
         return false;
     for (int k = 0; k < earlier->count; ++k)
-        if (earlier->owners[k] == by && earlier->recipes[k] == recipe)
+        if (owner::filterOf (earlier->owners[k]) == by && earlier->recipes[k] == recipe)
         {
-            append (earlier->sections[k], by, recipe);
+            append (earlier->sections[k], earlier->owners[k], recipe);
             return true;
         }
     return false;
@@ -190,14 +190,16 @@ void EqDesign::peak (double frequency, double gainDb, double q, double sampleRat
     if (keptFromEarlier (r, by))
         return;
     const double share = matchedShare (frequency, sampleRate);
-    if (share >= 1.0)
+    if (share <= 0.0)
     {
-        append (matched::peak (frequency, gainDb, q, sampleRate), by, r);
+        append (bilinearPeak (omega (frequency, sampleRate), gainDb, q), by, r);
         return;
     }
-    const Biquad bilinear = bilinearPeak (omega (frequency, sampleRate), gainDb, q);
-    append (share > 0.0 ? blended (bilinear, share, matched::peak (frequency, gainDb, q, sampleRate)) : bilinear, by,
-            r);
+    int route = 0;
+    const Biquad match = matched::peak (frequency, gainDb, q, sampleRate, &route);
+    const Biquad section =
+        share >= 1.0 ? match : blended (bilinearPeak (omega (frequency, sampleRate), gainDb, q), share, match);
+    append (section, owner::byRoute (by, route), r);
 }
 
 void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, double sampleRate,
@@ -207,15 +209,17 @@ void EqDesign::shelf (double frequency, double gainDb, double slope, bool high, 
     if (keptFromEarlier (r, by))
         return;
     const double share = matchedShare (frequency, sampleRate);
-    if (share >= 1.0)
+    if (share <= 0.0)
     {
-        append (matched::shelf (frequency, gainDb, slope, high, sampleRate), by, r);
+        append (bilinearShelf (omega (frequency, sampleRate), gainDb, slope, high), by, r);
         return;
     }
-    const Biquad bilinear = bilinearShelf (omega (frequency, sampleRate), gainDb, slope, high);
-    append (share > 0.0 ? blended (bilinear, share, matched::shelf (frequency, gainDb, slope, high, sampleRate))
-                        : bilinear,
-            by, r);
+    int route = 0;
+    const Biquad match = matched::shelf (frequency, gainDb, slope, high, sampleRate, &route);
+    const Biquad section = share >= 1.0
+                               ? match
+                               : blended (bilinearShelf (omega (frequency, sampleRate), gainDb, slope, high), share, match);
+    append (section, owner::byRoute (by, route), r);
 }
 
 void EqDesign::build (const Params& p, double sampleRate, const Tolerances* tol, int channel,

@@ -22,6 +22,10 @@ constexpr uint8_t companion (int i) noexcept { return (uint8_t) (9 + 2 * i); } /
 constexpr uint8_t bandAsBell (int i) noexcept { return (uint8_t) (24 + i); } // a shelf band switched to a bell
 constexpr uint8_t tone (int i) noexcept { return (uint8_t) (16 + i); }
 constexpr uint8_t bandwidth = 20; // the preamp's bandwidth limit, from voicing 1 a section of its own
+// The same filter made by another of the matched designs' routes: another
+// section, faded to rather than handed the memory of the first.
+constexpr uint8_t byRoute (uint8_t by, int route) noexcept { return by == none ? none : (uint8_t) (by | (route << 5)); }
+constexpr uint8_t filterOf (uint8_t by) noexcept { return (uint8_t) (by & 31); }
 } // namespace owner
 
 // What one section was designed from: a redesign keeps, unchanged, every

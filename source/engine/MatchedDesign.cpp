@@ -11,6 +11,9 @@ namespace cs::matched
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
+// The condition sets a shelf may be fitted through; one more route keeps the
+// analogue poles.
+constexpr int shelfRoutes = 5;
 
 double squared (double x) noexcept
 {
@@ -101,13 +104,14 @@ double upperPoint (double corner, double sampleRate) noexcept
 // the upper point; failing that, through DC, half, three quarters and all of
 // the corner, and the top of the band. A corner above the band is fitted
 // through points spread over it.
-bool fitAroundCorner (const Prototype& proto, double sampleRate, Biquad& out) noexcept
+bool fitAroundCorner (const Prototype& proto, double sampleRate, Biquad& out, int& route) noexcept
 {
     const double f0 = proto.corner, top = bandTop (sampleRate);
     auto at = [&] (double f) { return Condition { phiOf (f, sampleRate), proto.at (f) }; };
     const Condition dc { 0.0, proto.at (0.0) };
     if (! (f0 < 0.45 * sampleRate))
     {
+        route = 2;
         const Condition c[5] = { dc, at (0.3 * top), at (0.6 * top), at (0.85 * top), at (top) };
         return fitFive (c, out) && minimumPhase (out);
     }
@@ -117,8 +121,10 @@ bool fitAroundCorner (const Prototype& proto, double sampleRate, Biquad& out) no
     // A bell peaks at its corner, so its slope there is zero.
     const double slope = proto.kind == Prototype::bell ? 0.0 : slopeAt (proto, f0, sampleRate);
     const Condition c[5] = { dc, half, { p0, t0 }, { p0, t0, slope, true }, at (upperPoint (f0, sampleRate)) };
+    route = 0;
     if (fitFive (c, out) && minimumPhase (out))
         return true;
+    route = 1;
     const Condition d[5] = { dc, half, at (0.75 * f0), { p0, t0 }, at (top) };
     return fitFive (d, out) && minimumPhase (out);
 }
@@ -133,46 +139,147 @@ Biquad boostWithAnaloguePoles (const Prototype& proto, double sampleRate) noexce
     return matchThree (a1, a2, 1.0, proto.at (0.5 * sampleRate), phiOf (fm, sampleRate), proto.at (fm));
 }
 
-Biquad boost (const Prototype& proto, double sampleRate) noexcept
+Biquad boost (const Prototype& proto, double sampleRate, int& route) noexcept
 {
     Biquad b;
-    if (fitAroundCorner (proto, sampleRate, b))
+    if (fitAroundCorner (proto, sampleRate, b, route))
         return b;
+    route = 3;
     return boostWithAnaloguePoles (proto, sampleRate);
 }
 
-// The shelf whose poles sit below its corner (a low-shelf boost or a
-// high-shelf cut): its other sign is the inverse of it.
-Biquad lowPoledShelf (const Prototype& proto, double sampleRate) noexcept
+// A shelf's derivative by phi at its corner, in closed form: with u = x^2,
+// d|H|^2/du at u = 1 times du/df = 2 / f0, over dphi/df = (pi / fs) sin 2a,
+// where sin^2 a = phi.
+double cornerSlope (const Prototype& proto, double p0, double sampleRate) noexcept
 {
-    Biquad b;
-    if (fitAroundCorner (proto, sampleRate, b))
-        return b;
-    const double w0 = 2.0 * pi * proto.corner / sampleRate;
+    const double a = proto.a, c = a / (proto.q * proto.q);
+    const double low = squared (a - 1.0) + c, high = squared (1.0 - a) + c;
+    const double dLow = -2.0 * (a - 1.0) + c, dHigh = -2.0 * a * (1.0 - a) + c;
+    const double dLowShelf = a * a * (dLow * high - low * dHigh) / (high * high);
+    const double dHighShelf = a * a * (dHigh * low - high * dLow) / (low * low);
+    const double byU = proto.kind == Prototype::lowShelf ? dLowShelf : dHighShelf;
+    const double dPhiByF = pi / sampleRate * 2.0 * std::sqrt (p0 * (1.0 - p0));
+    return byU * (2.0 / proto.corner) / dPhiByF;
+}
+
+// Where a fit is checked between and beyond its conditions, where one close
+// to having no stable section can swing: the frequencies' phi and the
+// prototype there.
+struct Checks
+{
+    Checks (const Prototype& proto, double sampleRate) noexcept
+    {
+        const double top = bandTop (sampleRate), m = std::min (proto.corner, top);
+        const double at[3] = { 0.15 * m, 0.6 * m, 0.5 * (m + top) };
+        for (int k = 0; k < 3; ++k)
+        {
+            phi[k] = phiOf (at[k], sampleRate);
+            target[k] = proto.at (at[k]);
+        }
+    }
+
+    // How far the section strays, as the larger of its ratio to the prototype and the inverse.
+    double strayOf (const Biquad& b) const noexcept
+    {
+        double worst = 1.0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const double r = squaredAt (b, phi[k]) / target[k];
+            worst = std::max (worst, r > 1.0 ? r : 1.0 / r);
+        }
+        return worst;
+    }
+
+    double phi[3], target[3];
+};
+
+// The shelf whose poles sit below its corner (a low-shelf boost or a
+// high-shelf cut): its other sign is the inverse of it. Near half the rate a
+// shelf's fit through one set of points can swing or fail where another
+// holds, so the sets are tried in turn and the one that strays least kept.
+Biquad lowPoledShelf (const Prototype& proto, double sampleRate, int& route) noexcept
+{
+    const double f0 = proto.corner, top = bandTop (sampleRate);
+    Biquad best;
+    double bestStray = 1e300;
+    route = shelfRoutes;
+    if (f0 < 0.45 * sampleRate)
+    {
+        const Checks checks (proto, sampleRate);
+        const double closeEnough = 1.0116; // 0.05 dB of power
+        auto at = [&] (double f) { return Condition { phiOf (f, sampleRate), proto.at (f) }; };
+        const Condition dc { 0.0, proto.at (0.0) };
+        const double p0 = phiOf (f0, sampleRate), t0 = proto.at (f0);
+        const Condition corner { p0, t0 };
+        const Condition half { 0.5 * (1.0 - std::sqrt (1.0 - p0)), proto.at (0.5 * f0) };
+        // Each set only when the ones before it would not do.
+        auto conditions = [&] (int k, Condition (&c)[5])
+        {
+            switch (k)
+            {
+                case 0:
+                    c[1] = half;
+                    c[2] = corner;
+                    c[3] = { p0, t0, cornerSlope (proto, p0, sampleRate), true };
+                    c[4] = at (upperPoint (f0, sampleRate));
+                    break;
+                case 1: c[1] = half; c[2] = at (0.75 * f0); c[3] = corner; c[4] = at (top); break;
+                case 2: c[1] = at (f0 / 3.0); c[2] = at (2.0 * f0 / 3.0); c[3] = corner; c[4] = at (top); break;
+                case 3: c[1] = at (0.25 * f0); c[2] = at (0.6 * f0); c[3] = corner; c[4] = at (top); break;
+                default: c[1] = at (0.15 * f0); c[2] = half; c[3] = at (0.8 * f0); c[4] = corner; break;
+            }
+            c[0] = dc;
+        };
+        for (int k = 0; k < shelfRoutes && bestStray > closeEnough; ++k)
+        {
+            Condition c[5];
+            conditions (k, c);
+            Biquad b;
+            if (! (fitFive (c, b) && minimumPhase (b)))
+                continue;
+            const double stray = checks.strayOf (b);
+            if (stray < bestStray)
+            {
+                best = b;
+                bestStray = stray;
+                route = k;
+            }
+        }
+        if (route < shelfRoutes)
+            return best;
+    }
+    const double w0 = 2.0 * pi * f0 / sampleRate;
     double a1, a2;
     polesOf (proto.kind == Prototype::highShelf ? w0 * std::sqrt (proto.a) : w0 / std::sqrt (proto.a),
              1.0 / (2.0 * proto.q), a1, a2);
-    const double fm = std::min (0.7 * proto.corner, 0.4 * sampleRate);
+    const double fm = std::min (0.7 * f0, 0.4 * sampleRate);
     return matchThree (a1, a2, proto.at (0.0), proto.at (0.5 * sampleRate), phiOf (fm, sampleRate), proto.at (fm));
 }
 } // namespace
 
-Biquad peak (double frequency, double gainDb, double q, double sampleRate) noexcept
+Biquad peak (double frequency, double gainDb, double q, double sampleRate, int* route) noexcept
 {
     // A cut is the inverse of the boost: the pair stays mirror images.
     const Prototype boostProto { Prototype::bell, frequency, std::pow (10.0, std::fabs (gainDb) / 40.0), q };
-    const Biquad b = boost (boostProto, sampleRate);
+    int taken = 0;
+    const Biquad b = boost (boostProto, sampleRate, taken);
+    if (route != nullptr)
+        *route = taken;
     return gainDb < 0.0 ? inverse (b) : b;
 }
 
-Biquad shelf (double frequency, double gainDb, double slope, bool high, double sampleRate) noexcept
+Biquad shelf (double frequency, double gainDb, double slope, bool high, double sampleRate, int* route) noexcept
 {
     const bool invert = high ? gainDb > 0.0 : gainDb < 0.0;
     const double g = invert ? -gainDb : gainDb;
     const double a = std::pow (10.0, g / 40.0);
     const double q = 1.0 / std::sqrt ((a + 1.0 / a) * (1.0 / slope - 1.0) + 2.0);
     const Prototype proto { high ? Prototype::highShelf : Prototype::lowShelf, frequency, a, q };
-    const Biquad b = lowPoledShelf (proto, sampleRate);
+    int taken = 0;
+    const Biquad b = lowPoledShelf (proto, sampleRate, taken);
+    if (route != nullptr)
+        *route = taken;
     return invert ? inverse (b) : b;
 }
 

@@ -13,11 +13,19 @@ namespace cs::matched
 // analogue poles (impulse invariance) and matches three points. Any frequency
 // above zero gives a stable section, also at or beyond half the rate.
 
+// Which design made a bell or shelf: 0 the fit around its corner; up to 5
+// the other fits and the match that take over where that has no stable
+// section or strays. A change of route changes the section's shape more than
+// a turn of a knob should, so the caller fades between the two rather than
+// stepping.
+constexpr int routeCount = 6;
+
 // A bell of quality q, as the analogue 1 + (A - 1/A)/Q s / (s^2 + s/(A Q) + 1).
-Biquad peak (double frequency, double gainDb, double q, double sampleRate) noexcept;
+Biquad peak (double frequency, double gainDb, double q, double sampleRate, int* route = nullptr) noexcept;
 
 // A low or high shelf of slope S (the shelf's Q follows from S and the gain).
-Biquad shelf (double frequency, double gainDb, double slope, bool high, double sampleRate) noexcept;
+Biquad shelf (double frequency, double gainDb, double slope, bool high, double sampleRate,
+              int* route = nullptr) noexcept;
 
 // A first-order Butterworth high- or low-pass.
 Biquad firstOrder (double frequency, bool highPass, double sampleRate) noexcept;

@@ -30,6 +30,14 @@ double squaredMagnitude (const Biquad& s, double frequency, double sampleRate) n
     return (nr * nr + ni * ni) / (dr * dr + di * di);
 }
 
+double squaredAt (const Biquad& s, double phi) noexcept
+{
+    const double q = 4.0 * phi * (1.0 - phi);
+    const double num = squared (s.b0 + s.b1 + s.b2) * (1.0 - phi) + squared (s.b0 - s.b1 + s.b2) * phi - 4.0 * s.b0 * s.b2 * q;
+    const double den = squared (1.0 + s.a1 + s.a2) * (1.0 - phi) + squared (1.0 - s.a1 + s.a2) * phi - 4.0 * s.a2 * q;
+    return num / den;
+}
+
 bool stable (const Biquad& s) noexcept
 {
     return std::fabs (s.a2) < 1.0 && std::fabs (s.a1) < 1.0 + s.a2;

@@ -13,6 +13,9 @@ double phiOf (double frequency, double sampleRate) noexcept;
 // |H|^2 of one section at `frequency`.
 double squaredMagnitude (const Biquad& s, double frequency, double sampleRate) noexcept;
 
+// The same where sin^2 (w / 2) = phi, without a trigonometric function.
+double squaredAt (const Biquad& s, double phi) noexcept;
+
 bool stable (const Biquad& s) noexcept;
 
 // Zeros inside the unit circle, so that the inverse section is stable too.

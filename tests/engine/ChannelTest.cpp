@@ -422,3 +422,47 @@ TEST (Channel, EveryStageInOnePassSoundsAsStageByStage)
             EXPECT_GT (mostGating, 3.0f) << desk;
         }
 }
+
+// Sweeping a high shelf's frequency through a place where its matched
+// design takes another route ("Nashville 32" at +15 dB crosses one near
+// 10.1 kHz at 44.1 kHz) fades between the two sections: a tone near the top
+// of the band moves by small steps, block by block, never by the step
+// between the routes.
+TEST (Channel, AShelfSweptAcrossItsDesignsRoutesMovesSmoothly)
+{
+    constexpr double rate = 44100.0;
+    const cs::BandSpec& hf = cs::desk (4).bands[3];
+    ASSERT_TRUE (hf.shelf);
+    ASSERT_EQ (hf.freq.steps.count, 0) << "a swept knob";
+    cs::Params p = quiet (4);
+    p.voicing = 1;
+    p.gain[3] = 15.0f;
+    const auto tol = cs::Tolerances::make (1, 0.0f);
+    auto positionOf = [&hf] (double hz)
+    { return (float) (std::log (hz / hf.freq.min) / std::log (hf.freq.max / hf.freq.min)); };
+
+    cs::Channel channel;
+    channel.reset (rate);
+    // 28 whole cycles of the tone in each block, so a block's level is the tone's.
+    constexpr int block = 64;
+    const double tone = 28.0 * rate / block;
+    std::vector<float> l (block), r (block);
+    int64_t t = 0;
+    double previousDb = 0.0, worstStep = 0.0;
+    const int blocks = 400;
+    for (int b = 0; b < blocks; ++b)
+    {
+        p.freq[3] = positionOf (9900.0 + 500.0 * b / blocks);
+        double power = 0.0;
+        for (int i = 0; i < block; ++i, ++t)
+            l[(size_t) i] = r[(size_t) i] = 0.3f * (float) std::sin (2.0 * M_PI * tone * (double) t / rate);
+        channel.process (l.data(), r.data(), block, p, tol);
+        for (float x : l)
+            power += (double) x * x;
+        const double db = 10.0 * std::log10 (power / block + 1e-30);
+        if (b > 100)
+            worstStep = std::max (worstStep, std::fabs (db - previousDb));
+        previousDb = db;
+    }
+    EXPECT_LT (worstStep, 0.15) << "dB between two blocks of 64 samples";
+}

@@ -324,3 +324,31 @@ TEST (TopOctave, BandsThatAlreadyFollowedStayWhereTheyWere)
         });
     EXPECT_GT (followed, 500);
 }
+
+// Not only at the listed corners: every band of every desk, across its whole
+// range of frequency, at the desk's widths and gains, keeps within the same
+// bounds (a fit near half the rate can swing where its points do not look).
+TEST (TopOctave, EveryBandFollowsAcrossItsWholeRange)
+{
+    forEachBand (
+        [&] (int di, const cs::DeskDef& d, int i, const cs::BandSpec& band)
+        {
+            for (int bell = 0; bell < (band.shelf && band.bellSwitch ? 2 : 1); ++bell)
+                for (float pos = 0.0f; pos <= 1.0001f; pos += 0.02f)
+                    for (double g : gainsFor (band))
+                        for (float w : { 0.0f, 0.5f, 1.0f })
+                        {
+                            cs::Params p = flatOn (di);
+                            p.freq[i] = pos;
+                            p.gain[i] = (float) g;
+                            p.q[i] = w;
+                            p.lfBell = p.hfBell = bell == 1;
+                            const Case c { di, "", "", p, false, cs::bandGainDb (band, (float) g) };
+                            for (double rate : { 44100.0, 48000.0 })
+                                EXPECT_LE (std::fabs (worstAgainstReference (c, rate, cs::latestVoicing)), limitFor (c))
+                                    << d.name << " " << bandNames[i] << (bell ? " bell" : "") << " at "
+                                    << band.freq.at (pos) << " Hz, " << c.gainDb << " dB, width " << w << ", "
+                                    << rate << " Hz";
+                        }
+        });
+}
