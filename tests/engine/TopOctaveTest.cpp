@@ -106,6 +106,30 @@ std::vector<double> gainsFor (const cs::BandSpec& band)
     return both;
 }
 
+// Calls fn (case, desk, band index, band, knob position, width) for every
+// band of every desk, with and without its bell switch, at knob positions
+// `step` apart, the gains `gains` gives for the band and three widths.
+template <typename Gains, typename Fn>
+void forEachSetting (float step, Gains&& gains, Fn&& fn)
+{
+    forEachBand (
+        [&] (int di, const cs::DeskDef& d, int i, const cs::BandSpec& band)
+        {
+            for (int bell = 0; bell < (band.shelf && band.bellSwitch ? 2 : 1); ++bell)
+                for (float pos = 0.0f; pos <= 1.0001f; pos += step)
+                    for (double g : gains (band))
+                        for (float w : { 0.0f, 0.5f, 1.0f })
+                        {
+                            cs::Params p = flatOn (di);
+                            p.freq[i] = pos;
+                            p.gain[i] = (float) g;
+                            p.q[i] = w;
+                            p.lfBell = p.hfBell = bell == 1;
+                            fn (Case { di, "", "", p, false, cs::bandGainDb (band, (float) g) }, d, i, band, pos, w);
+                        }
+        });
+}
+
 // Bells at 10, 12, 14 and 16 kHz (or the top of a band that stops lower) at
 // the desk's widths and gains; shelves at their top frequency; each pass
 // filter at its top setting; the fixed tone filters with the bandwidth limit.
@@ -290,38 +314,26 @@ TEST (TopOctave, TheFirstVoicingCrampsTheTopOctave)
 TEST (TopOctave, BandsThatAlreadyFollowedStayWhereTheyWere)
 {
     int followed = 0;
-    forEachBand (
-        [&] (int di, const cs::DeskDef& d, int i, const cs::BandSpec& band)
-        {
-            for (int bell = 0; bell < (band.shelf && band.bellSwitch ? 2 : 1); ++bell)
-                for (float pos = 0.0f; pos <= 1.0001f; pos += 0.05f)
-                    for (double g : { 3.0, -3.0, 6.0, -6.0, 12.0, -12.0, 18.0, -18.0 })
-                        for (float w : { 0.0f, 0.5f, 1.0f })
+    auto everyGain = [] (const cs::BandSpec&) { return std::vector<double> { 3, -3, 6, -6, 12, -12, 18, -18 }; };
+    forEachSetting (0.05f, everyGain,
+                    [&] (const Case& c, const cs::DeskDef& d, int i, const cs::BandSpec& band, float pos, float w)
+                    {
+                        if (band.freq.at (pos) > 3000.0f)
+                            return;
+                        for (double rate : { 44100.0, 48000.0 })
                         {
-                            cs::Params p = flatOn (di);
-                            p.freq[i] = pos;
-                            p.gain[i] = (float)g;
-                            p.q[i] = w;
-                            p.lfBell = p.hfBell = bell == 1;
-                            if (band.freq.at (pos) > 3000.0f)
+                            if (std::fabs (worstAgainstReference (c, rate, 0)) >= 0.05)
                                 continue;
-                            const Case c { di, "", "", p };
-                            for (double rate : { 44100.0, 48000.0 })
-                            {
-                                if (std::fabs (worstAgainstReference (c, rate, 0)) >= 0.05)
-                                    continue;
-                                ++followed;
-                                const cs::EqDesign before = designOf (c, rate, 0);
-                                const cs::EqDesign after = designOf (c, rate, cs::latestVoicing);
-                                double moved = 0.0;
-                                for (double f : audioBand())
-                                    moved =
-                                        std::max (moved, std::fabs (after.magDb (f, rate) - before.magDb (f, rate)));
-                                EXPECT_LE (moved, 0.05) << d.name << " " << bandNames[i] << " at " << band.freq.at (pos)
-                                                        << " Hz, " << g << " dB, width " << w << ", " << rate << " Hz";
-                            }
+                            ++followed;
+                            const cs::EqDesign before = designOf (c, rate, 0);
+                            const cs::EqDesign after = designOf (c, rate, cs::latestVoicing);
+                            double moved = 0.0;
+                            for (double f : audioBand())
+                                moved = std::max (moved, std::fabs (after.magDb (f, rate) - before.magDb (f, rate)));
+                            EXPECT_LE (moved, 0.05) << d.name << " " << bandNames[i] << " at " << band.freq.at (pos)
+                                                    << " Hz, " << c.gainDb << " dB, width " << w << ", " << rate << " Hz";
                         }
-        });
+                    });
     EXPECT_GT (followed, 500);
 }
 
@@ -330,25 +342,13 @@ TEST (TopOctave, BandsThatAlreadyFollowedStayWhereTheyWere)
 // bounds (a fit near half the rate can swing where its points do not look).
 TEST (TopOctave, EveryBandFollowsAcrossItsWholeRange)
 {
-    forEachBand (
-        [&] (int di, const cs::DeskDef& d, int i, const cs::BandSpec& band)
-        {
-            for (int bell = 0; bell < (band.shelf && band.bellSwitch ? 2 : 1); ++bell)
-                for (float pos = 0.0f; pos <= 1.0001f; pos += 0.02f)
-                    for (double g : gainsFor (band))
-                        for (float w : { 0.0f, 0.5f, 1.0f })
-                        {
-                            cs::Params p = flatOn (di);
-                            p.freq[i] = pos;
-                            p.gain[i] = (float) g;
-                            p.q[i] = w;
-                            p.lfBell = p.hfBell = bell == 1;
-                            const Case c { di, "", "", p, false, cs::bandGainDb (band, (float) g) };
-                            for (double rate : { 44100.0, 48000.0 })
-                                EXPECT_LE (std::fabs (worstAgainstReference (c, rate, cs::latestVoicing)), limitFor (c))
-                                    << d.name << " " << bandNames[i] << (bell ? " bell" : "") << " at "
-                                    << band.freq.at (pos) << " Hz, " << c.gainDb << " dB, width " << w << ", "
-                                    << rate << " Hz";
-                        }
-        });
+    forEachSetting (0.02f, gainsFor,
+                    [&] (const Case& c, const cs::DeskDef& d, int i, const cs::BandSpec& band, float pos, float w)
+                    {
+                        for (double rate : { 44100.0, 48000.0 })
+                            EXPECT_LE (std::fabs (worstAgainstReference (c, rate, cs::latestVoicing)), limitFor (c))
+                                << d.name << " " << bandNames[i] << (c.p.lfBell ? " bell" : "") << " at "
+                                << band.freq.at (pos) << " Hz, " << c.gainDb << " dB, width " << w << ", " << rate
+                                << " Hz";
+                    });
 }
