@@ -43,13 +43,14 @@ bool EqDesign::keptFromEarlier (const SectionRecipe& recipe, uint8_t by) noexcep
 {
     if (earlier == nullptr || by == owner::none)
         return false;
-    for (int k = 0; k < earlier->count; ++k)
-        if (owner::filterOf (earlier->owners[k]) == by && earlier->recipes[k] == recipe)
-        {
-            append (earlier->sections[k], earlier->owners[k], recipe);
-            return true;
-        }
-    return false;
+    // A section mostly sits where it sat before; each filter has one place.
+    int k = count < earlier->count && owner::filterOf (earlier->owners[count]) == by ? count : 0;
+    while (k < earlier->count && owner::filterOf (earlier->owners[k]) != by)
+        ++k;
+    if (k == earlier->count || ! (earlier->recipes[k] == recipe))
+        return false;
+    append (earlier->sections[k], earlier->owners[k], recipe);
+    return true;
 }
 
 namespace

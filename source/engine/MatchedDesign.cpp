@@ -20,6 +20,12 @@ double squared (double x) noexcept
     return x * x;
 }
 
+// 10^(gain / 40), the square root of the gain as an amplitude.
+double amplitudeOf (double gainDb) noexcept
+{
+    return std::exp (gainDb * (2.302585092994046 / 40.0));
+}
+
 // The top of what is heard, where the fits place their last condition.
 double bandTop (double sampleRate) noexcept
 {
@@ -168,15 +174,22 @@ double cornerSlope (const Prototype& proto, double p0, double sampleRate) noexce
 // prototype there.
 struct Checks
 {
-    Checks (const Prototype& proto, double sampleRate) noexcept
+    // p0 is the corner's phi; the points below the corner follow from it by
+    // half angles, sin^2 (a / 2) = (1 - cos a) / 2.
+    Checks (const Prototype& proto, double sampleRate, double p0) noexcept
     {
-        const double top = bandTop (sampleRate), m = std::min (proto.corner, top);
-        const double at[3] = { 0.15 * m, 0.6 * m, 0.5 * (m + top) };
-        for (int k = 0; k < 3; ++k)
-        {
-            phi[k] = phiOf (at[k], sampleRate);
-            target[k] = proto.at (at[k]);
-        }
+        const double f0 = proto.corner, top = bandTop (sampleRate);
+        auto halfOf = [] (double p) { return 0.5 * (1.0 - std::sqrt (1.0 - p)); };
+        const double pHalf = halfOf (p0), pEighth = halfOf (halfOf (pHalf));
+        // Five eighths of the corner: sin (a/2 + a/8).
+        const double sinSum = std::sqrt (pHalf * (1.0 - pEighth)) + std::sqrt ((1.0 - pHalf) * pEighth);
+        const double above = 0.5 * (f0 + top);
+        phi[0] = pEighth;
+        phi[1] = sinSum * sinSum;
+        phi[2] = phiOf (above, sampleRate);
+        target[0] = proto.at (0.125 * f0);
+        target[1] = proto.at (0.625 * f0);
+        target[2] = proto.at (above);
     }
 
     // How far the section strays, as the larger of its ratio to the prototype and the inverse.
@@ -206,11 +219,11 @@ Biquad lowPoledShelf (const Prototype& proto, double sampleRate, int& route) noe
     route = shelfRoutes;
     if (f0 < 0.45 * sampleRate)
     {
-        const Checks checks (proto, sampleRate);
-        const double closeEnough = 1.0116; // 0.05 dB of power
         auto at = [&] (double f) { return Condition { phiOf (f, sampleRate), proto.at (f) }; };
         const Condition dc { 0.0, proto.at (0.0) };
         const double p0 = phiOf (f0, sampleRate), t0 = proto.at (f0);
+        const Checks checks (proto, sampleRate, p0);
+        const double closeEnough = 1.0116; // 0.05 dB of power
         const Condition corner { p0, t0 };
         const Condition half { 0.5 * (1.0 - std::sqrt (1.0 - p0)), proto.at (0.5 * f0) };
         // Each set only when the ones before it would not do.
@@ -261,7 +274,7 @@ Biquad lowPoledShelf (const Prototype& proto, double sampleRate, int& route) noe
 Biquad peak (double frequency, double gainDb, double q, double sampleRate, int* route) noexcept
 {
     // A cut is the inverse of the boost: the pair stays mirror images.
-    const Prototype boostProto { Prototype::bell, frequency, std::pow (10.0, std::fabs (gainDb) / 40.0), q };
+    const Prototype boostProto { Prototype::bell, frequency, amplitudeOf (std::fabs (gainDb)), q };
     int taken = 0;
     const Biquad b = boost (boostProto, sampleRate, taken);
     if (route != nullptr)
@@ -273,7 +286,7 @@ Biquad shelf (double frequency, double gainDb, double slope, bool high, double s
 {
     const bool invert = high ? gainDb > 0.0 : gainDb < 0.0;
     const double g = invert ? -gainDb : gainDb;
-    const double a = std::pow (10.0, g / 40.0);
+    const double a = amplitudeOf (g);
     const double q = 1.0 / std::sqrt ((a + 1.0 / a) * (1.0 / slope - 1.0) + 2.0);
     const Prototype proto { high ? Prototype::highShelf : Prototype::lowShelf, frequency, a, q };
     int taken = 0;

@@ -107,40 +107,59 @@ Biquad matchThree (double a1, double a2, double t0, double tn, double pm, double
 bool fitFive (const Condition (&c)[5], Biquad& out) noexcept
 {
     const double n0 = c[0].t;
-    // The other four in n1, n2, d1, d2; a value's row divided through by its phi.
-    double m[4][5];
+    // The other four in n1, n2, d1, d2, each row [1, ., ., . | .]: a value's
+    // row divided through by its phi.
+    double m[4][4];
     for (int i = 0; i < 4; ++i)
     {
         const double p = c[i + 1].phi, t = c[i + 1].t, dt = c[i + 1].dt;
-        const double value[5] = { 1.0, p, -t, -t * p, (t - n0) / p };
-        const double slope[5] = { 1.0, 2.0 * p, -(t + dt * p), -(2.0 * t * p + dt * p * p), dt };
-        std::copy (c[i + 1].slope ? slope : value, (c[i + 1].slope ? slope : value) + 5, m[i]);
+        if (c[i + 1].slope)
+        {
+            m[i][0] = 2.0 * p;
+            m[i][1] = -(t + dt * p);
+            m[i][2] = -(2.0 * t * p + dt * p * p);
+            m[i][3] = dt;
+        }
+        else
+        {
+            m[i][0] = p;
+            m[i][1] = -t;
+            m[i][2] = -t * p;
+            m[i][3] = (t - n0) / p;
+        }
     }
-    for (int col = 0; col < 4; ++col)
+    // n1's column is all ones: the first row taken from the others leaves
+    // three equations in n2, d1, d2.
+    double e[3][4];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j)
+            e[i][j] = m[i + 1][j] - m[0][j];
+    for (int col = 0; col < 3; ++col)
     {
         int pivot = col;
-        for (int r = col + 1; r < 4; ++r)
-            if (std::fabs (m[r][col]) > std::fabs (m[pivot][col]))
+        for (int r = col + 1; r < 3; ++r)
+            if (std::fabs (e[r][col]) > std::fabs (e[pivot][col]))
                 pivot = r;
-        if (! (std::fabs (m[pivot][col]) > 1e-300))
+        if (! (std::fabs (e[pivot][col]) > 1e-300))
             return false;
         if (pivot != col)
-            std::swap (m[col], m[pivot]);
-        for (int r = col + 1; r < 4; ++r)
+            std::swap (e[col], e[pivot]);
+        for (int r = col + 1; r < 3; ++r)
         {
-            const double k = m[r][col] / m[col][col];
-            for (int j = col + 1; j < 5; ++j)
-                m[r][j] -= k * m[col][j];
+            const double k = e[r][col] / e[col][col];
+            for (int j = col + 1; j < 4; ++j)
+                e[r][j] -= k * e[col][j];
         }
     }
     double u[4];
-    for (int r = 3; r >= 0; --r)
+    for (int r = 2; r >= 0; --r)
     {
-        double sum = m[r][4];
-        for (int j = r + 1; j < 4; ++j)
-            sum -= m[r][j] * u[j];
-        u[r] = sum / m[r][r];
+        double sum = e[r][3];
+        for (int j = r + 1; j < 3; ++j)
+            sum -= e[r][j] * u[j + 1];
+        u[r + 1] = sum / e[r][r];
     }
+    u[0] = m[0][3] - m[0][0] * u[1] - m[0][1] * u[2] - m[0][2] * u[3];
     const double n1 = u[0], n2 = u[1], d1 = u[2], d2 = u[3];
 
     Biquad num, den;
