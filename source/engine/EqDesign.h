@@ -95,4 +95,28 @@ private:
     static Biquad blended (const Biquad& bilinear, double share, const Biquad& match) noexcept;
 };
 
+inline void EqDesign::append (const Biquad& section, uint8_t by, const SectionRecipe& recipe) noexcept
+{
+    if (count < capacity)
+    {
+        owners[count] = by;
+        recipes[count] = recipe;
+        sections[count++] = section;
+    }
+}
+
+inline bool EqDesign::keptFromEarlier (const SectionRecipe& recipe, uint8_t by) noexcept
+{
+    if (earlier == nullptr || by == owner::none)
+        return false;
+    // A section mostly sits where it sat before; each filter has one place.
+    int k = count < earlier->count && owner::filterOf (earlier->owners[count]) == by ? count : 0;
+    while (k < earlier->count && owner::filterOf (earlier->owners[k]) != by)
+        ++k;
+    if (k == earlier->count || ! (earlier->recipes[k] == recipe))
+        return false;
+    append (earlier->sections[k], earlier->owners[k], recipe);
+    return true;
+}
+
 } // namespace cs

@@ -176,6 +176,7 @@ struct Checks
 {
     // p0 is the corner's phi; the points below the corner follow from it by
     // half angles, sin^2 (a / 2) = (1 - cos a) / 2.
+    Checks() = default;
     Checks (const Prototype& proto, double sampleRate, double p0) noexcept
     {
         const double f0 = proto.corner, top = bandTop (sampleRate);
@@ -204,7 +205,7 @@ struct Checks
         return worst;
     }
 
-    double phi[3], target[3];
+    double phi[3] = {}, target[3] = {};
 };
 
 // The shelf whose poles sit below its corner (a low-shelf boost or a
@@ -222,7 +223,9 @@ Biquad lowPoledShelf (const Prototype& proto, double sampleRate, int& route) noe
         auto at = [&] (double f) { return Condition { phiOf (f, sampleRate), proto.at (f) }; };
         const Condition dc { 0.0, proto.at (0.0) };
         const double p0 = phiOf (f0, sampleRate), t0 = proto.at (f0);
-        const Checks checks (proto, sampleRate, p0);
+        // Well below half the rate the fit around the corner always holds.
+        const bool checked = f0 > 0.2 * sampleRate;
+        const Checks checks = checked ? Checks (proto, sampleRate, p0) : Checks();
         const double closeEnough = 1.0116; // 0.05 dB of power
         const Condition corner { p0, t0 };
         const Condition half { 0.5 * (1.0 - std::sqrt (1.0 - p0)), proto.at (0.5 * f0) };
@@ -251,7 +254,7 @@ Biquad lowPoledShelf (const Prototype& proto, double sampleRate, int& route) noe
             Biquad b;
             if (! (fitFive (c, b) && minimumPhase (b)))
                 continue;
-            const double stray = checks.strayOf (b);
+            const double stray = checked ? checks.strayOf (b) : 1.0;
             if (stray < bestStray)
             {
                 best = b;

@@ -16,9 +16,28 @@ double squared (double x) noexcept
 }
 } // namespace
 
+// sin x for 0 <= x <= pi / 2 from its series, to within a unit in the last
+// place: the designs ask for it several times a section, and the library's
+// sine is many times dearer.
+double sineOfAQuarterTurn (double x) noexcept
+{
+    const double x2 = x * x;
+    double sum = 0.0;
+    // 1 / (2k + 1)! for k = 10 down to 1, alternating in sign.
+    constexpr double c[10] = { 1.0 / 51090942171709440000.0,  -1.0 / 121645100408832000.0,
+                               1.0 / 355687428096000.0,       -1.0 / 1307674368000.0,
+                               1.0 / 6227020800.0,            -1.0 / 39916800.0,
+                               1.0 / 362880.0,                -1.0 / 5040.0,
+                               1.0 / 120.0,                   -1.0 / 6.0 };
+    for (double k : c)
+        sum = sum * x2 + k;
+    return x + x * x2 * sum;
+}
+
 double phiOf (double frequency, double sampleRate) noexcept
 {
-    return squared (std::sin (pi * frequency / sampleRate));
+    const double x = pi * frequency / sampleRate;
+    return squared (x >= 0.0 && x <= 0.5 * pi ? sineOfAQuarterTurn (x) : std::sin (x));
 }
 
 double squaredMagnitude (const Biquad& s, double frequency, double sampleRate) noexcept

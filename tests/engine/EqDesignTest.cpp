@@ -1,5 +1,6 @@
 #include "EqDesign.h"
 #include "MatchedDesign.h"
+#include "SectionFit.h"
 #include "Voicing.h"
 
 #include <gtest/gtest.h>
@@ -371,4 +372,15 @@ TEST (EqDesign, KeepingUnchangedSectionsGivesTheFreshDesign)
         }
         kept = again;
     }
+}
+
+// The designs' own sine, from its series, against the library's.
+TEST (EqDesign, TheFitsPhiIsTheLibrarysSineSquared)
+{
+    for (double rate : { 44100.0, 192000.0 })
+        for (double f = 0.01; f < 0.6 * rate; f *= 1.003)
+        {
+            const double library = std::pow (std::sin (M_PI * f / rate), 2.0);
+            EXPECT_NEAR (cs::matched::phiOf (f, rate), library, 2e-15 * library) << f << " Hz at " << rate;
+        }
 }
