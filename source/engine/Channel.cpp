@@ -1,6 +1,7 @@
 #include "Channel.h"
 
 #include "DeskTable.h"
+#include "Voicing.h"
 
 #include <cmath>
 
@@ -212,7 +213,7 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     }
 
     const DeskDef& d = desk (p.desk);
-    const bool bandwidth = d.pre.bandwidthHz > 0.0f && p.voicing < 1;
+    const bool bandwidth = d.pre.bandwidthHz > 0.0f && ! bandwidthIsASection (p.voicing);
 
     auto gainOfDb = [] (double db) { return std::pow (10.0, db / 20.0); };
     const double trimLeft = trimGain[0] (tol.trimDb[0], gainOfDb);

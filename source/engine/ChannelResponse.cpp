@@ -3,6 +3,7 @@
 #include "DeskTable.h"
 #include "OnePole.h"
 #include "Preamp.h"
+#include "Voicing.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ void ChannelResponse::build (const Params& p, double sampleRate, const Tolerance
         d.pre.bandwidthHz > 0.0f ? d.pre.bandwidthHz * (tol != nullptr ? tol->bandwidthMul[s] : 1.0f) : 0.0;
     tone.buildTone (d, sampleRate, p.voicing, bandwidthHz);
     // Before voicing 1 the bandwidth limit is the channel's one-pole.
-    bandwidthCoef = bandwidthHz > 0.0 && p.voicing < 1 ? OnePole::coefFor (bandwidthHz, sampleRate) : -1.0;
+    bandwidthCoef = bandwidthHz > 0.0 && ! bandwidthIsASection (p.voicing) ? OnePole::coefFor (bandwidthHz, sampleRate) : -1.0;
     trim = tol != nullptr ? std::pow (10.0, tol->trimDb[s] / 20.0) : 1.0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "EqDesign.h"
 #include "OnePole.h"
+#include "Voicing.h"
 
 #include <complex>
 
@@ -36,7 +37,7 @@ double deskDelay (const DeskDef& desk, double frequency, double sampleRate, int3
     EqDesign tone;
     tone.buildTone (desk, sampleRate, voicing, desk.pre.bandwidthHz);
     path *= tone.response (frequency, sampleRate);
-    if (desk.pre.bandwidthHz > 0.0f && voicing < 1)
+    if (desk.pre.bandwidthHz > 0.0f && ! bandwidthIsASection (voicing))
         path *= onePole (desk.pre.bandwidthHz, sampleRate, std::polar (1.0, -w));
 
     return -std::arg (path) / w;

@@ -3,6 +3,7 @@
 #include "ControlMapping.h"
 #include "DeskTable.h"
 #include "MatchedDesign.h"
+#include "Voicing.h"
 
 #include <cmath>
 #include <complex>
@@ -282,7 +283,7 @@ void EqDesign::buildTone (const DeskDef& d, double sampleRate, int32_t soundVoic
         else
             shelf (t.freqHz, t.gainDb, 0.8, t.type == 2, sampleRate, owner::tone (i));
     }
-    if (voicing >= 1 && bandwidthHz > 0.0)
+    if (bandwidthIsASection (voicing) && bandwidthHz > 0.0)
     {
         const SectionRecipe r { recipe::bandwidth, voicing, bandwidthHz, 0.0, 0.0, sampleRate };
         if (! keptFromEarlier (r, owner::bandwidth))

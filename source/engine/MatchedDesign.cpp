@@ -89,14 +89,6 @@ struct Prototype
     }
 };
 
-// The prototype's derivative by phi at `frequency`.
-double slopeAt (const Prototype& proto, double frequency, double sampleRate) noexcept
-{
-    const double h = 1e-4 * frequency;
-    return (proto.at (frequency + h) - proto.at (frequency - h)) /
-           (phiOf (frequency + h, sampleRate) - phiOf (frequency - h, sampleRate));
-}
-
 // Where the fits look beyond the corner: most of the way to the top of the
 // band, or, for a corner at the top, half way to half the rate.
 double upperPoint (double corner, double sampleRate) noexcept
@@ -106,11 +98,11 @@ double upperPoint (double corner, double sampleRate) noexcept
                               : std::min (0.49 * sampleRate, corner + 0.5 * (0.5 * sampleRate - corner));
 }
 
-// A bell or shelf through DC, half the corner, the corner with its slope and
-// the upper point; failing that, through DC, half, three quarters and all of
-// the corner, and the top of the band. A corner above the band is fitted
+// A bell through DC, half its corner, the corner where it peaks (slope zero)
+// and the upper point; failing that, through DC, half, three quarters and all
+// of the corner, and the top of the band. A corner above the band is fitted
 // through points spread over it.
-bool fitAroundCorner (const Prototype& proto, double sampleRate, Biquad& out, int& route) noexcept
+bool fitBell (const Prototype& proto, double sampleRate, Biquad& out, int& route) noexcept
 {
     const double f0 = proto.corner, top = bandTop (sampleRate);
     auto at = [&] (double f) { return Condition { phiOf (f, sampleRate), proto.at (f) }; };
@@ -124,9 +116,7 @@ bool fitAroundCorner (const Prototype& proto, double sampleRate, Biquad& out, in
     const double p0 = phiOf (f0, sampleRate), t0 = proto.at (f0);
     // Half the corner's angle: sin^2 (a / 2) = (1 - cos a) / 2.
     const Condition half { 0.5 * (1.0 - std::sqrt (1.0 - p0)), proto.at (0.5 * f0) };
-    // A bell peaks at its corner, so its slope there is zero.
-    const double slope = proto.kind == Prototype::bell ? 0.0 : slopeAt (proto, f0, sampleRate);
-    const Condition c[5] = { dc, half, { p0, t0 }, { p0, t0, slope, true }, at (upperPoint (f0, sampleRate)) };
+    const Condition c[5] = { dc, half, { p0, t0 }, { p0, t0, 0.0, true }, at (upperPoint (f0, sampleRate)) };
     route = 0;
     if (fitFive (c, out) && minimumPhase (out))
         return true;
@@ -148,7 +138,7 @@ Biquad boostWithAnaloguePoles (const Prototype& proto, double sampleRate) noexce
 Biquad boost (const Prototype& proto, double sampleRate, int& route) noexcept
 {
     Biquad b;
-    if (fitAroundCorner (proto, sampleRate, b, route))
+    if (fitBell (proto, sampleRate, b, route))
         return b;
     route = 3;
     return boostWithAnaloguePoles (proto, sampleRate);

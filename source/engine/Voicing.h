@@ -13,6 +13,13 @@ namespace cs
 //      20 kHz at every rate (MatchedDesign.h).
 inline constexpr int32_t latestVoicing = 1;
 
+// From voicing 1 the preamp's bandwidth limit is a matched section among the
+// tone filters; before, the channel's one-pole.
+inline constexpr bool bandwidthIsASection (int32_t voicing) noexcept
+{
+    return voicing >= 1;
+}
+
 // What a new instance, the renderer without a stored song, and a factory
 // preset on a new instance play.
 inline constexpr int32_t voicingForNewInstances = latestVoicing;
