@@ -56,6 +56,7 @@ TEST (Voicing, ASongKeepsTheVoicingItWasSavedWith)
         { "", 0 },                               // saved before voicings existed
         { "voicing=\"0\"", 0 },
         { "voicing=\"1\"", 1 },
+        { "voicing=\"2\"", 2 },
         { "voicing=\"9\"", cs::latestVoicing },  // a later build's: the latest this one knows
         { "voicing=\"-1\"", 0 },
         { "voicing=\"one\"", 0 },
@@ -130,7 +131,8 @@ TEST (Voicing, ASongTakesTheCurrentVoicingOnlyWhenAskedAndCanUndoIt)
     } cases[] = {
         { "", 0 },               // saved before voicings existed
         { "voicing=\"0\"", 0 },
-        { "voicing=\"1\"", cs::latestVoicing }, // the latest already: nothing to take
+        { "voicing=\"1\"", 1 },
+        { "voicing=\"2\"", cs::latestVoicing }, // the latest already: nothing to take
     };
     for (const auto& c : cases)
     {
