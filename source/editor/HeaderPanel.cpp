@@ -35,7 +35,7 @@ HeaderPanel::HeaderPanel (ConsoleProcessor& processor)
 
     compareButton.setColour (juce::ToggleButton::tickColourId, ui::colours::compare);
     gainMatchButton.setColour (juce::ToggleButton::tickColourId, ui::colours::master);
-    compareButton.setTooltip ("Hear the untouched signal");
+    compareButton.setTooltip ("Hear the untouched signal, as loud as the processed one plays, so only the sound differs");
     gainMatchButton.setTooltip ("Keep the output as loud as the input");
     panels::titleAfterParameter (compareButton, proc.apvts, cs::parameterId ("compare"));
     panels::titleAfterParameter (gainMatchButton, proc.apvts, cs::parameterId ("gain_match"));

@@ -143,7 +143,9 @@ struct Cascade
         if (fadeLeft <= 0)
             return y;
         const double before = run (previous.design, previous.state, x);
-        const double w = 1.0 - fadeLeft * fadeStep;
+        // An S-shaped fade: no corner at either end to splash above the note.
+        const double t = 1.0 - fadeLeft * fadeStep;
+        const double w = t * t * (3.0 - 2.0 * t);
         if (--fadeLeft == 0 && hasPending)
             install (pending, pendingFade);
         return before + (y - before) * w;

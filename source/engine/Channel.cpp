@@ -70,9 +70,9 @@ void Channel::rebuild (const Params& p, const Tolerances& tol) noexcept
                                && p.seed == lastSeed && p.drift == lastDrift;
     for (int s = 0; s < 2; ++s)
     {
-        // A change of sections while playing crossfades over 5 ms; the first
+        // A change of sections while playing crossfades over 10 ms; the first
         // design after a reset has nothing to fade from.
-        const int fade = designValid ? static_cast<int> (0.005 * sampleRate) : 0;
+        const int fade = designValid ? static_cast<int> (0.01 * sampleRate) : 0;
         EqDesign next;
         next.build (p, sampleRate, &tol, s, &eq[s].design);
         eq[s].install (next, fade);

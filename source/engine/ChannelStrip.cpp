@@ -5,6 +5,7 @@
 #include "DriveLevel.h"
 #include "FastExp2.h"
 #include "NoDenormals.h"
+#include "Voicing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +137,8 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     compareAmount.reset (sampleRate, 0.02);
     mixAmount.reset (sampleRate, 0.03);
     matchGain.reset (sampleRate, 0.3);
+    compareLevel.reset (sampleRate, 0.3);
+    passage.reset (sampleRate, 0.03);
     listenAmount.reset (sampleRate, 0.02);
     listenAmount.jump (p.keyListen ? 1.0f : 0.0f);
     heardLevel.reset (sampleRate, 0.01);
@@ -151,6 +154,12 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     compareAmount.jump (p.compare ? 1.0f : 0.0f);
     mixAmount.jump (p.mix);
     matchGain.jump (1.0f);
+    compareLevel.jump (1.0f);
+    matchStarted = false;
+    passage.jump (1.0f);
+    playingDesk = p.desk;
+    playingDynFirst = p.dynFirst;
+    nothingPlayedYet = true;
 
     gainMatch.reset (sampleRate);
 
@@ -228,7 +237,7 @@ bool ChannelStrip::everyMemoryAtRest() const noexcept
 {
     return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
            && dryPad.atRest() && ! outputGain.moving() && ! compareAmount.moving() && ! mixAmount.moving()
-           && ! matchGain.moving() && gainMatch.atRest() && colourSmoothDb == colourBlockDb && ! keyWasHeard
+           && ! matchGain.moving() && ! compareLevel.moving() && ! passage.moving() && gainMatch.atRest() && colourSmoothDb == colourBlockDb && ! keyWasHeard
            && listenAmount.value() == 0.0f && ! listenAmount.moving() && ! driveLevel[0].moving()
            && ! driveLevel[1].moving();
 }
@@ -338,19 +347,47 @@ void ChannelStrip::mix (float target, int n) noexcept
     }
 }
 
+void ChannelStrip::setMatchAndCompare (const Params& p) noexcept
+{
+    double match = gainMatch.targetGain (p.gainMatch);
+    if (gainMatchStartsSettled (p.voicing) && p.gainMatch)
+    {
+        // The first sound heard sets the gain at once, so a start never
+        // plays the whole difference before the match glides down to it.
+        if (! gainMatch.measured())
+            match = gainMatch.correction();
+        if (! matchStarted && gainMatch.heardSound())
+        {
+            matchGain.jump ((float) match);
+            matchStarted = true;
+        }
+    }
+    matchGain.setTarget ((float) match);
+
+    // Compare plays the input as loud as the processed signal plays (its
+    // match applied or not), so that a comparison is never one of level.
+    const float level = (float) (match / gainMatch.correction());
+    if (compareAmount.value() == 0.0f && ! compareAmount.moving())
+        compareLevel.jump (level);
+    else
+        compareLevel.setTarget (level);
+    compareAmount.setTarget (p.compare ? 1.0f : 0.0f);
+}
+
 void ChannelStrip::matchCompareOutput (int n) noexcept
 {
     float* w[2] = { work[0].data(), work[1].data() };
     const float* d[2] = { dry[0].data(), dry[1].data() };
-    if (matchGain.moving() || compareAmount.moving() || outputGain.moving())
+    if (matchGain.moving() || compareAmount.moving() || outputGain.moving() || compareLevel.moving())
     {
         for (int i = 0; i < n; ++i)
         {
             const float match = matchGain.next();
             const float compare = compareAmount.next();
             const float out = outputGain.next();
+            const float level = compareLevel.next();
             for (int c = 0; c < 2; ++c)
-                w[c][i] = ((1.0f - compare) * w[c][i] * match + compare * d[c][i]) * out;
+                w[c][i] = ((1.0f - compare) * w[c][i] * match + compare * d[c][i] * level) * out;
         }
     }
     else
@@ -360,11 +397,41 @@ void ChannelStrip::matchCompareOutput (int n) noexcept
         const float match = matchGain.value();
         const float compare = compareAmount.value();
         const float out = outputGain.value();
+        const float level = compareLevel.value();
         if (match != 1.0f || compare != 0.0f || out != 1.0f)
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < n; ++i)
-                    w[c][i] = ((1.0f - compare) * w[c][i] * match + compare * d[c][i]) * out;
+                    w[c][i] = ((1.0f - compare) * w[c][i] * match + compare * d[c][i] * level) * out;
     }
+}
+
+void ChannelStrip::fadeThroughSilence (int n) noexcept
+{
+    if (! passage.moving() && passage.value() == 1.0f)
+        return;
+    float* w[2] = { work[0].data(), work[1].data() };
+    for (int i = 0; i < n; ++i)
+    {
+        // S-shaped: no corner at either end to splash above the note.
+        const float t = passage.next();
+        const float g = t * t * (3.0f - 2.0f * t);
+        w[0][i] *= g;
+        w[1][i] *= g;
+    }
+}
+
+Params ChannelStrip::played (const Params& asked) noexcept
+{
+    if (nothingPlayedYet || outputSilent())
+    {
+        playingDesk = asked.desk;
+        playingDynFirst = asked.dynFirst;
+    }
+    nothingPlayedYet = false;
+    Params p = asked;
+    p.desk = playingDesk;
+    p.dynFirst = playingDynFirst;
+    return p;
 }
 
 KeyFeed ChannelStrip::takeKey (const float* keyLeft, const float* keyRight, int n, const Params& p) noexcept
@@ -475,10 +542,10 @@ float ChannelStrip::writeOutput (float* outLeft, float* outRight, int n) const n
 }
 
 void ChannelStrip::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-                            const Params& p, const float* keyLeft, const float* keyRight) noexcept
+                            const Params& asked, const float* keyLeft, const float* keyRight) noexcept
 {
     NoDenormals noDenormals;
-    if (n <= 0 || answerSilence (inLeft, inRight, outLeft, outRight, n, p))
+    if (n <= 0 || answerSilence (inLeft, inRight, outLeft, outRight, n, asked))
         return;
 
     // Only a host that breaks its announced block size makes us allocate here.
@@ -489,22 +556,22 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     if (n > oversampler.capacityFrames())
         oversampler.prepare (n);
     // Another quality has other filters and another latency: the output
-    // fades to silence first (the output's ramp, as for a turn of polarity),
-    // and the change is made between two blocks.
-    if (p.quality != oversampler.quality() && outputGain.value() == 0.0f && ! outputGain.moving())
-        useQuality (p.quality);
+    // fades to silence first, and the change is made between two blocks.
+    if (asked.quality != oversampler.quality() && outputSilent())
+        useQuality (asked.quality);
     // A voicing that pads the desks otherwise moves the signal in time: it
     // waits for silence as a quality does; one that pads them alike goes at once.
-    if (latencySlot (p.voicing) != slotInUse && p.quality == oversampler.quality())
+    if (latencySlot (asked.voicing) != slotInUse && asked.quality == oversampler.quality())
     {
-        if (! latencyChangeWaits (p))
-            slotInUse = latencySlot (p.voicing);
-        else if (outputGain.value() == 0.0f && ! outputGain.moving())
+        if (! latencyChangeWaits (asked))
+            slotInUse = latencySlot (asked.voicing);
+        else if (outputSilent())
         {
-            slotInUse = latencySlot (p.voicing);
-            useQuality (p.quality);
+            slotInUse = latencySlot (asked.voicing);
+            useQuality (asked.quality);
         }
     }
+    const Params p = played (asked);
 
     const float inputPeak = safeCopyOfInput (inLeft, inRight == nullptr ? inLeft : inRight, n);
 
@@ -556,10 +623,12 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     // Listening goes through Output (and its fades), after what gain match measures.
     listenAmount.setTarget (p.keyListen ? 1.0f : 0.0f);
     listen (n, p.desk);
-    matchGain.setTarget ((float) gainMatch.targetGain (p.gainMatch));
-    compareAmount.setTarget (p.compare ? 1.0f : 0.0f);
-    outputGain.setTarget (latencyChangeWaits (p) || p.hushed ? 0.0f : outputTarget (p));
+    setMatchAndCompare (p);
+    outputGain.setTarget (outputTarget (p));
+    const bool waiting = latencyChangeWaits (p) || p.hushed || p.desk != asked.desk || p.dynFirst != asked.dynFirst;
+    passage.setTarget (waiting ? 0.0f : 1.0f);
     matchCompareOutput (n);
+    fadeThroughSilence (n);
 
     const float g = matchGain.value();
     meterValues.matchDb = ! p.gainMatch ? 0.0f : g > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (g)) : -100.0f;
@@ -568,9 +637,9 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     meterValues.outputDb = levelDb (outputPeak);
 
     const bool restingNow = ! p.noise && everyMemoryAtRest();
-    lastBlockAtRest = restingAfterLast && restingNow && inputPeak == 0.0f && outputPeak == 0.0f && p == lastSettings;
+    lastBlockAtRest = restingAfterLast && restingNow && inputPeak == 0.0f && outputPeak == 0.0f && asked == lastSettings;
     restingAfterLast = restingNow;
-    lastSettings = p;
+    lastSettings = asked;
 }
 
 } // namespace cs

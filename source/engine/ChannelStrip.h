@@ -78,7 +78,7 @@ public:
 
     // True when the output has faded all the way to silence and rests there
     // (after blocks with `hushed` set): settings may then jump unheard.
-    bool outputSilent() const noexcept { return outputGain.value() == 0.0f && ! outputGain.moving(); }
+    bool outputSilent() const noexcept { return passage.value() == 0.0f && ! passage.moving(); }
 
     // The forms of the arithmetic a test compares; playback keeps the defaults.
     void choosePaths (const PathChoice& choice) noexcept;
@@ -101,7 +101,12 @@ private:
     float safeCopyOfInput (const float* inLeft, const float* inRight, int n) noexcept;
     void colourMeter (int n) noexcept;
     void mix (float target, int n) noexcept;
+    void setMatchAndCompare (const Params& p) noexcept;
     void matchCompareOutput (int n) noexcept;
+    void fadeThroughSilence (int n) noexcept;
+    // The settings that play: another desk or order of the dynamics waits
+    // for the output to fade through silence.
+    Params played (const Params& asked) noexcept;
     float outputTarget (const Params& p) noexcept;
     float writeOutput (float* outLeft, float* outRight, int n) const noexcept;
     KeyFeed takeKey (const float* keyLeft, const float* keyRight, int n, const Params& p) noexcept;
@@ -161,6 +166,17 @@ private:
 
     Ramp<RampShape::linear> outputGain, compareAmount, mixAmount;
     Ramp<RampShape::ratio> matchGain;
+    // Compare plays the dry signal as loud as the processed one plays.
+    Ramp<RampShape::ratio> compareLevel;
+    // From voicing 2 gain match starts from its first measurement.
+    bool matchStarted = false;
+    // A change that would step (another quality, desk or order of the
+    // dynamics, a jump between whole settings) waits while the output fades
+    // out and back in on this S-shaped passage: 1 open, 0 silent.
+    Ramp<RampShape::linear> passage { 1.0f };
+    int playingDesk = 0;
+    bool playingDynFirst = false;
+    bool nothingPlayedYet = true;
     LastResult outputLevel, colourFallOver; // the output knob's gain; the meter's fall over a block length
     float colourBlockDb = -100.0f;
     float colourSmoothDb = -100.0f;

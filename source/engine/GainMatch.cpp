@@ -151,12 +151,33 @@ bool GainMatch::atRest() const noexcept
     return true;
 }
 
-double GainMatch::targetGain (bool enabled) const noexcept
+namespace
 {
-    if (! enabled || ! (dryLevel > silence) || ! (wetLevel > quietest))
+double limitedMatch (double dryLevel, double wetLevel) noexcept
+{
+    if (! (dryLevel > silence) || ! (wetLevel > quietest))
         return 1.0;
     const double g = std::sqrt (dryLevel / wetLevel);
-    return g < minGain ? minGain : (g > maxGain ? maxGain : g);
+    return g < GainMatch::minGain ? GainMatch::minGain : (g > GainMatch::maxGain ? GainMatch::maxGain : g);
+}
+} // namespace
+
+double GainMatch::targetGain (bool enabled) const noexcept
+{
+    return enabled ? limitedMatch (dryLevel, wetLevel) : 1.0;
+}
+
+bool GainMatch::heardSound() const noexcept
+{
+    return measured() || (stepPosition > 0 && (dry.stepSum[0] + dry.stepSum[1]) / (2.0 * stepPosition) > silence);
+}
+
+double GainMatch::correction() const noexcept
+{
+    if (measured() || stepPosition == 0)
+        return limitedMatch (dryLevel, wetLevel);
+    const double perSample = 1.0 / (2.0 * stepPosition);
+    return limitedMatch ((dry.stepSum[0] + dry.stepSum[1]) * perSample, (wet.stepSum[0] + wet.stepSum[1]) * perSample);
 }
 
 } // namespace cs

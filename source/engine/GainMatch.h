@@ -35,6 +35,17 @@ public:
     // The correcting gain while matching is on, else exactly 1.
     double targetGain (bool enabled) const noexcept;
 
+    // Whether a window of sound has been measured yet.
+    bool measured() const noexcept { return windowCount > 0; }
+
+    // Whether any sound has been heard yet: a window, or the step under way.
+    bool heardSound() const noexcept;
+
+    // The gain that makes the processed signal as loud as the dry one,
+    // limited as targetGain's: from the windows once there are any, before
+    // that from what the step under way has heard; 1 before any sound.
+    double correction() const noexcept;
+
     // The gated mean squares the gain comes from (weighted, per side).
     double dryMeanSquare() const noexcept { return dryLevel; }
     double wetMeanSquare() const noexcept { return wetLevel; }

@@ -135,7 +135,8 @@ TEST (Channel, SectionsThatStayKeepTheirMemoryWhenOthersComeOrGo)
     }
     EXPECT_EQ (bells, 1);
 
-    feedNoise (channel, p, cs::Tolerances()); // longer than the 5 ms crossfade
+    for (int block = 0; block < 3; ++block) // longer than the 10 ms crossfade
+        feedNoise (channel, p, cs::Tolerances());
     p.gain[1] = 3.0f; // an LMF bell enters, from silence
     channel.process (nullptr, nullptr, 0, p, cs::Tolerances());
     ASSERT_EQ (channel.eqDesign (0).count, 5);

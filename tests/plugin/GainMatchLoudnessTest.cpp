@@ -1,6 +1,10 @@
 #include "LoudnessMeasure.h"
 #include "ProcessorFixture.h"
 #include "TestMaterial.h"
+#include "Voicing.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -65,4 +69,87 @@ TEST (GainMatchLoudness, WithoutMatchingThePresetsMoveTheLevel)
     for (int index = 0; index < presetCount(); ++index)
         largest = std::max (largest, std::fabs (loudnessChange (index, in, false)));
     EXPECT_GT (largest, 3.0);
+}
+
+// Compare plays the input as loud as the processed signal plays, with gain
+// match on or off and through Output, so that pressing it changes the sound
+// and never the level: on every preset, the two agree within 1 LU.
+TEST (GainMatchLoudness, CompareIsAsLoudAsTheProcessedSignalOnEveryPreset)
+{
+    const auto in = material::make (material::Kind::pinkNoise, rate, 8.0);
+    double worst = 0.0;
+    for (int index = 0; index < presetCount(); ++index)
+        for (const float output : { -6.0f, 0.0f, 6.0f })
+            for (const bool gainMatch : { false, true })
+            {
+                double lufs[2];
+                for (const bool compare : { false, true })
+                {
+                    ConsoleProcessor processor;
+                    processor.setSeed (1234);
+                    processor.bank.load (index);
+                    setParam (processor, "output", output);
+                    setParam (processor, "gain_match", gainMatch ? 1.0f : 0.0f);
+                    setParam (processor, "compare", compare ? 1.0f : 0.0f);
+                    lufs[compare] = loudnessOfTheLast (render (processor, in), 4.0);
+                }
+                EXPECT_NEAR (lufs[1], lufs[0], 1.0) << ConsoleProcessor().bank.list()[(size_t) index].name
+                                                    << ", output " << output << ", gain match " << gainMatch;
+                worst = std::max (worst, std::fabs (lufs[1] - lufs[0]));
+            }
+    std::cout << "Compare against processed: largest difference " << worst << " LU" << std::endl;
+}
+
+// A render that starts with gain match on plays no louder than the match it
+// settles to: the first sound sets the gain, instead of the whole makeup
+// playing until the glide comes down. Songs made before keep their start.
+TEST (GainMatchLoudness, GainMatchStartsWhereItSettles)
+{
+    const auto in = material::make (material::Kind::pinkNoise, rate, 4.0);
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> settings;
+    } cases[] = {
+        { "makeup", { { "comp_on", 1.0f }, { "comp_thresh", 0.0f }, { "comp_makeup", 10.0f } } },
+        { "boost", { { "lf_gain", 12.0f }, { "hf_gain", 12.0f }, { "drive", 12.0f } } },
+        { "cut", { { "lmf_gain", -15.0f }, { "hmf_gain", -15.0f }, { "output", 6.0f } } },
+    };
+    for (const auto& c : cases)
+        for (const int32_t voicing : { 1, cs::latestVoicing })
+        {
+            ConsoleProcessor processor;
+            processor.setSeed (1234);
+            processor.setVoicing (voicing);
+            for (const auto& [id, value] : c.settings)
+                setParam (processor, id, value);
+            setParam (processor, "gain_match", 1.0f);
+            // The gain applied block by block; the settled gain is the last second's.
+            processor.prepareToPlay (rate, block);
+            juce::AudioBuffer<float> out (in);
+            juce::MidiBuffer midi;
+            std::vector<double> gains;
+            for (int pos = 0; pos + block <= out.getNumSamples(); pos += block)
+            {
+                juce::AudioBuffer<float> part (out.getArrayOfWritePointers(), 2, pos, block);
+                processor.processBlock (part, midi);
+                gains.push_back (processor.meters().matchDb);
+            }
+            const size_t lastSecond = (size_t) (rate / block);
+            double settled = 0.0;
+            for (size_t k = gains.size() - lastSecond; k < gains.size(); ++k)
+                settled += gains[k] / (double) lastSecond;
+            const double loudest = *std::max_element (gains.begin(), gains.end());
+            SCOPED_TRACE (juce::String (c.what) + ", voicing " + juce::String (voicing));
+            std::cout << c.what << ", voicing " << voicing << ": at most " << loudest - settled
+                      << " dB over the settled match" << std::endl;
+            if (voicing >= cs::latestVoicing)
+            {
+                EXPECT_LE (loudest - settled, 1.0);
+            }
+            else if (juce::String (c.what) == "makeup")
+            {
+                EXPECT_GT (loudest - settled, 3.0) << "an older song's start is kept";
+            }
+        }
 }

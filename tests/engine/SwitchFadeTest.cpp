@@ -1,0 +1,138 @@
+// Switches flipped while a low tone plays: whatever a switch changes, the
+// change must not splash above the note. The output is high-passed well
+// above the tone and its harmonics; around the flip it stays far under the
+// tone. Set VUVEZED_SWITCH_TABLE=1 to print the measured table.
+
+#include "ChannelStrip.h"
+#include "DeskTable.h"
+#include "Voicing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr int block = 256;
+constexpr double toneHz = 240.0, toneDbfs = -14.0;
+
+// An eighth-order Butterworth high-pass at 2 kHz: four sections, written out
+// from the analogue prototype through the bilinear transform.
+struct HighPass
+{
+    struct Section
+    {
+        double b0, b1, b2, a1, a2, s1 = 0.0, s2 = 0.0;
+        double tick (double x) noexcept
+        {
+            const double y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+    Section sections[4];
+
+    explicit HighPass (double rate)
+    {
+        const double w = 2.0 * pi * 2000.0 / rate;
+        for (int k = 0; k < 4; ++k)
+        {
+            const double q = 1.0 / (2.0 * std::cos (pi * (2.0 * k + 1.0) / 16.0));
+            const double alpha = std::sin (w) / (2.0 * q), c = std::cos (w), a0 = 1.0 + alpha;
+            sections[k] = { (1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0,
+                            (1.0 - alpha) / a0 };
+        }
+    }
+    double tick (double x) noexcept
+    {
+        for (auto& s : sections)
+            x = s.tick (x);
+        return x;
+    }
+};
+
+// Settings where each switch changes the sound a good deal at 240 Hz.
+cs::Params base (int desk)
+{
+    cs::Params p;
+    p.desk = desk;
+    p.seed = 7;
+    p.drift = 0.5f;
+    p.voicing = cs::latestVoicing;
+    p.gain[0] = 12.0f;
+    p.freq[0] = 0.5f;
+    p.gain[1] = 9.0f;
+    p.freq[1] = 0.2f;
+    p.gain[3] = -12.0f; // a cut: a boost would lift the curve's faint harmonics above 2 kHz themselves
+    p.compOn = true;
+    p.compThresh = -30.0f;
+    p.compMakeup = 6.0f;
+    return p;
+}
+
+struct Flip
+{
+    const char* name;
+    std::function<void (cs::Params&)> change;
+};
+
+const Flip flips[] = {
+    { "EQ IN off", [] (cs::Params& p) { p.eqOn = false; } },
+    { "DYN > EQ", [] (cs::Params& p) { p.dynFirst = true; } },
+    { "LF BELL", [] (cs::Params& p) { p.lfBell = true; } },
+    { "HF BELL", [] (cs::Params& p) { p.hfBell = true; } },
+    { "desk", [] (cs::Params& p) { p.desk = (p.desk + 3) % 6; } },
+    { "Quality", [] (cs::Params& p) { p.quality = cs::Quality::eight; } },
+};
+
+// The loudest the high-passed output gets from 50 ms before the flip to
+// 250 ms after it, in dB under the tone's peak.
+double worstUnderTone (int desk, double rate, const Flip& flip)
+{
+    cs::Params p = base (desk);
+    cs::ChannelStrip strip;
+    strip.prepare (rate, block, p);
+    HighPass hp (rate);
+    const double amplitude = std::pow (10.0, toneDbfs / 20.0);
+    const int flipAt = (int) (0.5 * rate) / block * block, end = flipAt + (int) (0.25 * rate);
+    std::vector<float> in (block), outLeft (block), outRight (block);
+    double worst = 0.0;
+    for (int start = 0; start < end; start += block)
+    {
+        for (int i = 0; i < block; ++i)
+            in[(size_t) i] = (float) (amplitude * std::sin (2.0 * pi * toneHz * (start + i) / rate));
+        if (start == flipAt)
+            flip.change (p);
+        strip.process (in.data(), in.data(), outLeft.data(), outRight.data(), block, p);
+        for (int i = 0; i < block; ++i)
+        {
+            const double y = hp.tick (outLeft[(size_t) i]);
+            if (start + i >= flipAt - (int) (0.05 * rate))
+                worst = std::max (worst, std::fabs (y));
+        }
+    }
+    return 20.0 * std::log10 (amplitude / std::max (worst, 1e-12));
+}
+} // namespace
+
+TEST (SwitchFade, NoSwitchSplashesAboveALowTone)
+{
+    const bool print = std::getenv ("VUVEZED_SWITCH_TABLE") != nullptr;
+    for (const double rate : { 44100.0, 48000.0 })
+        for (int desk = 0; desk < 6; ++desk)
+            for (const Flip& flip : flips)
+            {
+                const double under = worstUnderTone (desk, rate, flip);
+                if (print)
+                    std::printf ("%s | %.1f kHz | %s | %.1f dB under the tone\n", cs::desk (desk).name, rate / 1000.0,
+                                 flip.name, under);
+                EXPECT_GE (under, 60.0) << cs::desk (desk).name << " at " << rate << " Hz, " << flip.name;
+            }
+}
