@@ -3,6 +3,7 @@
 #include "DeskTable.h"
 #include "Voicing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cs
@@ -54,6 +55,8 @@ void Channel::reset (double newSampleRate)
         hissLp[s].clear();
     }
     designValid = false;
+    orderKnown = false;
+    orderFade.left = 0;
 }
 
 bool Channel::designChanged (const Params& p) const noexcept
@@ -215,6 +218,22 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     const DeskDef& d = desk (p.desk);
     const bool bandwidth = d.pre.bandwidthHz > 0.0f && ! bandwidthIsASection (p.voicing);
 
+    // Moving the dynamics around the EQ changes what the detector hears at
+    // once: the order as it was fades out under the new one instead.
+    if (! orderKnown)
+    {
+        dynamicsFirst = p.dynFirst;
+        orderKnown = true;
+    }
+    else if (p.dynFirst != dynamicsFirst && orderFade.left == 0)
+    {
+        orderFade.eq[0] = eq[0];
+        orderFade.eq[1] = eq[1];
+        orderFade.dynamics = dynamics;
+        orderFade.length = orderFade.left = std::max (1, static_cast<int> (0.01 * sampleRate));
+        dynamicsFirst = p.dynFirst;
+    }
+
     auto gainOfDb = [] (double db) { return std::pow (10.0, db / 20.0); };
     const double trimLeft = trimGain[0] (tol.trimDb[0], gainOfDb);
     const double trimRight = trimGain[1] (tol.trimDb[1], gainOfDb);
@@ -228,9 +247,14 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     // With a key the stages run one by one: the dynamics' own loop takes it.
     const bool together = p.compOn && d.comp.feedback && ! key && right != nullptr
                           && CascadePair::sameShape (tone[0], tone[1]) && CascadePair::sameShape (eq[0], eq[1]);
-    if (together)
+    if (orderFade.left > 0)
     {
-        Stages stages { bandwidth, p.dynFirst, crosstalkOn, p.noise, pairOf (trimLeft, trimRight), crosstalkAmount,
+        processOrderFade (left, right, numSamples, p, tol, bandwidth, trimLeft, trimRight, crosstalkAmount, hissLevel,
+                          key);
+    }
+    else if (together)
+    {
+        Stages stages { bandwidth, dynamicsFirst, crosstalkOn, p.noise, pairOf (trimLeft, trimRight), crosstalkAmount,
                         hissLevel };
         processTogether (left, right, numSamples, p, tol, stages);
     }
@@ -329,28 +353,7 @@ void Channel::processStageByStage (float* left, float* right, int numSamples, co
             toneStage (right, numSamples, 1, bandwidth, trimRight);
     }
 
-    auto runEq = [&]
-    {
-        if (right != nullptr && CascadePair::sameShape (eq[0], eq[1]))
-        {
-            CascadePair (eq[0], eq[1]).process (left, right, numSamples);
-            return;
-        }
-        eq[0].process (left, numSamples);
-        if (right != nullptr)
-            eq[1].process (right, numSamples);
-    };
-
-    if (p.dynFirst)
-    {
-        dynamics.process (left, right, numSamples, p, tol, key);
-        runEq();
-    }
-    else
-    {
-        runEq();
-        dynamics.process (left, right, numSamples, p, tol, key);
-    }
+    eqAndDynamics (eq, dynamics, dynamicsFirst, left, right, numSamples, p, tol, key);
 
     if (right != nullptr && p.crosstalk > 0.001f)
         crosstalk (left, right, numSamples, crosstalkAmount);
@@ -364,8 +367,105 @@ void Channel::processStageByStage (float* left, float* right, int numSamples, co
     }
 }
 
+void Channel::eqAndDynamics (Cascade (&cascades)[2], Dynamics& stage, bool dynamicsBefore, float* left, float* right,
+                             int numSamples, const Params& p, const Tolerances& tol, KeyFeed key) noexcept
+{
+    auto runEq = [&]
+    {
+        if (right != nullptr && CascadePair::sameShape (cascades[0], cascades[1]))
+        {
+            CascadePair (cascades[0], cascades[1]).process (left, right, numSamples);
+            return;
+        }
+        cascades[0].process (left, numSamples);
+        if (right != nullptr)
+            cascades[1].process (right, numSamples);
+    };
+
+    if (dynamicsBefore)
+    {
+        stage.process (left, right, numSamples, p, tol, key);
+        runEq();
+    }
+    else
+    {
+        runEq();
+        stage.process (left, right, numSamples, p, tol, key);
+    }
+}
+
+void Channel::processOrderFade (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                                bool bandwidth, double trimLeft, double trimRight, double crosstalkAmount,
+                                double hissLevel, KeyFeed key) noexcept
+{
+    if (right != nullptr && CascadePair::sameShape (tone[0], tone[1]))
+    {
+        toneStage (left, right, numSamples, bandwidth, pairOf (trimLeft, trimRight));
+    }
+    else
+    {
+        toneStage (left, numSamples, 0, bandwidth, trimLeft);
+        if (right != nullptr)
+            toneStage (right, numSamples, 1, bandwidth, trimRight);
+    }
+
+    // A few milliseconds at a time, the order as it was on copies of the signal and the key.
+    constexpr int chunk = 256;
+    float was[2][chunk], keyWas[2][chunk];
+    float grMax = 0.0f, gateMax = 0.0f;
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int m = std::min (chunk, numSamples - start);
+        float* now[2] = { left + start, right != nullptr ? right + start : nullptr };
+        std::copy (now[0], now[0] + m, was[0]);
+        if (now[1] != nullptr)
+            std::copy (now[1], now[1] + m, was[1]);
+        KeyFeed keyNow, keyThen;
+        if (key)
+        {
+            keyNow = { key.left + start, key.right != nullptr ? key.right + start : nullptr };
+            std::copy (keyNow.left, keyNow.left + m, keyWas[0]);
+            if (keyNow.right != nullptr)
+                std::copy (keyNow.right, keyNow.right + m, keyWas[1]);
+            keyThen = { keyWas[0], keyNow.right != nullptr ? keyWas[1] : nullptr };
+        }
+
+        eqAndDynamics (eq, dynamics, dynamicsFirst, now[0], now[1], m, p, tol, keyNow);
+        grMax = std::max (grMax, dynamics.grMaxDb);
+        gateMax = std::max (gateMax, dynamics.gateMaxDb);
+        eqAndDynamics (orderFade.eq, orderFade.dynamics, ! dynamicsFirst, was[0], now[1] != nullptr ? was[1] : nullptr,
+                       m, p, tol, keyThen);
+
+        for (int i = 0; i < m; ++i)
+        {
+            // S-shaped, as the sections' crossfade.
+            const double t = 1.0 - (double) orderFade.left / orderFade.length;
+            const double w = t * t * (3.0 - 2.0 * t);
+            if (orderFade.left > 0)
+                --orderFade.left;
+            for (int c = 0; c < 2; ++c)
+                if (now[c] != nullptr)
+                    now[c][i] = static_cast<float> (was[c][i] + (now[c][i] - was[c][i]) * w);
+        }
+    }
+    dynamics.grMaxDb = grMax;
+    dynamics.gateMaxDb = gateMax;
+
+    if (right != nullptr && p.crosstalk > 0.001f)
+        crosstalk (left, right, numSamples, crosstalkAmount);
+    if (p.noise)
+    {
+        if (right != nullptr)
+            hiss (left, right, numSamples, hissLevel);
+        else
+            hiss (left, numSamples, 0, hissLevel);
+    }
+}
+
 bool Channel::atRest() const noexcept
 {
+    if (orderFade.left > 0)
+        return false;
     for (int s = 0; s < 2; ++s)
         if (! eq[s].atRest() || ! tone[s].atRest() || bandwidthLp[s].state != 0.0 || crosstalkLp[s].state != 0.0)
             return false;

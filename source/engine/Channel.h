@@ -64,6 +64,13 @@ private:
     void processStageByStage (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
                               bool bandwidth, double trimLeft, double trimRight, double crosstalkAmount,
                               double hissLevel, KeyFeed key) noexcept;
+    // While the dynamics move around the EQ: the order as it was plays on
+    // with copies of both stages' memories and fades out under the new one.
+    void processOrderFade (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                           bool bandwidth, double trimLeft, double trimRight, double crosstalkAmount,
+                           double hissLevel, KeyFeed key) noexcept;
+    void eqAndDynamics (Cascade (&cascades)[2], Dynamics& stage, bool dynamicsBefore, float* left, float* right,
+                        int numSamples, const Params& p, const Tolerances& tol, KeyFeed key) noexcept;
     void toneStage (float* samples, int numSamples, int side, bool bandwidth, double trim) noexcept;
     void toneStage (float* left, float* right, int numSamples, bool bandwidth, Pair trim) noexcept;
     void crosstalk (float* left, float* right, int numSamples, double gain) noexcept;
@@ -83,6 +90,16 @@ private:
     uint32_t hissState = 22222;
     double hissScale = 1.0; // keeps the hiss's audible level that of 48 kHz
     uint32_t rebuilds = 0;
+    // The order playing (dynamics before the EQ or after), and the order
+    // as it was while a change of it crossfades over 10 ms.
+    bool dynamicsFirst = false;
+    bool orderKnown = false;
+    struct OrderFade
+    {
+        Cascade eq[2];
+        Dynamics dynamics;
+        int left = 0, length = 1;
+    } orderFade;
     LastResult trimGain[2], crosstalkGain, hissGain;
 };
 

@@ -158,7 +158,6 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     matchStarted = false;
     passage.jump (1.0f);
     playingDesk = p.desk;
-    playingDynFirst = p.dynFirst;
     nothingPlayedYet = true;
 
     gainMatch.reset (sampleRate);
@@ -425,12 +424,10 @@ Params ChannelStrip::played (const Params& asked) noexcept
     if (nothingPlayedYet || outputSilent())
     {
         playingDesk = asked.desk;
-        playingDynFirst = asked.dynFirst;
     }
     nothingPlayedYet = false;
     Params p = asked;
     p.desk = playingDesk;
-    p.dynFirst = playingDynFirst;
     return p;
 }
 
@@ -625,7 +622,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     listen (n, p.desk);
     setMatchAndCompare (p);
     outputGain.setTarget (outputTarget (p));
-    const bool waiting = latencyChangeWaits (p) || p.hushed || p.desk != asked.desk || p.dynFirst != asked.dynFirst;
+    const bool waiting = latencyChangeWaits (p) || p.hushed || p.desk != asked.desk;
     passage.setTarget (waiting ? 0.0f : 1.0f);
     matchCompareOutput (n);
     fadeThroughSilence (n);

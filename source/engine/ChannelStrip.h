@@ -104,8 +104,8 @@ private:
     void setMatchAndCompare (const Params& p) noexcept;
     void matchCompareOutput (int n) noexcept;
     void fadeThroughSilence (int n) noexcept;
-    // The settings that play: another desk or order of the dynamics waits
-    // for the output to fade through silence.
+    // The settings that play: another desk waits for the output to fade
+    // through silence.
     Params played (const Params& asked) noexcept;
     float outputTarget (const Params& p) noexcept;
     float writeOutput (float* outLeft, float* outRight, int n) const noexcept;
@@ -170,12 +170,11 @@ private:
     Ramp<RampShape::ratio> compareLevel;
     // From voicing 2 gain match starts from its first measurement.
     bool matchStarted = false;
-    // A change that would step (another quality, desk or order of the
-    // dynamics, a jump between whole settings) waits while the output fades
+    // A change that would step (another quality or desk, a jump between
+    // whole settings) waits while the output fades
     // out and back in on this S-shaped passage: 1 open, 0 silent.
     Ramp<RampShape::linear> passage { 1.0f };
     int playingDesk = 0;
-    bool playingDynFirst = false;
     bool nothingPlayedYet = true;
     LastResult outputLevel, colourFallOver; // the output knob's gain; the meter's fall over a block length
     float colourBlockDb = -100.0f;

@@ -136,3 +136,41 @@ TEST (SwitchFade, NoSwitchSplashesAboveALowTone)
                 EXPECT_GE (under, 60.0) << cs::desk (desk).name << " at " << rate << " Hz, " << flip.name;
             }
 }
+
+// DYN > EQ crossfades between the two orders: the tone plays on through the
+// change, never dipping below the quieter of the two orders' levels by more
+// than a few dB (a fade through silence would pass the test above).
+TEST (SwitchFade, MovingTheDynamicsAroundTheEqPlaysOnWithoutADip)
+{
+    const double rate = 48000.0;
+    for (int desk = 0; desk < 6; ++desk)
+    {
+        cs::Params p = base (desk);
+        cs::ChannelStrip strip;
+        strip.prepare (rate, block, p);
+        const double amplitude = std::pow (10.0, toneDbfs / 20.0);
+        const int flipAt = (int) (0.5 * rate) / block * block, end = flipAt + (int) (0.5 * rate) / block * block;
+        std::vector<float> in (block), outLeft (block), outRight (block), played;
+        for (int start = 0; start < end; start += block)
+        {
+            for (int i = 0; i < block; ++i)
+                in[(size_t) i] = (float) (amplitude * std::sin (2.0 * pi * toneHz * (start + i) / rate));
+            p.dynFirst = start >= flipAt;
+            strip.process (in.data(), in.data(), outLeft.data(), outRight.data(), block, p);
+            played.insert (played.end(), outLeft.begin(), outLeft.end());
+        }
+        // Peaks over whole periods of the tone (200 samples at 48 kHz).
+        auto peakFrom = [&played] (int from)
+        {
+            float peak = 0.0f;
+            for (int i = from; i < from + 200; ++i)
+                peak = std::max (peak, std::fabs (played[(size_t) i]));
+            return peak;
+        };
+        const float before = peakFrom (flipAt - 400), after = peakFrom (end - 400);
+        float lowest = before;
+        for (int from = flipAt; from < flipAt + (int) (0.05 * rate); from += 50)
+            lowest = std::min (lowest, peakFrom (from));
+        EXPECT_GE (lowest, 0.7f * std::min (before, after)) << cs::desk (desk).name;
+    }
+}
