@@ -129,7 +129,8 @@ TEST_F (DeskReach, ABellSwitchTheDeskLacksIsDrawnAndNamedAbsent)
                 EXPECT_EQ (button->getTooltip(), "Not on this desk");
                 click (*button);
                 EXPECT_EQ (value (id), 1.0f) << "a click changes nothing";
-                EXPECT_FALSE (static_cast<juce::Component*> (button)->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+                auto* asComponent = static_cast<juce::Component*> (button); // where keyPressed is public
+                EXPECT_FALSE (asComponent->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
                 EXPECT_EQ (value (id), 1.0f) << "nor does the space bar";
             }
             setParam (processor, id, 0.0f);
