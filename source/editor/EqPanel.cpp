@@ -2,19 +2,16 @@
 
 #include "Fonts.h"
 #include "PlateInk.h"
+#include "ValueText.h"
 
 EqPanel::EqPanel (ConsoleProcessor& processor) : proc (processor)
 {
     for (auto* knob : gains)
         knob->slider.getProperties().set ("capKnob", true);
 
-    lfBellButton.setTooltip ("Low band as a bell instead of a shelf");
-    hfBellButton.setTooltip ("High band as a bell instead of a shelf");
     eqInButton.setTooltip ("EQ in or out (the filters stay in)");
     dynFirstButton.setTooltip ("Run the compressor and gate before the EQ instead of after");
-    for (auto [button, id] : { std::pair<juce::Button*, const char*> { &lfBellButton, cs::parameterId ("lf_bell") },
-                               { &hfBellButton, cs::parameterId ("hf_bell") },
-                               { &eqInButton, cs::parameterId ("eq_on") },
+    for (auto [button, id] : { std::pair<juce::Button*, const char*> { &eqInButton, cs::parameterId ("eq_on") },
                                { &dynFirstButton, cs::parameterId ("dyn_first") } })
         panels::titleAfterParameter (*button, proc.apvts, id);
 
@@ -76,8 +73,13 @@ void EqPanel::restyle (const PlateStyle& style)
         }
         else
         {
-            bells[i]->setEnabled (band.bellSwitch);
+            panels::showSwitchOnDesk (*bells[i], proc.apvts, bellIds[i], valuetext::hasBellSwitch (desk, i),
+                                      bellHelp[i]);
         }
+        // The gain dial ends where the desk's band stops; the host keeps its
+        // whole range, so songs and automation keep their values.
+        if (band.present)
+            gains[i]->setTravel (-band.maxGainDb, band.maxGainDb);
         // Switches with a few positions step a whole position per key or wheel notch.
         gains[i]->slider.stepped = band.gainSteps.count > 0;
         freqs[i]->slider.stepped = band.freq.steps.count > 0;
@@ -115,6 +117,15 @@ void EqPanel::paint (juce::Graphics& g, const PlateStyle& style)
             g.setFont (ui::engraved (10.0f, true, 0.2f));
             panels::engravedLines (g, "NOT ON\nTHIS DESK", { band.getX(), band.getY() + 60.0f, band.getWidth(), 60.0f },
                                    dim, dim);
+        }
+        else if (bells[i] != nullptr && ! valuetext::hasBellSwitch (style.desk, i))
+        {
+            // Under the key, in the words the host shows for it.
+            const auto key = bells[i]->getBounds().toFloat();
+            g.setFont (ui::engraved (9.5f, true, 0.2f));
+            panels::engravedText (g, juce::String (valuetext::notOnThisDesk).toUpperCase(),
+                                  { band.getX(), key.getBottom() + 5.0f, band.getWidth(), 14.0f },
+                                  juce::Justification::centred, dim);
         }
     }
 }

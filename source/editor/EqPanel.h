@@ -48,4 +48,7 @@ private:
     ui::Knob* const freqs[4] = { &lfFreqKnob, &lmfFreqKnob, &hmfFreqKnob, &hfFreqKnob };
     ui::Knob* const widths[4] = { nullptr, &lmfWidthKnob, &hmfWidthKnob, nullptr };
     juce::ToggleButton* const bells[4] = { &lfBellButton, nullptr, nullptr, &hfBellButton };
+    const char* const bellIds[4] = { cs::parameterId ("lf_bell"), nullptr, nullptr, cs::parameterId ("hf_bell") };
+    const char* const bellHelp[4] = { "Low band as a bell instead of a shelf", nullptr, nullptr,
+                                      "High band as a bell instead of a shelf" };
 };

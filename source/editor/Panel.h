@@ -61,6 +61,11 @@ void paintFrame (juce::Graphics& g, const PlateStyle& style, juce::Rectangle<int
 void restyleValueText (ui::Knob& knob, const DeskTheme& theme);
 // A switch named as hosts name its parameter.
 void titleAfterParameter (juce::Button& button, juce::AudioProcessorValueTreeState& state, const char* id);
+// A switch on the desk shown: where it does nothing there it is out of use,
+// and its name and tooltip say so; elsewhere it is named after its parameter
+// and explained by `help`.
+void showSwitchOnDesk (juce::Button& button, juce::AudioProcessorValueTreeState& state, const char* id, bool onDesk,
+                       const juce::String& help);
 // The lamp colour of every switch of a panel.
 void setLampColour (std::initializer_list<juce::Button*> buttons, juce::Colour colour);
 // The dial colour of every knob of a panel.

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "PlateInk.h"
+#include "ValueText.h"
 
 namespace panels
 {
@@ -78,6 +79,16 @@ void titleAfterParameter (juce::Button& button, juce::AudioProcessorValueTreeSta
 {
     if (auto* p = state.getParameter (id))
         button.setTitle (p->getName (64));
+}
+
+void showSwitchOnDesk (juce::Button& button, juce::AudioProcessorValueTreeState& state, const char* id, bool onDesk,
+                       const juce::String& help)
+{
+    const auto* p = state.getParameter (id);
+    const auto name = p != nullptr ? p->getName (64) : button.getButtonText();
+    button.setEnabled (onDesk);
+    button.setTitle (onDesk ? name : name + ": " + valuetext::notOnThisDesk);
+    button.setTooltip (onDesk ? help : juce::String (valuetext::notOnThisDesk));
 }
 
 void setLampColour (std::initializer_list<juce::Button*> buttons, juce::Colour colour)

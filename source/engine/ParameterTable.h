@@ -30,7 +30,8 @@ enum class ValueText
     bandFreq,
     bandWidth,
     ratio,
-    release
+    release,
+    bellSwitch // "On", "Off"; "Not on this desk" either way where the band cannot be a bell
 };
 
 // Knob positions (0..1) move in thousandths: finer than any hand turns them.
@@ -96,9 +97,9 @@ inline constexpr ParameterRow parameterTable[] = {
       [] (Params& p, float v) { p.q[1] = v; } },
     { "hmf_q", "HMF Width", ParameterKind::real, 0, 1, positionStep, 0.5f, "", ValueText::bandWidth, 2,
       [] (Params& p, float v) { p.q[2] = v; } },
-    { "lf_bell", "LF Bell", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+    { "lf_bell", "LF Bell", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::bellSwitch, 0,
       [] (Params& p, float v) { p.lfBell = v > 0.5f; } },
-    { "hf_bell", "HF Bell", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
+    { "hf_bell", "HF Bell", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::bellSwitch, 3,
       [] (Params& p, float v) { p.hfBell = v > 0.5f; } },
     { "eq_on", "EQ In", ParameterKind::toggle, 0, 1, 1, 1, "", ValueText::none, 0,
       [] (Params& p, float v) { p.eqOn = v > 0.5f; } },

@@ -45,6 +45,8 @@ TextFunction makeText (ValueText text, int band, const std::atomic<int>* current
             return [deskNow, band] (float v, int) { return valuetext::bandWidth (deskNow(), band, v); };
         case ValueText::ratio: return [deskNow] (float v, int) { return valuetext::ratio (deskNow(), v); };
         case ValueText::release: return [deskNow] (float v, int) { return valuetext::release (deskNow(), v); };
+        case ValueText::bellSwitch:
+            return [deskNow, band] (float v, int) { return valuetext::bellSwitch (deskNow(), band, v > 0.5f); };
         case ValueText::none: break;
     }
     return {};
@@ -72,6 +74,7 @@ Reading readText (const ParameterRow& spec, const cs::DeskDef& desk, const juce:
         case ValueText::bandWidth: return valuetext::readBandWidth (desk, spec.band, text);
         case ValueText::ratio: return valuetext::readRatio (desk, text);
         case ValueText::release: return valuetext::readRelease (desk, text);
+        case ValueText::bellSwitch:
         case ValueText::none: break;
     }
     return std::nullopt;
@@ -103,14 +106,21 @@ juce::String ConsoleProcessor::valueText (const juce::String& id, int desk, floa
     const auto* spec = cs::findParameter (id.toStdString());
     if (spec == nullptr)
         return {};
+    const std::atomic<int> onDesk { juce::jlimit (0, cs::kNumDesks - 1, desk) };
     if (spec->kind == ParameterKind::toggle)
+    {
+        // The words a switch shows on every desk stay as they were; only one
+        // the desk lacks says so.
+        if (const auto text = makeText (spec->text, spec->band, &onDesk))
+            if (const auto shown = text (value, 64); shown == valuetext::notOnThisDesk)
+                return shown;
         return value > 0.5f ? "on" : "off";
+    }
     if (spec->kind == ParameterKind::choice)
     {
         const int index = juce::jlimit ((int) spec->start, (int) spec->end, juce::roundToInt (value));
         return spec->choiceNames != nullptr ? juce::String (spec->choiceNames[index]) : juce::String (cs::desk (index).name);
     }
-    const std::atomic<int> onDesk { juce::jlimit (0, cs::kNumDesks - 1, desk) };
     if (const auto text = makeText (spec->text, spec->band, &onDesk))
         return text (value, 64);
     return juce::String (value);
@@ -151,10 +161,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout ConsoleProcessor::createLayo
             }
             case ParameterKind::toggle:
             {
-                auto param = std::make_unique<juce::AudioParameterBool> (
-                    id, spec.name, spec.defaultValue > 0.5f,
-                    juce::AudioParameterBoolAttributes().withValueFromStringFunction (
-                        [reader] (const juce::String& text) { return reader (text) > 0.5f; }));
+                auto attributes = juce::AudioParameterBoolAttributes().withValueFromStringFunction (
+                    [reader] (const juce::String& text) { return reader (text) > 0.5f; });
+                if (auto text = makeText (spec.text, spec.band, &currentDesk))
+                    attributes = attributes.withStringFromValueFunction (
+                        [text] (bool on, int length) { return text (on ? 1.0f : 0.0f, length); });
+                auto param = std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f,
+                                                                         attributes);
                 *self = param.get();
                 layout.add (std::move (param));
                 break;

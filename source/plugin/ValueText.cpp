@@ -90,4 +90,21 @@ juce::String release (const cs::DeskDef& desk, float position)
     return juce::String (t, 1) + " s";
 }
 
+bool hasBellSwitch (const cs::DeskDef& desk, int band)
+{
+    if (band < 0 || band > 3)
+        return false;
+    const auto& b = desk.bands[band];
+    return b.present && b.shelf && b.bellSwitch;
+}
+
+juce::String bellSwitch (const cs::DeskDef& desk, int band, bool on)
+{
+    if (band < 0 || band > 3 || ! desk.bands[band].present)
+        return "-";
+    if (! hasBellSwitch (desk, band))
+        return notOnThisDesk; // the switch would light and change nothing, so neither value is worth showing
+    return on ? "On" : "Off";
+}
+
 } // namespace valuetext

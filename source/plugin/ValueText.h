@@ -23,4 +23,14 @@ juce::String bandWidth (const cs::DeskDef& desk, int band, float position);
 juce::String ratio (const cs::DeskDef& desk, float position);
 juce::String release (const cs::DeskDef& desk, float position);
 
+// What a switch reads on a desk where it does nothing, whichever way it is set.
+inline constexpr const char* notOnThisDesk = "Not on this desk";
+
+// Whether `band` of `desk` can be turned from a shelf into a bell.
+bool hasBellSwitch (const cs::DeskDef& desk, int band);
+
+// "On" or "Off"; notOnThisDesk for both where the band has no bell switch,
+// "-" where the desk has no such band.
+juce::String bellSwitch (const cs::DeskDef& desk, int band, bool on);
+
 } // namespace valuetext

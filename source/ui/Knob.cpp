@@ -29,7 +29,20 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
         slider.setTitle (parameter->getName (64)); // what assistive tools and hosts call it
     }
 
+    wholeRange = slider.getRange();
+    grid = slider.getInterval();
     addAndMakeVisible (slider);
+}
+
+void Knob::setTravel (double lowest, double highest)
+{
+    const auto travel = wholeRange.getIntersectionWith ({ lowest, highest });
+    if (travel.isEmpty() || travel == slider.getRange())
+        return;
+    slider.setRange (travel, grid);
+    // The slider clamped its value to the old travel: show the parameter's own again.
+    if (attachment != nullptr)
+        attachment->sendInitialUpdate();
 }
 
 Knob::~Knob()

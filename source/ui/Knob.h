@@ -20,12 +20,22 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The dial turns from `lowest` to `highest` (kept within the parameter's
+    // range, linearly, on the parameter's grid) while the parameter keeps its
+    // whole range: a value beyond the travel shows the pointer at that end,
+    // and turning writes values inside it.
+    void setTravel (double lowest, double highest);
+
+    static constexpr float startAngle = 1.25f * juce::MathConstants<float>::pi;
+    static constexpr float endAngle = 2.75f * juce::MathConstants<float>::pi;
+
     KnobSlider slider;
     juce::String label;
     std::unique_ptr<juce::SliderParameterAttachment> attachment; // goes first, before the slider it binds
 
-    static constexpr float startAngle = 1.25f * juce::MathConstants<float>::pi;
-    static constexpr float endAngle = 2.75f * juce::MathConstants<float>::pi;
+private:
+    juce::Range<double> wholeRange; // the parameter's
+    double grid = 0.0;
 };
 
 } // namespace ui

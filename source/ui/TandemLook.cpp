@@ -163,7 +163,12 @@ void TandemLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
 {
     const float w = (float) button.getWidth(), h = (float) button.getHeight();
     const float ih = h - 2.0f;
-    const bool on = button.getToggleState();
+    // A switch the desk lacks looks the same whichever way it is set: its
+    // value changes nothing there, so it is never drawn down or lit.
+    const bool enabled = button.isEnabled();
+    const bool on = button.getToggleState() && enabled;
+    down = down && enabled;
+    highlighted = highlighted && enabled;
 
     const auto keyImage = on || down ? art::picture (TamselArt::button_down_png, TamselArt::button_down_pngSize)
                                      : art::picture (TamselArt::button_up_png, TamselArt::button_up_pngSize);
@@ -182,8 +187,7 @@ void TandemLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
     const float side = d / 0.468f;
     const auto square = juce::Rectangle<float> (side, side).withCentre (lamp);
 
-    // A switch the desk lacks has no lamp at all; its caption stays readable.
-    const bool enabled = button.isEnabled();
+    // ... and has no lamp at all; its caption stays readable.
     if (enabled)
         g.drawImage (art::picture (TamselArt::lamp_off_png, TamselArt::lamp_off_pngSize), square,
                      juce::RectanglePlacement::stretchToFit);

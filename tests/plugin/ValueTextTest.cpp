@@ -1,7 +1,12 @@
+#include "DeskTable.h"
+#include "ParameterTable.h"
 #include "ProcessorFixture.h"
+#include "TestMaterial.h"
 #include "ValueText.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -154,4 +159,114 @@ TEST (ValueText, FrequencyAndDecibelFormats)
     };
     for (const auto& l : levels)
         EXPECT_EQ (valuetext::db (l.db).toStdString(), l.text) << l.db;
+}
+
+// A bell switch works only where the desk can turn that band into a bell; on
+// the other desks the host reads so for either value, and the value stays.
+TEST (ValueText, BellSwitchesSayWhereTheDeskHasNone)
+{
+    const struct
+    {
+        int desk;
+        const char *off, *on, *inPreset; // the host's words, and the preset file's for "on"
+    } desks[] = {
+        { solid, "Off", "On", "on" },
+        { melbourn, "Not on this desk", "Not on this desk", "Not on this desk" },
+        { autopro, "Off", "On", "on" },
+        { triton, "Not on this desk", "Not on this desk", "Not on this desk" },
+        { nashville, "Off", "On", "on" },
+        { sol, "Not on this desk", "Not on this desk", "Not on this desk" },
+    };
+    ConsoleProcessor processor;
+    for (const auto& d : desks)
+        for (const char* id : { "lf_bell", "hf_bell" })
+        {
+            SCOPED_TRACE (std::string (id) + " on " + cs::desk (d.desk).name);
+            processor.currentDesk = d.desk;
+            auto* p = processor.apvts.getParameter (id);
+            setParam (processor, id, 1.0f);
+            EXPECT_EQ (p->getText (0.0f, 100).toStdString(), d.off);
+            EXPECT_EQ (p->getText (1.0f, 100).toStdString(), d.on);
+            EXPECT_EQ (p->getCurrentValueAsText().toStdString(), d.on);
+            EXPECT_EQ (ConsoleProcessor::valueText (id, d.desk, 1.0f).toStdString(), d.inPreset);
+            EXPECT_EQ (p->getValue(), 1.0f) << "the text changes, not the value";
+            // Typed or given on a command line, the usual words still set it.
+            EXPECT_EQ (ConsoleProcessor::readValueText (id, d.desk, "off"), 0.0f);
+            EXPECT_EQ (p->getValueForText ("Not on this desk"), 1.0f) << "its own words leave it where it is";
+        }
+}
+
+// Every switch's text says "Not on this desk" exactly where setting it
+// changes no sample: each is rendered off and on on every desk, with
+// settings that would make it act.
+TEST (ValueText, ASwitchReadsNotOnThisDeskExactlyWhereItChangesNothing)
+{
+    const std::map<std::string, std::vector<std::pair<const char*, float>>> actsWith = {
+        { "noise", {} },
+        { "lf_bell", { { "lf_gain", 9.0f } } },
+        { "hf_bell", { { "hf_gain", 9.0f } } },
+        { "eq_on", { { "lf_gain", 9.0f }, { "hf_gain", -6.0f } } },
+        { "dyn_first", { { "comp_on", 1.0f }, { "comp_thresh", -30.0f }, { "lf_gain", 9.0f }, { "hf_gain", 9.0f } } },
+        { "comp_on", { { "comp_thresh", -30.0f } } },
+        { "comp_fast", { { "comp_on", 1.0f }, { "comp_thresh", -30.0f } } },
+        { "gate_on", { { "gate_thresh", -30.0f }, { "gate_range", 40.0f } } },
+        { "gain_match", { { "drive", 12.0f } } },
+        { "compare", { { "drive", 6.0f } } },
+        { "polarity", {} },
+    };
+    // The key input's switches act on every desk alike (they need a key bus to be heard).
+    const char* const keyed[] = { "comp_key", "gate_key", "key_listen" };
+
+    const auto input = material::make (material::Kind::drumLoop, 48000.0, 1.0);
+    auto render = [&input] (int desk, const char* id, float on, const std::vector<std::pair<const char*, float>>& with)
+    {
+        ConsoleProcessor processor;
+        processor.setSeed (2);
+        setParam (processor, "desk", (float) desk);
+        for (auto [other, v] : with)
+            setParam (processor, other, v);
+        setParam (processor, id, on);
+        processor.prepareToPlay (48000.0, 512);
+        std::vector<float> out;
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        for (int start = 0; start + 512 <= input.getNumSamples(); start += 512)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, input, c, start, 512);
+            processor.processBlock (block, midi);
+            for (int c = 0; c < 2; ++c)
+                out.insert (out.end(), block.getReadPointer (c), block.getReadPointer (c) + 512);
+        }
+        return out;
+    };
+
+    int toggles = 0, absent = 0;
+    for (const auto& row : cs::parameterTable)
+    {
+        if (row.kind != cs::ParameterKind::toggle)
+            continue;
+        ++toggles;
+        const bool isKeyed = std::find (std::begin (keyed), std::end (keyed), std::string (row.id)) != std::end (keyed);
+        ASSERT_TRUE (isKeyed || actsWith.count (row.id) == 1) << row.id << " has no settings to act with";
+        for (int desk = 0; desk < cs::kNumDesks; ++desk)
+        {
+            SCOPED_TRACE (std::string (row.id) + " on " + cs::desk (desk).name);
+            const auto off = ConsoleProcessor::valueText (row.id, desk, 0.0f);
+            const auto on = ConsoleProcessor::valueText (row.id, desk, 1.0f);
+            const bool saysAbsent = on == "Not on this desk";
+            EXPECT_EQ (off == "Not on this desk", saysAbsent) << "one word for both values";
+            if (isKeyed)
+            {
+                EXPECT_FALSE (saysAbsent);
+                continue;
+            }
+            const auto& with = actsWith.at (row.id);
+            const bool changesNothing = render (desk, row.id, 0.0f, with) == render (desk, row.id, 1.0f, with);
+            EXPECT_EQ (saysAbsent, changesNothing);
+            absent += saysAbsent ? 1 : 0;
+        }
+    }
+    EXPECT_EQ (toggles, (int) actsWith.size() + (int) std::size (keyed));
+    EXPECT_EQ (absent, 6) << "the two bell switches on the three desks without them";
 }
