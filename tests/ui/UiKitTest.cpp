@@ -216,7 +216,9 @@ TEST_F (UiKit, MovingMetersRepaintOnlyWhereTheyChange)
                               .getSmallestIntegerContainer();
         EXPECT_EQ (changedOutside (before, after, area, density), 0) << c.from << " to " << c.to;
         if (std::abs (c.to - c.from) < 1.0f)
+        {
             EXPECT_LT (area.getWidth() * area.getHeight(), 272 * 64 / 4) << c.from << " to " << c.to;
+        }
     }
 
     const struct
