@@ -369,7 +369,9 @@ void ChannelStrip::matchCompareOutput (int n) noexcept
 
 KeyFeed ChannelStrip::takeKey (const float* keyLeft, const float* keyRight, int n, const Params& p) noexcept
 {
-    const bool wanted = p.keyHeard() || listenAmount.value() > 0.0f || listenAmount.moving();
+    // A key switch that fades out still hears the key until the fade ends.
+    const bool wanted = p.keyHeard() || channel.dynamics.keyStillHeard() || listenAmount.value() > 0.0f
+                        || listenAmount.moving();
     if (! wanted)
     {
         // A key taken up again starts from silence, not from what it last held.

@@ -23,4 +23,7 @@ juce::String bandWidth (const cs::DeskDef& desk, int band, float position);
 juce::String ratio (const cs::DeskDef& desk, float position);
 juce::String release (const cs::DeskDef& desk, float position);
 
+// A time in milliseconds: "0 ms", "7.5 ms", "400 ms", "1.5 s".
+juce::String milliseconds (float ms);
+
 } // namespace valuetext

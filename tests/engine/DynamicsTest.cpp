@@ -323,8 +323,9 @@ TEST (Dynamics, ADeskChangeHandsTheFeedbackLevelOnUnscaled)
     }
 }
 
-// Switched out halfway through a make-up glide, then in again with the
-// make-up back at 0 dB: unity throughout, no remains of the old glide.
+// Switched out a third of the way through a make-up glide, then in again
+// with the make-up back at 0 dB: the switch fades the make-up out over its
+// 10 ms crossfade, and from there on unity, no remains of the old glide.
 TEST (Dynamics, AGlideCutShortBySwitchingOutDoesNotResume)
 {
     for (bool gateToo : { false, true })
@@ -344,7 +345,18 @@ TEST (Dynamics, AGlideCutShortBySwitchingOutDoesNotResume)
         p.compMakeup = 0.0f;
         p.compOn = true;
         dyn.process (l.data() + 1440, r.data() + 1440, 3360, p, cs::Tolerances());
-        for (size_t i = 960; i < l.size(); ++i)
+        // The fade out lies between unity and where the glide, had it gone
+        // on, would be (1440 equal steps to +12 dB from sample 480), and
+        // comes down to unity.
+        const double target = std::pow (10.0, 12.0 / 20.0);
+        for (size_t i = 960; i < 1440; ++i)
+        {
+            const double glide = 0.1 * (1.0 + (target - 1.0) * (double) (i - 479) / 1440.0);
+            ASSERT_LE (l[i], glide + 1e-6) << "sample " << i;
+            ASSERT_GE (l[i], 0.1f - 1e-6f) << "sample " << i;
+        }
+        EXPECT_NEAR (l[1439], 0.1f, 1e-6f);
+        for (size_t i = 1440; i < l.size(); ++i)
             ASSERT_NEAR (l[i], 0.1f, 1e-6f) << "sample " << i << (gateToo ? ", gate in" : "");
     }
 }
