@@ -19,6 +19,7 @@ void Dynamics::reset (double newSampleRate)
     sampleRate = newSampleRate;
     grMaxDb = 0.0f;
     gateMaxDb = 0.0f;
+    gateEndDb = 0.0f;
     now = {};
     outgoing = {};
     resting = false;
@@ -239,6 +240,7 @@ void Dynamics::passedUntouched (int numSamples) noexcept
     }
     grMaxDb = 0.0f;
     gateMaxDb = 0.0f;
+    gateEndDb = 0.0f;
     resting = true;
     averaging = false;
 }
@@ -315,6 +317,7 @@ void Dynamics::endPath (const Block& b, int numSamples) noexcept
     grMaxDb = static_cast<float> (b.grMax);
     // The attenuation falls as the gain rises, so the block's most is at its lowest gain.
     gateMaxDb = b.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (b.gateLowest + 1e-9))) : 0.0f;
+    gateEndDb = b.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (e.gateGain + 1e-9))) : 0.0f;
 }
 
 // A function of its own, so that the loop without a key compiles as it would alone.
@@ -406,10 +409,12 @@ void Dynamics::processFading (float* left, float* right, int numSamples, const P
     std::swap (now, outgoing);
     endPath (b, numSamples);
     std::swap (now, outgoing);
-    const float goingGr = grMaxDb, goingGate = gateMaxDb;
+    const float goingGr = grMaxDb, goingGate = gateMaxDb, goingGateEnd = gateEndDb;
     endPath (a, numSamples);
     grMaxDb = std::max (grMaxDb, goingGr);
     gateMaxDb = std::max (gateMaxDb, goingGate);
+    if (done < length)
+        gateEndDb = std::max (gateEndDb, goingGateEnd);
 
     fadeDone = done;
     fadeLeft = length - done;

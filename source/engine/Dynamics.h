@@ -37,7 +37,8 @@ public:
 
     // In place. With right == nullptr the left side feeds both detector inputs
     // and only left is written. Afterwards grMaxDb and gateMaxDb hold the
-    // block's largest gain reduction and gate attenuation.
+    // block's largest gain reduction and gate attenuation, gateEndDb the
+    // gate's attenuation as the block ends.
     // With a key feed the sections whose key switch is on detect from it.
     // A change of COMP IN, GATE IN, FAST, COMP KEY or GATE KEY crossfades
     // from the section as it was to the section as it is asked to be; a
@@ -47,6 +48,7 @@ public:
 
     float grMaxDb = 0.0f;
     float gateMaxDb = 0.0f;
+    float gateEndDb = 0.0f;
 
     // What carries from one sample to the next.
     struct Envelopes
