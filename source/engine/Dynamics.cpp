@@ -26,7 +26,7 @@ void Dynamics::reset (double newSampleRate)
     averaging = false;
     playingKnown = false;
     fadeLeft = fadeDone = 0;
-    fadeCarriesMakeup = false;
+    arrivalLeft = arrivalDone = 0;
     startsFresh = true;
 
     const double fs = sampleRate;
@@ -34,6 +34,7 @@ void Dynamics::reset (double newSampleRate)
     atRate.average = std::exp (-1.0 / (1.5 * fs));
     atRate.open = std::exp (-1.0 / (0.0008 * fs));
     fadeLength = std::max (1, static_cast<int32_t> (switchFadeSeconds * fs));
+    arrivalLength = std::max (1, static_cast<int32_t> (0.03 * fs));
     timing = {};
     gateTiming = {};
 }
@@ -113,7 +114,7 @@ void Dynamics::restFor (int numSamples) noexcept
 
 bool Dynamics::switchesSettled (const Params& p) const noexcept
 {
-    return fadeLeft == 0 && (! playingKnown || playing == Switches::of (p));
+    return fadeLeft == 0 && arrivalLeft == 0 && (! playingKnown || playing == Switches::of (p));
 }
 
 bool Dynamics::keyStillHeard() const noexcept
@@ -138,7 +139,7 @@ bool Dynamics::beginPath (Block& b, const Params& p, const Tolerances& tol, bool
     PathState& s = now;
     // Both off: the samples pass untouched, so only what a sample would reset is reset.
     // Switched out, the compressor applies no make-up: switched in again, it
-    // glides up to its setting from there.
+    // takes its setting at once, under the switch's crossfade.
     if (! p.compOn)
     {
         s.makeupNow = s.makeupTarget = 1.0;
@@ -346,7 +347,15 @@ void Dynamics::startFade (const Switches& to) noexcept
     outgoing = now;
     fadeDone = 0;
     fadeLeft = fadeLength;
-    fadeCarriesMakeup = ! leaving.compOn && to.compOn;
+    // Switched in, the compressor takes its make-up's setting, and the make-up
+    // rises to it as the arrival runs.
+    arrivalDone = 0;
+    arrivalLeft = 0;
+    if (! leaving.compOn && to.compOn)
+    {
+        now.makeupNow = -1.0;
+        arrivalLeft = arrivalLength;
+    }
 }
 
 // Both arrangements run from where the switch found them, and the output and
@@ -368,9 +377,22 @@ void Dynamics::processFading (float* left, float* right, int numSamples, const P
     Block a = arriving, b = going;
     int32_t done = fadeDone;
     const int32_t length = fadeLength;
-    const bool carry = fadeCarriesMakeup;
+    int32_t arrived = arrivalDone;
+    const bool makeupArrives = arrivalLeft > 0 && arrivingRuns && a.compOn;
+    const double makeupAim = a.makeupTarget;
+    if (makeupArrives)
+        a.makeupLeft = 0; // the arrival moves it instead of a straight glide
     for (int i = 0; i < numSamples; ++i)
     {
+        if (makeupArrives && arrived < arrivalLength)
+        {
+            ++arrived;
+            const double m = arrived == arrivalLength
+                                 ? makeupAim
+                                 : 1.0 + (makeupAim - 1.0) * (0.5 - 0.5 * std::cos (pi * (double) arrived / (double) arrivalLength));
+            a.makeup = a.makeupNow = m;
+            a.feedbackScale = 0.5 / larger (m, 1e-9) * a.detectorScale;
+        }
         const double l = left[i];
         const Pair x = pairOf (l, right != nullptr ? (double) right[i] : l);
         const Pair k = keyed ? pairOf (key.left[i], key.right[i]) : x;
@@ -388,8 +410,6 @@ void Dynamics::processFading (float* left, float* right, int numSamples, const P
                 yGoing = keyed ? b.step<true> (x, k) : b.step (x);
                 heardGoing = b.heard;
             }
-            if (carry)
-                yGoing = yGoing * a.makeupNow;
             ++done;
             const double w = 0.5 - 0.5 * std::cos (pi * (double) done / (double) length);
             y = yGoing + (y - yGoing) * w;
@@ -418,11 +438,10 @@ void Dynamics::processFading (float* left, float* right, int numSamples, const P
 
     fadeDone = done;
     fadeLeft = length - done;
+    arrivalDone = arrived;
+    arrivalLeft = makeupArrives ? arrivalLength - arrived : 0;
     if (fadeLeft == 0)
-    {
         outgoing = {};
-        fadeCarriesMakeup = false;
-    }
     resting = false; // the next block may hold the next switch's fade
 }
 
@@ -433,7 +452,7 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
     // for while a fade runs waits for it to end.
     if (playingKnown && fadeLeft == 0 && ! (Switches::of (p) == playing))
         startFade (Switches::of (p));
-    if (fadeLeft > 0)
+    if (fadeLeft > 0 || arrivalLeft > 0)
     {
         processFading (left, right, numSamples, p, tol, key);
         return;

@@ -176,9 +176,11 @@ private:
     Switches playing, leaving;
     bool playingKnown = false; // false after a reset: the first block takes its switches as they are
     int32_t fadeLength = 1, fadeDone = 0, fadeLeft = 0;
-    // Switched in from fully out, the compressor's make-up glides up from
-    // unity under the crossfade as well as through it.
-    bool fadeCarriesMakeup = false;
+    // Switched in, the compressor's make-up rises from unity along half a
+    // cosine over 30 ms: the saturation of a desk that has one starts as the
+    // reduction passes 0.1 dB, within the first moments, and must meet a
+    // signal still near its own level.
+    int32_t arrivalLength = 1, arrivalDone = 0, arrivalLeft = 0;
     bool startsFresh = true; // the first block after a reset, for a gate that starts closed
     bool beginPath (Block& block, const Params& p, const Tolerances& tol, bool keyed) noexcept;
     void endPath (const Block& block, int numSamples) noexcept;

@@ -272,7 +272,9 @@ TEST (Dynamics, MakeupGlidesOverThirtyMillisecondsWhateverTheBlockSize)
         ASSERT_NEAR (small[i], out[i], 1e-7) << "sample " << i;
 }
 
-// Switched in, the compressor's make-up glides up from unity too.
+// Switched in, the compressor's make-up glides up from unity too: along half
+// a cosine over 30 ms, under the switch's 10 ms crossfade from the signal
+// as it was (both without corners, so neither clicks).
 TEST (Dynamics, SwitchedInTheMakeupGlidesUpFromUnity)
 {
     cs::Dynamics dyn;
@@ -287,7 +289,13 @@ TEST (Dynamics, SwitchedInTheMakeupGlidesUpFromUnity)
     p.compOn = true;
     dyn.process (l.data() + 480, r.data() + 480, 1920, p, cs::Tolerances());
     const double target = std::pow (10.0, 12.0 / 20.0);
-    EXPECT_NEAR (l[480], 0.1 * (1.0 + (target - 1.0) / 1440.0), 1e-6);
+    auto halfCosine = [] (double along) { return 0.5 - 0.5 * std::cos (M_PI * std::min (1.0, along)); };
+    for (int k : { 1, 100, 360, 480, 720, 1000, 1440, 1920 })
+    {
+        // Nothing reduced: the crossfade's share of the make-up's gain above unity.
+        const double expected = 0.1 * (1.0 + halfCosine (k / 480.0) * (target - 1.0) * halfCosine (k / 1440.0));
+        EXPECT_NEAR (l[(size_t) (479 + k)], expected, 1e-6) << "sample " << k << " after the switch";
+    }
     EXPECT_NEAR (l[480 + 719], 0.1 * (1.0 + (target - 1.0) * 0.5), 1e-6);
     EXPECT_NEAR (l[2399], 0.1 * target, 1e-6);
 }
