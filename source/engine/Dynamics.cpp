@@ -138,8 +138,8 @@ bool Dynamics::beginPath (Block& b, const Params& p, const Tolerances& tol, bool
 {
     PathState& s = now;
     // Both off: the samples pass untouched, so only what a sample would reset is reset.
-    // Switched out, the compressor applies no make-up: switched in again, it
-    // takes its setting at once, under the switch's crossfade.
+    // Switched out, the compressor applies no make-up: switched in again, the
+    // switch's fade brings it up from unity.
     if (! p.compOn)
     {
         s.makeupNow = s.makeupTarget = 1.0;
