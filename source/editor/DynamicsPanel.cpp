@@ -11,6 +11,8 @@ DynamicsPanel::DynamicsPanel (ConsoleProcessor& processor) : proc (processor)
     compMakeupKnob.slider.setTooltip ("Adds level back after compression");
     gateThreshKnob.slider.setTooltip ("Gate opens above this level");
     gateRangeKnob.slider.setTooltip ("How far the gate turns things down when closed");
+    gateReleaseKnob.slider.setTooltip ("How quickly the gate closes once the level has fallen below the threshold");
+    gateHoldKnob.slider.setTooltip ("How long the gate stays fully open after the level falls below the threshold");
     fastButton.setTooltip ("Fast attack: catches peaks and transients");
     compInButton.setHelpText ("Compressor in or out");
     gateInButton.setHelpText ("Gate in or out");
@@ -39,11 +41,14 @@ void DynamicsPanel::layOut (juce::Rectangle<int> area)
     y += 92 + 3;
     compInButton.setBounds (x + 16, y, 336 / 2 - 32, 28);
     fastButton.setBounds (x + 168 + 16, y, 336 / 2 - 32, 28);
-    const int gateY = bounds.getY() + 222;
-    gateThreshKnob.setBounds (x, gateY, quarter, 92);
-    gateRangeKnob.setBounds (x + quarter, gateY, quarter, 92);
-    gateInButton.setBounds (x + 2 * quarter + 10, gateY + (92 - 28) / 2, 148, 28);
-    const int keyY = bounds.getY() + 338, third = 336 / 3;
+    // The gate's knobs stand under the compressor's, its switch under them as COMP IN is.
+    int gateY = bounds.getY() + 222;
+    ui::Knob* gate[] = { &gateThreshKnob, &gateRangeKnob, &gateReleaseKnob, &gateHoldKnob };
+    for (int i = 0; i < 4; ++i)
+        gate[i]->setBounds (x + i * quarter, gateY, quarter, 92);
+    gateY += 92 + 3;
+    gateInButton.setBounds (x + 16, gateY, 336 / 2 - 32, 28);
+    const int keyY = bounds.getY() + keyRowY, third = 336 / 3;
     juce::Button* key[] = { &compKeyButton, &gateKeyButton, &listenButton };
     for (int i = 0; i < 3; ++i)
         key[i]->setBounds (x + i * third + 4, keyY, third - 8, 28);
@@ -54,7 +59,7 @@ void DynamicsPanel::restyle (const PlateStyle& style)
     const auto& t = style.theme;
     const auto& desk = style.desk;
     panels::setDialColour ({ &compThreshKnob, &compRatioKnob, &compReleaseKnob, &compMakeupKnob, &gateThreshKnob,
-                             &gateRangeKnob },
+                             &gateRangeKnob, &gateReleaseKnob, &gateHoldKnob },
                            t.dynamicsColour);
     panels::setLampColour ({ &compInButton, &fastButton, &gateInButton, &compKeyButton, &gateKeyButton, &listenButton },
                            t.accent);
@@ -64,7 +69,7 @@ void DynamicsPanel::restyle (const PlateStyle& style)
     compReleaseKnob.slider.stepped = desk.comp.releaseS.steps.count > 0;
 
     for (auto* knob : { &compThreshKnob, &compRatioKnob, &compReleaseKnob, &compMakeupKnob, &gateThreshKnob,
-                        &gateRangeKnob })
+                        &gateRangeKnob, &gateReleaseKnob, &gateHoldKnob })
         panels::restyleValueText (*knob, t);
 }
 
@@ -79,6 +84,7 @@ void DynamicsPanel::paint (juce::Graphics& g, const PlateStyle& style)
                           juce::Justification::centredLeft, dim);
     panels::engravedText (g, "GATE", { dyn.getX() + 18.0f, dyn.getY() + 204.0f, dyn.getWidth() - 36.0f, 14.0f },
                           juce::Justification::centredLeft, dim);
-    panels::engravedText (g, "KEY INPUT", { dyn.getX() + 18.0f, dyn.getY() + 320.0f, dyn.getWidth() - 36.0f, 14.0f },
+    const float keyLabelY = dyn.getY() + (float) keyRowY - 18.0f;
+    panels::engravedText (g, "KEY INPUT", { dyn.getX() + 18.0f, keyLabelY, dyn.getWidth() - 36.0f, 14.0f },
                           juce::Justification::centredLeft, dim);
 }

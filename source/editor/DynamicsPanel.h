@@ -3,7 +3,8 @@
 #include "Panel.h"
 
 // The compressor (threshold, ratio, release, make-up, in, fast attack), the gate
-// (threshold, range, in) and the key input (which detectors hear it, and listening).
+// (threshold, range, release, hold, in) and the key input (which detectors hear
+// it, and listening).
 class DynamicsPanel : public Panel
 {
     ConsoleProcessor& proc;
@@ -13,9 +14,9 @@ public:
 
     std::vector<juce::Component*> controls() override
     {
-        return { &compThreshKnob, &compRatioKnob, &compReleaseKnob, &compMakeupKnob, &compInButton,
-                 &fastButton,     &gateThreshKnob, &gateRangeKnob,  &gateInButton,   &compKeyButton,
-                 &gateKeyButton,  &listenButton };
+        return { &compThreshKnob, &compRatioKnob,   &compReleaseKnob, &compMakeupKnob, &compInButton,
+                 &fastButton,     &gateThreshKnob,  &gateRangeKnob,   &gateReleaseKnob, &gateHoldKnob,
+                 &gateInButton,   &compKeyButton,   &gateKeyButton,   &listenButton };
     }
     void layOut (juce::Rectangle<int> area);
     void restyle (const PlateStyle& style) override;
@@ -27,6 +28,8 @@ public:
     ui::Knob compMakeupKnob { proc.apvts, cs::parameterId ("comp_makeup"), "Makeup", ui::colours::text, false };
     ui::Knob gateThreshKnob { proc.apvts, cs::parameterId ("gate_thresh"), "Threshold", ui::colours::text, false };
     ui::Knob gateRangeKnob { proc.apvts, cs::parameterId ("gate_range"), "Range", ui::colours::text, false };
+    ui::Knob gateReleaseKnob { proc.apvts, cs::parameterId ("gate_release"), "Release", ui::colours::text, false };
+    ui::Knob gateHoldKnob { proc.apvts, cs::parameterId ("gate_hold"), "Hold", ui::colours::text, false };
     juce::ToggleButton compInButton { "COMP IN" };
     juce::ToggleButton fastButton { "FAST" };
     juce::ToggleButton gateInButton { "GATE IN" };
@@ -41,4 +44,5 @@ public:
     ButtonAttachment listenAttachment { proc.apvts, cs::parameterId ("key_listen"), listenButton };
 
     juce::Rectangle<int> bounds;
+    static constexpr int keyRowY = 370; // the key input's switches, below the panel's top
 };

@@ -245,7 +245,8 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     // idle for most of each sample, so the other stages run alongside it; on
     // their own, stage by stage keeps more in registers and is quicker.
     // With a key the stages run one by one: the dynamics' own loop takes it.
-    const bool together = p.compOn && d.comp.feedback && ! key && right != nullptr
+    // A switch fading in the dynamics runs in their own loop too.
+    const bool together = p.compOn && d.comp.feedback && ! key && right != nullptr && dynamics.switchesSettled (p)
                           && CascadePair::sameShape (tone[0], tone[1]) && CascadePair::sameShape (eq[0], eq[1]);
     if (orderFade.left > 0)
     {

@@ -433,7 +433,9 @@ Params ChannelStrip::played (const Params& asked) noexcept
 
 KeyFeed ChannelStrip::takeKey (const float* keyLeft, const float* keyRight, int n, const Params& p) noexcept
 {
-    const bool wanted = p.keyHeard() || listenAmount.value() > 0.0f || listenAmount.moving();
+    // A key switch that fades out still hears the key until the fade ends.
+    const bool wanted = p.keyHeard() || channel.dynamics.keyStillHeard() || listenAmount.value() > 0.0f
+                        || listenAmount.moving();
     if (! wanted)
     {
         // A key taken up again starts from silence, not from what it last held.
@@ -613,6 +615,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     colourMeter (n);
     meterValues.grDb = channel.dynamics.grMaxDb;
     meterValues.gateDb = channel.dynamics.gateMaxDb;
+    meterValues.gateEndDb = channel.dynamics.gateEndDb;
 
     mix (p.mix, n);
 

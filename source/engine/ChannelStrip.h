@@ -19,7 +19,8 @@ namespace cs
 {
 
 // What a block leaves on the meters: peaks in dBFS (-100 for silence), the
-// preamp's colour, the largest compressor and gate reductions, gain match.
+// preamp's colour, the largest compressor and gate reductions, gain match,
+// and the gate's attenuation as the block ended.
 struct StripMeters
 {
     float inputDb = -100.0f;
@@ -28,6 +29,7 @@ struct StripMeters
     float grDb = 0.0f;
     float gateDb = 0.0f;
     float matchDb = 0.0f;
+    float gateEndDb = 0.0f;
 };
 
 // One whole channel strip at one rate: the input's safety check, the dry

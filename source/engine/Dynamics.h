@@ -31,18 +31,24 @@ struct KeyFeed
 class Dynamics
 {
 public:
-    // Clears every envelope; the gate starts open.
+    // Clears every envelope; the gate starts open, or on a voicing that asks
+    // for it (gateStartsClosed) closed, until the signal or the key opens it.
     void reset (double sampleRate);
 
     // In place. With right == nullptr the left side feeds both detector inputs
     // and only left is written. Afterwards grMaxDb and gateMaxDb hold the
-    // block's largest gain reduction and gate attenuation.
+    // block's largest gain reduction and gate attenuation, gateEndDb the
+    // gate's attenuation as the block ends.
     // With a key feed the sections whose key switch is on detect from it.
+    // A change of COMP IN, GATE IN, FAST, COMP KEY or GATE KEY crossfades
+    // from the section as it was to the section as it is asked to be; a
+    // further change waits until that fade is over.
     void process (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
                   KeyFeed key = {}) noexcept;
 
     float grMaxDb = 0.0f;
     float gateMaxDb = 0.0f;
+    float gateEndDb = 0.0f;
 
     // What carries from one sample to the next.
     struct Envelopes
@@ -101,8 +107,17 @@ public:
         __attribute__ ((always_inline)) Pair step (Pair x) noexcept { return step<false> (x, x); }
     };
     // With `keyed`, a block runs (for listening) even with both sections off.
+    // For a loop of its own that runs only while switchesSettled (p).
     bool begin (Block& block, const Params& p, const Tolerances& tol, bool keyed = false) noexcept;
     void end (const Block& block, int numSamples) noexcept;
+
+    // True when no switch fades or waits to, and p's switches are those playing:
+    // a block of p may then run through begin(), step() and end().
+    bool switchesSettled (const Params& p) const noexcept;
+
+    // Whether the next block needs the key input for a section that fades or
+    // waits, whatever p's own switches ask.
+    bool keyStillHeard() const noexcept;
 
     // True when, with the settings of the last block, a silent block would
     // play exact silence and leave every envelope where it is, but for the
@@ -116,26 +131,68 @@ public:
     // Only the library functions matter here; playback keeps the fast ones.
     void choosePaths (const PathChoice& choice) noexcept { exactFunctions = choice.exactFunctions; }
 
+    // Every switch crossfades over this long.
+    static constexpr double switchFadeSeconds = 0.01;
+
+    // The switches a fade moves between.
+    struct Switches
+    {
+        bool compOn = false, gateOn = false, compFast = false, compKey = false, gateKey = false;
+        static Switches of (const Params& p) noexcept { return { p.compOn, p.gateOn, p.compFast, p.compKey, p.gateKey }; }
+        Params into (Params p) const noexcept
+        {
+            p.compOn = compOn;
+            p.gateOn = gateOn;
+            p.compFast = compFast;
+            p.compKey = compKey;
+            p.gateKey = gateKey;
+            return p;
+        }
+        bool keyed() const noexcept { return compKey || gateKey; }
+        bool operator== (const Switches&) const = default;
+    };
+
 private:
     double sampleRate = 48000.0;
-    Envelopes envelopes;
-    double feedbackLevelScale = 1.0; // the detector scale envelopes.feedbackLevel carries
-    OnePole sidechainLp[2];
-    OnePole keyLp[2];
 
-    // The make-up gain glides to a new setting over 30 ms instead of stepping.
-    double makeupNow = -1.0; // below zero: take the next setting at once
-    double makeupTarget = 0.0;
-    double makeupStep = 0.0;
-    int32_t makeupLeft = 0;
+    // What one arrangement of the switches carries from block to block.
+    struct PathState
+    {
+        Envelopes envelopes;
+        double feedbackLevelScale = 1.0; // the detector scale envelopes.feedbackLevel carries
+        OnePole sidechainLp[2];
+        OnePole keyLp[2];
+        // The make-up gain glides to a new setting over 30 ms instead of stepping.
+        double makeupNow = -1.0; // below zero: take the next setting at once
+        double makeupTarget = 0.0;
+        double makeupStep = 0.0;
+        int32_t makeupLeft = 0;
+    };
+    PathState now;      // the switches playing (or being faded to)
+    PathState outgoing; // the switches a fade leaves, while it lasts
     void aimMakeup (double target) noexcept;
+
+    // The switches playing, those a fade leaves, and how far it has gone.
+    Switches playing, leaving;
+    bool playingKnown = false; // false after a reset: the first block takes its switches as they are
+    int32_t fadeLength = 1, fadeDone = 0, fadeLeft = 0;
+    // Switched in, the compressor's make-up rises from unity along half a
+    // cosine over 30 ms: the saturation of a desk that has one starts as the
+    // reduction passes 0.1 dB, within the first moments, and must meet a
+    // signal still near its own level.
+    int32_t arrivalLength = 1, arrivalDone = 0, arrivalLeft = 0;
+    bool startsFresh = true; // the first block after a reset, for a gate that starts closed
+    bool beginPath (Block& block, const Params& p, const Tolerances& tol, bool keyed) noexcept;
+    void endPath (const Block& block, int numSamples) noexcept;
+    void startFade (const Switches& to) noexcept;
+    void processFading (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                        KeyFeed key) noexcept;
 
     // Coefficients that follow from the rate alone, and those that follow
     // from the compressor's knobs, found again only when those change.
     struct RateCoefficients
     {
-        double rms = 0.0, average = 0.0, gateEnvelope = 0.0, open = 0.0, close = 0.0;
-        int32_t hold = 0;
+        double rms = 0.0, average = 0.0, open = 0.0;
     };
     RateCoefficients atRate;
     struct Timing
@@ -147,6 +204,15 @@ private:
     };
     Timing timing;
     const Timing& timingFor (const Params& p) noexcept;
+    // The gate's release and hold, from their knobs in milliseconds.
+    struct GateTiming
+    {
+        float releaseMs = -1.0f, holdMs = -1.0f;
+        double cEnvelope = 0.0, cClose = 0.0;
+        int32_t hold = 0;
+    };
+    GateTiming gateTiming;
+    const GateTiming& gateTimingFor (const Params& p) noexcept;
     LastResult makeupGain, gateOpenGain, gateFloorGain;
 
     // What a block with gate and compressor both off leaves.

@@ -31,7 +31,8 @@ enum class ValueText
     bandWidth,
     ratio,
     release,
-    bellSwitch // "On", "Off"; "Not on this desk" either way where the band cannot be a bell
+    bellSwitch, // "On", "Off"; "Not on this desk" either way where the band cannot be a bell
+    milliseconds // "0 ms", "400 ms", "1.5 s"
 };
 
 // Knob positions (0..1) move in thousandths: finer than any hand turns them.
@@ -56,6 +57,9 @@ struct ParameterRow
     // A setting of how the plug-in works rather than of the sound's shape:
     // stored with the song and set by hand, never written as automation.
     bool automatable = true;
+    // The value at the knob's middle, for a range that gives its short end
+    // more of the turn; 0 leaves the range even.
+    float midpoint = 0.0f;
 };
 
 // The quality choices as hosts and the editor name them, and the offline
@@ -148,6 +152,11 @@ inline constexpr ParameterRow parameterTable[] = {
       [] (Params& p, float v) { p.gateKey = v > 0.5f; } },
     { "key_listen", "Detector Listen", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
       [] (Params& p, float v) { p.keyListen = v > 0.5f; } },
+    // In milliseconds; the defaults are the gate's timing from before these knobs.
+    { "gate_release", "Gate Release", ParameterKind::real, 5, 4000, 0.1f, 120, "", ValueText::milliseconds, 0,
+      [] (Params& p, float v) { p.gateRelease = v; }, nullptr, 0, true, 150 },
+    { "gate_hold", "Gate Hold", ParameterKind::real, 0, 2000, 0.1f, 30, "", ValueText::milliseconds, 0,
+      [] (Params& p, float v) { p.gateHold = v; }, nullptr, 0, true, 100 },
 };
 
 inline constexpr int numParameters = (int) std::size (parameterTable);

@@ -43,6 +43,8 @@ struct Params : FilterSettings
     bool gateOn = false;
     float gateThresh = -50.0f;
     float gateRange = 20.0f;
+    float gateRelease = 120.0f; // ms: the close's time constant (the envelope's fall follows it)
+    float gateHold = 30.0f;     // ms the gate stays open after the level falls below the threshold
     float drift = 0.0f;     // 0..1
     float crosstalk = 0.0f; // 0..1
     uint32_t seed = 0;      // the instance's, not a parameter

@@ -287,7 +287,7 @@ private:
     struct PublishedMeters
     {
         std::atomic<float> inputDb { -100.0f }, outputDb { -100.0f }, colourDb { -100.0f };
-        std::atomic<float> grDb { 0.0f }, gateDb { 0.0f }, matchDb { 0.0f };
+        std::atomic<float> grDb { 0.0f }, gateDb { 0.0f }, matchDb { 0.0f }, gateEndDb { 0.0f };
     } published;
     std::atomic<int64_t> blocksSkipped { 0 };
     std::atomic<bool> skipSilence { true };

@@ -47,6 +47,7 @@ TextFunction makeText (ValueText text, int band, const std::atomic<int>* current
         case ValueText::release: return [deskNow] (float v, int) { return valuetext::release (deskNow(), v); };
         case ValueText::bellSwitch:
             return [deskNow, band] (float v, int) { return valuetext::bellSwitch (deskNow(), band, v > 0.5f); };
+        case ValueText::milliseconds: return [] (float v, int) { return valuetext::milliseconds (v); };
         case ValueText::none: break;
     }
     return {};
@@ -74,6 +75,7 @@ Reading readText (const ParameterRow& spec, const cs::DeskDef& desk, const juce:
         case ValueText::bandWidth: return valuetext::readBandWidth (desk, spec.band, text);
         case ValueText::ratio: return valuetext::readRatio (desk, text);
         case ValueText::release: return valuetext::readRelease (desk, text);
+        case ValueText::milliseconds: return valuetext::readMilliseconds (text);
         case ValueText::bellSwitch:
         case ValueText::none: break;
     }
@@ -178,9 +180,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout ConsoleProcessor::createLayo
                                       .withLabel (spec.label)
                                       .withStringFromValueFunction (makeText (spec.text, spec.band, &currentDesk))
                                       .withValueFromStringFunction (reader);
-                auto param = std::make_unique<juce::AudioParameterFloat> (
-                    id, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, spec.interval),
-                    spec.defaultValue, attributes);
+                juce::NormalisableRange<float> range (spec.start, spec.end, spec.interval);
+                if (spec.midpoint > 0.0f)
+                    range.setSkewForCentre (spec.midpoint);
+                auto param = std::make_unique<juce::AudioParameterFloat> (id, spec.name, range, spec.defaultValue,
+                                                                          attributes);
                 *self = param.get();
                 layout.add (std::move (param));
                 break;

@@ -284,6 +284,12 @@ std::optional<float> readRatio (const cs::DeskDef& desk, const juce::String& tex
              : std::nullopt;
 }
 
+std::optional<float> readMilliseconds (const juce::String& text)
+{
+    const auto ms = numberWith (squeeze (text), { { "", 1.0 }, { "ms", 1.0 }, { "s", 1000.0 } });
+    return ms && *ms >= 0.0 ? std::optional<float> ((float) *ms) : std::nullopt;
+}
+
 std::optional<float> readRelease (const cs::DeskDef& desk, const juce::String& text)
 {
     const auto s = squeeze (text);

@@ -22,6 +22,8 @@ using cs::positionStep;
 std::optional<float> readDb (const juce::String& text);
 // "50%", "50".
 std::optional<float> readPercent (const juce::String& text);
+// "400 ms", "1.5 s", "400" (a bare number is milliseconds): milliseconds.
+std::optional<float> readMilliseconds (const juce::String& text);
 // "On"/"Off", "1"/"0", "true"/"false", "yes"/"no": 1 or 0.
 std::optional<float> readSwitch (const juce::String& text);
 // A desk's name ("Sol 69", "sol69"): its index.

@@ -107,4 +107,16 @@ juce::String bellSwitch (const cs::DeskDef& desk, int band, bool on)
     return on ? "On" : "Off";
 }
 
+juce::String milliseconds (float ms)
+{
+    // The short end of the gate's knobs moves in tenths, which drums need.
+    if (const float tenths = std::round (ms * 10.0f) / 10.0f; tenths < 10.0f)
+        return (tenths == std::round (tenths) ? juce::String (juce::roundToInt (tenths)) : juce::String (tenths, 1))
+               + " ms";
+    // As the release's: decided on the rounded milliseconds.
+    if (const int whole = juce::roundToInt (ms); whole < 1000)
+        return juce::String (whole) + " ms";
+    return juce::String (ms / 1000.0f, 1) + " s";
+}
+
 } // namespace valuetext

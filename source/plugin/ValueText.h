@@ -33,4 +33,7 @@ bool hasBellSwitch (const cs::DeskDef& desk, int band);
 // "-" where the desk has no such band.
 juce::String bellSwitch (const cs::DeskDef& desk, int band, bool on);
 
+// A time in milliseconds: "0 ms", "7.5 ms", "400 ms", "1.5 s".
+juce::String milliseconds (float ms);
+
 } // namespace valuetext

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GateSummary.h"
 #include "RenderOptions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,7 +17,8 @@ struct RenderReport
     double sampleRate = 0.0;
     float inputPeakDb = -100.0f, outputPeakDb = -100.0f;
     double inputLufs = 0.0, outputLufs = 0.0; // -inf for silence
-    float maxGrDb = 0.0f, maxGateDb = 0.0f;
+    float maxGrDb = 0.0f;
+    GateSummary gate; // what the gate took out, block by block
     float colourDb = -100.0f, matchDb = 0.0f;
     int32_t seed = 0;
     int32_t voicing = 0;

@@ -14,7 +14,7 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     {
         const auto meters = processor.meters();
         r.maxGrDb = juce::jmax (r.maxGrDb, meters.grDb);
-        r.maxGateDb = juce::jmax (r.maxGateDb, meters.gateDb);
+        r.gate.add (meters.inputDb, meters.gateEndDb);
         // The largest, as for gain reduction: the last block alone may be a quiet tail.
         r.colourDb = juce::jmax (r.colourDb, meters.colourDb);
         r.matchDb = meters.matchDb;

@@ -18,6 +18,14 @@ double hundredths (double v)
 {
     return std::round (v * 100.0) / 100.0;
 }
+
+// How deep the gate typically went before it opened again, after its deepest:
+// one stretch where it closed for long says little of what it takes out between hits.
+juce::String gateBetweenOpenings (const GateSummary& gate)
+{
+    const auto depth = gate.beforeReopeningDb();
+    return depth ? " (" + juce::String (*depth, 1) + " dB between openings)" : juce::String();
+}
 } // namespace
 
 juce::String reportLine (const RenderReport& r)
@@ -26,7 +34,8 @@ juce::String reportLine (const RenderReport& r)
     line << r.output.getFileName() << ": " << juce::String (r.seconds, 2) << " s, " << juce::String (r.sampleRate, 0)
          << " Hz, peak " << juce::String (r.inputPeakDb, 1) << " -> " << juce::String (r.outputPeakDb, 1)
          << " dBFS, loudness " << lufsText (r.inputLufs) << " -> " << lufsText (r.outputLufs) << " LUFS, GR max "
-         << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.maxGateDb, 1) << " dB, colour max "
+         << juce::String (r.maxGrDb, 1) << " dB, gate max " << juce::String (r.gate.deepestDb(), 1) << " dB"
+         << gateBetweenOpenings (r.gate) << ", colour max "
          << juce::String (r.colourDb, 1) << " dB, match " << (r.matchDb >= 0.0f ? "+" : "")
          << juce::String (r.matchDb, 1) << " dB, voicing " << r.voicing << ", seed " << r.seed;
     if (r.key != juce::File())
@@ -46,7 +55,9 @@ juce::String reportJson (const RenderReport& r)
     o->setProperty ("input_lufs", lufsValue (r.inputLufs));
     o->setProperty ("output_lufs", lufsValue (r.outputLufs));
     o->setProperty ("max_gain_reduction_db", hundredths (r.maxGrDb));
-    o->setProperty ("max_gate_db", hundredths (r.maxGateDb));
+    o->setProperty ("max_gate_db", hundredths (r.gate.deepestDb()));
+    const auto between = r.gate.beforeReopeningDb();
+    o->setProperty ("gate_between_openings_db", between ? juce::var (hundredths (*between)) : juce::var());
     o->setProperty ("colour_db", hundredths (r.colourDb));
     o->setProperty ("match_db", hundredths (r.matchDb));
     o->setProperty ("voicing", (int) r.voicing);

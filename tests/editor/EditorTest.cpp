@@ -48,7 +48,8 @@ std::map<juce::String, juce::Rectangle<int>> expectedBounds()
         { "compRatio", { 938, 414, 84, 92 } },        { "compRelease", { 1022, 414, 84, 92 } },
         { "compMakeup", { 1106, 414, 84, 92 } },      { "compIn", { 870, 509, 136, 28 } },
         { "fast", { 1038, 509, 136, 28 } },           { "gateThresh", { 854, 576, 84, 92 } },
-        { "gateRange", { 938, 576, 84, 92 } },        { "gateIn", { 1032, 608, 148, 28 } },
+        { "gateRange", { 938, 576, 84, 92 } },        { "gateRelease", { 1022, 576, 84, 92 } },
+        { "gateHold", { 1106, 576, 84, 92 } },        { "gateIn", { 870, 671, 136, 28 } },
         { "drift", { 1226, 421, 88, 102 } },          { "crosstalk", { 1314, 421, 88, 102 } },
         { "in", { 1228, 612, 172, 14 } },             { "out", { 1228, 629, 172, 14 } },
         { "mix", { 1226, 647, 88, 113 } },            { "output", { 1314, 647, 88, 113 } },
@@ -71,6 +72,7 @@ std::map<juce::String, juce::Component*> children (ConsoleEditor& e)
         { "compThresh", &e.dynamics.compThreshKnob }, { "compRatio", &e.dynamics.compRatioKnob }, { "compRelease", &e.dynamics.compReleaseKnob },
         { "compMakeup", &e.dynamics.compMakeupKnob }, { "compIn", &e.dynamics.compInButton },    { "fast", &e.dynamics.fastButton },
         { "gateThresh", &e.dynamics.gateThreshKnob }, { "gateRange", &e.dynamics.gateRangeKnob }, { "gateIn", &e.dynamics.gateInButton },
+        { "gateRelease", &e.dynamics.gateReleaseKnob }, { "gateHold", &e.dynamics.gateHoldKnob },
         { "drift", &e.channel.driftKnob },          { "crosstalk", &e.channel.crosstalkKnob }, { "in", &e.master.inMeter },
         { "out", &e.master.outMeter },             { "mix", &e.master.mixKnob },             { "output", &e.master.outputKnob },
     };

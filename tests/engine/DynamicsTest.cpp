@@ -272,7 +272,9 @@ TEST (Dynamics, MakeupGlidesOverThirtyMillisecondsWhateverTheBlockSize)
         ASSERT_NEAR (small[i], out[i], 1e-7) << "sample " << i;
 }
 
-// Switched in, the compressor's make-up glides up from unity too.
+// Switched in, the compressor's make-up glides up from unity too: along half
+// a cosine over 30 ms, under the switch's 10 ms crossfade from the signal
+// as it was (both without corners, so neither clicks).
 TEST (Dynamics, SwitchedInTheMakeupGlidesUpFromUnity)
 {
     cs::Dynamics dyn;
@@ -287,7 +289,13 @@ TEST (Dynamics, SwitchedInTheMakeupGlidesUpFromUnity)
     p.compOn = true;
     dyn.process (l.data() + 480, r.data() + 480, 1920, p, cs::Tolerances());
     const double target = std::pow (10.0, 12.0 / 20.0);
-    EXPECT_NEAR (l[480], 0.1 * (1.0 + (target - 1.0) / 1440.0), 1e-6);
+    auto halfCosine = [] (double along) { return 0.5 - 0.5 * std::cos (M_PI * std::min (1.0, along)); };
+    for (int k : { 1, 100, 360, 480, 720, 1000, 1440, 1920 })
+    {
+        // Nothing reduced: the crossfade's share of the make-up's gain above unity.
+        const double expected = 0.1 * (1.0 + halfCosine (k / 480.0) * (target - 1.0) * halfCosine (k / 1440.0));
+        EXPECT_NEAR (l[(size_t) (479 + k)], expected, 1e-6) << "sample " << k << " after the switch";
+    }
     EXPECT_NEAR (l[480 + 719], 0.1 * (1.0 + (target - 1.0) * 0.5), 1e-6);
     EXPECT_NEAR (l[2399], 0.1 * target, 1e-6);
 }
@@ -323,8 +331,9 @@ TEST (Dynamics, ADeskChangeHandsTheFeedbackLevelOnUnscaled)
     }
 }
 
-// Switched out halfway through a make-up glide, then in again with the
-// make-up back at 0 dB: unity throughout, no remains of the old glide.
+// Switched out a third of the way through a make-up glide, then in again
+// with the make-up back at 0 dB: the switch fades the make-up out over its
+// 10 ms crossfade, and from there on unity, no remains of the old glide.
 TEST (Dynamics, AGlideCutShortBySwitchingOutDoesNotResume)
 {
     for (bool gateToo : { false, true })
@@ -344,7 +353,106 @@ TEST (Dynamics, AGlideCutShortBySwitchingOutDoesNotResume)
         p.compMakeup = 0.0f;
         p.compOn = true;
         dyn.process (l.data() + 1440, r.data() + 1440, 3360, p, cs::Tolerances());
-        for (size_t i = 960; i < l.size(); ++i)
+        // The fade out lies between unity and where the glide, had it gone
+        // on, would be (1440 equal steps to +12 dB from sample 480), and
+        // comes down to unity.
+        const double target = std::pow (10.0, 12.0 / 20.0);
+        for (size_t i = 960; i < 1440; ++i)
+        {
+            const double glide = 0.1 * (1.0 + (target - 1.0) * (double) (i - 479) / 1440.0);
+            ASSERT_LE (l[i], glide + 1e-6) << "sample " << i;
+            ASSERT_GE (l[i], 0.1f - 1e-6f) << "sample " << i;
+        }
+        EXPECT_NEAR (l[1439], 0.1f, 1e-6f);
+        for (size_t i = 1440; i < l.size(); ++i)
             ASSERT_NEAR (l[i], 0.1f, 1e-6f) << "sample " << i << (gateToo ? ", gate in" : "");
+    }
+}
+
+// Release and Hold set the gate's close: after the level stops, the peak
+// envelope falls with 5/12 of the release's time constant to the threshold,
+// the gate holds fully open for the hold, then closes to its floor with the
+// release's time constant. Measured on the gain a steady level takes.
+TEST (Dynamics, GateReleaseAndHoldShapeTheClose)
+{
+    const struct
+    {
+        float releaseMs, holdMs;
+    } cases[] = { { 5.0f, 0.0f }, { 20.0f, 10.0f }, { 120.0f, 30.0f }, { 700.0f, 250.0f }, { 4000.0f, 2000.0f } };
+    const double level = 0.1, openAt = std::pow (10.0, -50.0 / 20.0), floor = std::pow (10.0, -40.0 / 20.0);
+    for (const auto& c : cases)
+    {
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        cs::Params p;
+        p.gateOn = true;
+        p.gateThresh = -50.0f;
+        p.gateRange = 40.0f;
+        p.gateRelease = c.releaseMs;
+        p.gateHold = c.holdMs;
+
+        const double tau = c.releaseMs / 1000.0, envelopeTau = tau * 5.0 / 12.0;
+        // When the envelope meets the threshold, and when the hold has run out.
+        const double below = envelopeTau * std::log (level / openAt), closing = below + c.holdMs / 1000.0;
+        const int loud = (int) (0.05 * fs), total = loud + (int) ((closing + 4.0 * tau) * fs) + 2;
+        std::vector<float> x ((size_t) total);
+        for (int i = 0; i < total; ++i)
+            x[(size_t) i] = i < loud ? (float) level : 1e-7f;
+        const auto in = x;
+        dyn.process (x.data(), nullptr, total, p, cs::Tolerances());
+        auto gainAt = [&] (double seconds)
+        {
+            const auto i = (size_t) (loud + (int) std::lround (seconds * fs));
+            return (double) x[i] / (double) in[i];
+        };
+
+        SCOPED_TRACE (std::to_string (c.releaseMs) + " ms release, " + std::to_string (c.holdMs) + " ms hold");
+        if (closing > 0.002)
+            EXPECT_NEAR (gainAt (closing - 0.001), 1.0, 1e-3) << "still open just before the hold ends";
+        for (double taus : { 0.5, 1.0, 2.0, 4.0 })
+        {
+            const double expected = floor + (1.0 - floor) * std::exp (-taus);
+            EXPECT_NEAR (20.0 * std::log10 (gainAt (closing + taus * tau)), 20.0 * std::log10 (expected), 0.25)
+                << taus << " time constants into the close";
+        }
+    }
+}
+
+// From voicing 2 a fresh gate waits closed for the signal to open it; before,
+// it started open and closed from there.
+TEST (Dynamics, AFreshGateStartsClosedFromVoicingTwo)
+{
+    for (int voicing : { 0, 1, 2 })
+    {
+        SCOPED_TRACE ("voicing " + std::to_string (voicing));
+        cs::Params p;
+        p.gateOn = true;
+        p.gateThresh = -50.0f;
+        p.gateRange = 20.0f;
+        p.voicing = voicing;
+
+        cs::Dynamics dyn;
+        dyn.reset (fs);
+        std::vector<float> quiet (480, 0.001f); // -60 dBFS, under the threshold
+        dyn.process (quiet.data(), nullptr, 480, p, cs::Tolerances());
+        const double first = quiet[0] / 0.001, last = quiet[479] / 0.001;
+        if (voicing >= 2)
+        {
+            EXPECT_NEAR (first, 0.1, 1e-6) << "at the floor from the first sample";
+            EXPECT_NEAR (last, 0.1, 1e-6);
+        }
+        else
+        {
+            EXPECT_GT (first, 0.999);
+            // 10 ms into a 120 ms close from unity.
+            EXPECT_NEAR (last, 0.1 + 0.9 * std::exp (-0.01 / 0.12), 2e-3);
+        }
+
+        // The signal opens it within a couple of milliseconds, as it opens a gate that has closed.
+        dyn.reset (fs);
+        std::vector<float> loud (480, 0.01f); // -40 dBFS, over the threshold
+        dyn.process (loud.data(), nullptr, 480, p, cs::Tolerances());
+        EXPECT_GT (loud[96] / 0.01f, 0.9f);
+        EXPECT_GT (loud[479] / 0.01f, 0.999f);
     }
 }

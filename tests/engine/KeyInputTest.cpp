@@ -4,10 +4,12 @@
 #include "ChannelStrip.h"
 #include "DeskTable.h"
 #include "GainComputer.h"
+#include "ParameterTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -375,4 +377,69 @@ TEST (KeyInput, ListeningAndWhatItHearsSwitchWithoutAClick)
         EXPECT_NEAR (rms (out.left, 10000, 14000), whole, 0.03);
         EXPECT_NEAR (rms (out.left, 20000, 24000), whole, 0.03);
     }
+}
+
+// A snare's trigger track opens the gate on its microphone at every hit, 120
+// beats a minute; between hits the hi-hat's bleed (steady noise) must go.
+// With Release and Hold at their shortest the gate takes nearly its whole
+// range out from 200 ms after each hit to the next; at the defaults it has
+// barely begun to close by then. Measured against the same render with the
+// gate out.
+TEST (KeyInput, AKeyedSnareGateShutsBetweenHitsAtItsShortestTimes)
+{
+    const size_t n = (size_t) (2.3 * rate), beat = (size_t) (0.5 * rate), pulse = (size_t) (0.004 * rate);
+    Stereo bleed (n);
+    uint32_t state = 12345;
+    const float amplitude = std::pow (10.0f, -30.0f / 20.0f) * std::sqrt (3.0f); // -30 dBFS RMS
+    for (size_t i = 0; i < n; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        bleed.left[i] = bleed.right[i] = amplitude * ((float) (state >> 8) / 8388608.0f - 1.0f);
+    }
+    std::vector<size_t> hits;
+    for (size_t at = (size_t) (0.1 * rate); at < n; at += beat)
+        hits.push_back (at);
+    Stereo key (n); // a 4 ms pulse at -6 dBFS at every hit
+    for (size_t at : hits)
+        for (size_t i = at; i < std::min (n, at + pulse); ++i)
+            key.left[i] = key.right[i] = 0.5f;
+
+    cs::Params p = keyedGate();
+    p.gateThresh = -20.0f;
+    p.gateRange = 60.0f;
+    cs::Params out = p;
+    out.gateOn = false;
+    const Stereo open = render (out, bleed, &key);
+
+    // The attenuation of each 10 ms from 200 ms after a hit until the next.
+    auto leastBetweenHits = [&] (const Stereo& gated)
+    {
+        double least = 1e9;
+        for (size_t h = 0; h + 1 < hits.size(); ++h)
+            for (size_t from = hits[h] + (size_t) (0.2 * rate); from + 480 <= hits[h + 1]; from += 480)
+            {
+                double in = 0.0, kept = 0.0;
+                for (size_t i = from; i < from + 480; ++i)
+                {
+                    in += (double) open.left[i] * open.left[i];
+                    kept += (double) gated.left[i] * gated.left[i];
+                }
+                least = std::min (least, 10.0 * std::log10 (in / (kept + 1e-30)));
+            }
+        return least;
+    };
+
+    p.gateRelease = cs::findParameter ("gate_release")->start;
+    p.gateHold = cs::findParameter ("gate_hold")->start;
+    const double shortest = leastBetweenHits (render (p, bleed, &key));
+    EXPECT_GE (shortest, 54.0);
+
+    const cs::Params defaults;
+    p.gateRelease = defaults.gateRelease;
+    p.gateHold = defaults.gateHold;
+    const double atDefaults = leastBetweenHits (render (p, bleed, &key));
+    EXPECT_LT (atDefaults, 20.0);
+    std::printf ("least attenuation from 200 ms after a hit to the next: %.1f dB at the shortest times, "
+                 "%.1f dB at the defaults\n",
+                 shortest, atDefaults);
 }

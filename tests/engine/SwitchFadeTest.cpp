@@ -4,6 +4,7 @@
 // tone. Set VUVEZED_SWITCH_TABLE=1 to print the measured table.
 
 #include "ChannelStrip.h"
+#include "SteepHighPass.h"
 #include "DeskTable.h"
 #include "Voicing.h"
 
@@ -21,42 +22,6 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 constexpr int block = 256;
 constexpr double toneHz = 240.0, toneDbfs = -14.0;
-
-// An eighth-order Butterworth high-pass at 2 kHz: four sections, written out
-// from the analogue prototype through the bilinear transform.
-struct HighPass
-{
-    struct Section
-    {
-        double b0, b1, b2, a1, a2, s1 = 0.0, s2 = 0.0;
-        double tick (double x) noexcept
-        {
-            const double y = b0 * x + s1;
-            s1 = b1 * x - a1 * y + s2;
-            s2 = b2 * x - a2 * y;
-            return y;
-        }
-    };
-    Section sections[4];
-
-    explicit HighPass (double rate)
-    {
-        const double w = 2.0 * pi * 2000.0 / rate;
-        for (int k = 0; k < 4; ++k)
-        {
-            const double q = 1.0 / (2.0 * std::cos (pi * (2.0 * k + 1.0) / 16.0));
-            const double alpha = std::sin (w) / (2.0 * q), c = std::cos (w), a0 = 1.0 + alpha;
-            sections[k] = { (1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0,
-                            (1.0 - alpha) / a0 };
-        }
-    }
-    double tick (double x) noexcept
-    {
-        for (auto& s : sections)
-            x = s.tick (x);
-        return x;
-    }
-};
 
 // Settings where each switch changes the sound a good deal at 240 Hz.
 cs::Params base (int desk)
@@ -99,7 +64,7 @@ double worstUnderTone (int desk, double rate, const Flip& flip)
     cs::Params p = base (desk);
     cs::ChannelStrip strip;
     strip.prepare (rate, block, p);
-    HighPass hp (rate);
+    SteepHighPass hp (2000.0, rate);
     const double amplitude = std::pow (10.0, toneDbfs / 20.0);
     const int flipAt = (int) (0.5 * rate) / block * block, end = flipAt + (int) (0.25 * rate);
     std::vector<float> in (block), outLeft (block), outRight (block);
@@ -113,7 +78,7 @@ double worstUnderTone (int desk, double rate, const Flip& flip)
         strip.process (in.data(), in.data(), outLeft.data(), outRight.data(), block, p);
         for (int i = 0; i < block; ++i)
         {
-            const double y = hp.tick (outLeft[(size_t) i]);
+            const double y = hp (outLeft[(size_t) i]);
             if (start + i >= flipAt - (int) (0.05 * rate))
                 worst = std::max (worst, std::fabs (y));
         }
@@ -122,7 +87,7 @@ double worstUnderTone (int desk, double rate, const Flip& flip)
 }
 } // namespace
 
-TEST (SwitchFade, NoSwitchSplashesAboveALowTone)
+TEST (SwitchFade, NoEqDeskOrQualitySwitchSplashesAboveALowTone)
 {
     const bool print = std::getenv ("VUVEZED_SWITCH_TABLE") != nullptr;
     for (const double rate : { 44100.0, 48000.0 })

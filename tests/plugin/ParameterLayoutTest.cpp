@@ -19,6 +19,7 @@ struct Expected
     float start, end, interval, defaultValue;
     const char* label;
     bool automatable = true;
+    float middle = 0.0f; // the value at the knob's middle; 0 for an even range
 };
 
 // The host's view of the parameters, in host order.
@@ -65,10 +66,13 @@ const Expected expected[] = {
     { "comp_key", "Comp Key Input", toggle, 0, 1, 1, 0, "" },
     { "gate_key", "Gate Key Input", toggle, 0, 1, 1, 0, "" },
     { "key_listen", "Detector Listen", toggle, 0, 1, 1, 0, "" },
+    // The gate's timing in milliseconds, the short ends given more of the turn.
+    { "gate_release", "Gate Release", real, 5, 4000, 0.1f, 120, "", true, 150 },
+    { "gate_hold", "Gate Hold", real, 0, 2000, 0.1f, 30, "", true, 100 },
 };
 } // namespace
 
-TEST (ParameterLayout, HostSeesFortyParametersInOrder)
+TEST (ParameterLayout, HostSeesFortyTwoParametersInOrder)
 {
     ConsoleProcessor processor;
     const auto& params = processor.getParameters();
@@ -91,7 +95,16 @@ TEST (ParameterLayout, HostSeesFortyParametersInOrder)
         EXPECT_FLOAT_EQ (range.start, e.start);
         EXPECT_FLOAT_EQ (range.end, e.end);
         EXPECT_FLOAT_EQ (range.interval, e.interval);
-        EXPECT_FLOAT_EQ (range.skew, 1.0f);
+        if (e.middle > 0.0f)
+        {
+            // Skewed: the knob's middle sits at the value asked for, its short end moves finely.
+            EXPECT_LT (range.skew, 1.0f);
+            EXPECT_NEAR (range.convertFrom0to1 (0.5f), e.middle, 0.05f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (range.skew, 1.0f);
+        }
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue);
         EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (e.id)->load(), e.defaultValue);
 

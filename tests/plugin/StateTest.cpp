@@ -90,7 +90,7 @@ TEST (State, BlockIsMagicLengthOneLineOfXmlAndAZero)
     EXPECT_TRUE (text.contains ("preset=\"3\""));
     auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 40);
+    EXPECT_EQ (xml->getNumChildElements(), 42);
     EXPECT_EQ (xml->getChildByAttribute ("id", "desk")->getDoubleAttribute ("value"), 2.0); // "AutoPro 550 Desk"
 }
 

@@ -101,6 +101,14 @@ TEST (ValueReading, TypedTextInTheDesksOwnWords)
         { sol, "comp_release", "1 s", "1.0 s" },
         { melbourn, "comp_release", "Auto", "Auto" },
         { melbourn, "comp_release", "0.8 s", "800 ms" },
+        // the gate's times: a bare number is milliseconds, their own unit
+        { solid, "gate_release", "400 ms", "400 ms" },
+        { solid, "gate_release", "1.5 s", "1.5 s" },
+        { solid, "gate_release", "250", "250 ms" },
+        { solid, "gate_release", "2", "5 ms" }, // below the knob: its bottom
+        { solid, "gate_hold", "0", "0 ms" },
+        { solid, "gate_hold", "0.25 s", "250 ms" },
+        { solid, "gate_hold", "7.5ms", "7.5 ms" },
         // switches and the desk
         { solid, "comp_on", "On", "On" },
         { solid, "eq_on", "off", "Off" },
@@ -113,6 +121,21 @@ TEST (ValueReading, TypedTextInTheDesksOwnWords)
     {
         processor.currentDesk = c.desk;
         EXPECT_EQ (typed (processor, c.id, c.text), c.shows) << c.id << " = \"" << c.text << "\" on desk " << c.desk;
+    }
+}
+
+// Every text the gate's time knobs show reads back to a value that shows it.
+TEST (ValueReading, GateTimesReadBackToThemselves)
+{
+    ConsoleProcessor processor;
+    for (const char* id : { "gate_release", "gate_hold" })
+    {
+        auto* p = processor.apvts.getParameter (id);
+        for (float v = 0.0f; v <= 1.0f; v += 0.0031f)
+        {
+            const auto text = p->getText (v, 100);
+            EXPECT_EQ (p->getText (p->getValueForText (text), 100), text) << id << " at " << v;
+        }
     }
 }
 

@@ -93,6 +93,19 @@ const TextCase cases[] = {
     { melbourn, "comp_release", 0.0f, "100 ms" },
     { solid, "comp_release", 1.0f, "4.0 s" },
     { nashville, "comp_release", 1.0f, "Auto" },
+
+    // the gate's times, the same on every desk: tenths at the short end, seconds from one up
+    { solid, "gate_release", 5.0f, "5 ms" },
+    { solid, "gate_release", 7.5f, "7.5 ms" },
+    { solid, "gate_release", 120.0f, "120 ms" },
+    { sol, "gate_release", 400.0f, "400 ms" },
+    { solid, "gate_release", 999.7f, "1.0 s" },
+    { solid, "gate_release", 1500.0f, "1.5 s" },
+    { solid, "gate_release", 4000.0f, "4.0 s" },
+    { solid, "gate_hold", 0.0f, "0 ms" },
+    { solid, "gate_hold", 0.5f, "0.5 ms" },
+    { melbourn, "gate_hold", 30.0f, "30 ms" },
+    { solid, "gate_hold", 2000.0f, "2.0 s" },
 };
 } // namespace
 

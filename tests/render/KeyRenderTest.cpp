@@ -3,6 +3,9 @@
 
 #include "RenderFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace
@@ -217,4 +220,101 @@ TEST_F (Renderer, AKeyedDetectorWithoutAKeyWarns)
             EXPECT_TRUE (warnings[i].contains (c.warnings[i])) << warnings[i];
         file ("out.wav").deleteFile();
     }
+}
+
+// A keyed snare gate at 120 beats a minute over steady hi-hat bleed, which
+// plays on for a second after the last hit and then stops. The report's gate
+// figures say what the output holds: "gate max" the most the gate took from
+// the bleed while it sounded (the silence after it, where the gate goes on
+// closing, is not heard), and how deep it went before each hit opened it
+// again. Both are checked against the output measured beside a render with
+// the gate out.
+TEST_F (Renderer, TheGateReportSaysWhatTheOutputHolds)
+{
+    const int n = (int) (4.0 * rate), sounding = (int) (3.0 * rate), beat = (int) (0.5 * rate);
+    juce::AudioBuffer<float> main (1, n), key (1, n);
+    main.clear();
+    key.clear();
+    juce::Random noise (99);
+    for (int i = 0; i < sounding; ++i)
+        main.setSample (0, i, 0.055f * (2.0f * noise.nextFloat() - 1.0f)); // about -30 dBFS RMS
+    std::vector<int> hits;
+    for (int at = 0; at <= (int) (2.0 * rate); at += beat)
+    {
+        hits.push_back (at);
+        for (int i = at; i < at + (int) (0.004 * rate); ++i)
+            key.setSample (0, i, 0.5f);
+    }
+    writeBuffer (wav, file ("bleed.wav"), main, rate);
+    writeBuffer (wav, file ("trigger.wav"), key, rate);
+
+    const juce::StringArray common { path ("bleed.wav"), "--key", path ("trigger.wav"), "--seed", "7", "drift=0",
+                                     "crosstalk=0", "gate_key=on", "gate_thresh=-20", "gate_range=60", "--bits", "32f",
+                                     "--json" };
+    auto args = common;
+    args.addArray ({ "-o", path ("gated.wav"), "gate_on=on" });
+    const auto run = runRenderer (args, juce::ChildProcess::wantStdOut);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    args = common;
+    args.addArray ({ "-o", path ("open.wav"), "gate_on=off" });
+    ASSERT_EQ (runRenderer (args).exitCode, 0);
+
+    const auto gated = readAudio (file ("gated.wav")), open = readAudio (file ("open.wav"));
+    auto attenuation = [&] (int from, int length)
+    {
+        double in = 0.0, out = 0.0;
+        for (int i = from; i < from + length; ++i)
+        {
+            in += juce::square ((double) open.samples.getSample (0, i));
+            out += juce::square ((double) gated.samples.getSample (0, i));
+        }
+        return 10.0 * std::log10 (in / (out + 1e-30));
+    };
+    const int tenMs = (int) (0.01 * rate);
+    double deepest = 0.0;
+    for (int from = 0; from + tenMs <= sounding; from += tenMs)
+        deepest = std::max (deepest, attenuation (from, tenMs));
+    std::vector<double> beforeHits;
+    for (size_t h = 1; h < hits.size(); ++h)
+        beforeHits.push_back (attenuation (hits[h] - tenMs, tenMs));
+    std::sort (beforeHits.begin(), beforeHits.end());
+
+    const auto report = juce::JSON::parse (run.output);
+    const double reportedMax = report["max_gate_db"], reportedBetween = report["gate_between_openings_db"];
+    EXPECT_NEAR (reportedMax, deepest, 1.5) << run.output;
+    EXPECT_LT (reportedMax, 58.0) << "the silence after the bleed is not what the gate took out";
+    EXPECT_NEAR (reportedBetween, beforeHits[beforeHits.size() / 2], 1.5) << run.output;
+    EXPECT_LT (reportedBetween, reportedMax - 15.0);
+}
+
+// A new instance's gate waits closed for its first hit; a song made before
+// that (voicing 1) still plays the leak it always had.
+TEST_F (Renderer, ANewInstancesGateStartsClosed)
+{
+    const int n = (int) (1.0 * rate), firstHit = (int) (0.5 * rate);
+    juce::AudioBuffer<float> main (1, n), key (1, n);
+    key.clear();
+    for (int i = 0; i < n; ++i)
+        main.setSample (0, i, 0.05f * (float) std::sin (2.0 * M_PI * 300.0 * i / rate));
+    for (int i = firstHit; i < firstHit + (int) (0.004 * rate); ++i)
+        key.setSample (0, i, 0.5f);
+    writeBuffer (wav, file ("tone.wav"), main, rate);
+    writeBuffer (wav, file ("hit.wav"), key, rate);
+
+    auto leakDb = [&] (const char* voicing)
+    {
+        const auto out = file ((juce::String ("v") + voicing + ".wav").toRawUTF8());
+        const juce::StringArray args { path ("tone.wav"), "--key", path ("hit.wav"), "-o", out.getFullPathName(),
+                                       "--seed", "7", "gate_on=on", "gate_key=on", "gate_thresh=-20",
+                                       "gate_range=60", "--bits", "32f", "--voicing", voicing };
+        const auto run = runRenderer (args);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        const auto audio = readAudio (out);
+        double peak = 0.0;
+        for (int i = 0; i < (int) (0.05 * rate); ++i) // the first 50 ms
+            peak = std::max (peak, (double) std::fabs (audio.samples.getSample (0, i)));
+        return 20.0 * std::log10 (peak / 0.05 + 1e-12);
+    };
+    EXPECT_LT (leakDb ("latest"), -55.0);
+    EXPECT_GT (leakDb ("1"), -3.0);
 }

@@ -533,7 +533,7 @@ TEST_F (Renderer, ListsAndPicturesNeedNoAudio)
     run = runRenderer ({ "--list-params", "--desk", "autopro 550" });
     EXPECT_EQ (run.exitCode, 0);
     const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
-    EXPECT_EQ (lines.size(), 41) << run.output; // a heading and 40 parameters
+    EXPECT_EQ (lines.size(), 43) << run.output; // a heading and 42 parameters
     EXPECT_TRUE (run.output.contains ("comp_key")) << run.output;
     EXPECT_TRUE (lines[0].contains ("AutoPro 550"));
     EXPECT_TRUE (run.output.contains ("lmf_q")) << run.output;
