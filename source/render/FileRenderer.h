@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Automation.h"
 #include "RenderOptions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,6 +23,8 @@ struct RenderReport
     int32_t voicing = 0;
     juce::String format;            // "wav" or "flac"
     juce::int64 clippedSamples = 0; // beyond full scale in a fixed-point file (counted per channel), written clipped
+    std::vector<ScheduledChange> script; // what --at changed, in the order it played
+    juce::StringArray warnings;          // about what the script did (a latency it changed), each naming the output
 };
 
 // Runs `input` through `processor` block by block, as a host would, and

@@ -245,6 +245,31 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.jobs = text.getIntValue();
         }
+        else if (name == "--at")
+        {
+            valueTaken = true;
+            if (attached ? attached->isEmpty() : i + 1 >= args.size() || args[i + 1].isEmpty())
+            {
+                error = "--at needs a time and a setting, e.g. --at 2.5 comp_on=on (see --help)";
+                return std::nullopt;
+            }
+            auto point = parseScriptTime (attached ? *attached : args[++i], error);
+            if (! point)
+                return std::nullopt;
+            // One setting per --at: what follows it is read as it always was.
+            if (i + 1 >= args.size() || ! isSetting (args[i + 1]))
+            {
+                error = "--at " + point->time + " needs a setting after the time, e.g. --at " + point->time
+                        + " comp_on=on";
+                if (i + 1 < args.size())
+                    error << ", not '" << args[i + 1] << "'";
+                return std::nullopt;
+            }
+            const auto& setting = args[++i];
+            point->id = setting.upToFirstOccurrenceOf ("=", false, false);
+            point->value = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+            options.script.push_back (*point);
+        }
         else if (name == "--list-presets")
             options.listPresets = true;
         else if (name == "--list-desks")
@@ -316,7 +341,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                std::pair { options.stateOut != juce::File(), "--save-state" },
                std::pair { options.snapshot != juce::File(), "--snapshot" }, std::pair { options.plot != juce::File(), "--plot" },
                std::pair { options.presetOut.isNotEmpty(), options.replacesPreset ? "--replace-preset" : "--save-preset" },
-               std::pair { options.key != juce::File(), "--key" } })
+               std::pair { options.key != juce::File(), "--key" }, std::pair { ! options.script.empty(), "--at" } })
             if (asked)
                 writes.add (option);
         if (! writes.isEmpty())
@@ -336,6 +361,12 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         if (! parameterIds.contains (setting.id))
         {
             error = unknownParameterMessage (setting.id, parameterIds);
+            return std::nullopt;
+        }
+    for (const auto& point : options.script)
+        if (! parameterIds.contains (point.id))
+        {
+            error = point.asTyped() + ": " + unknownParameterMessage (point.id, parameterIds);
             return std::nullopt;
         }
 
@@ -365,6 +396,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         error = options.inputs.empty() ? juce::String ("--key needs an input to render")
                                        : "--key is one key for one input, but " + juce::String ((int) options.inputs.size())
                                              + " inputs were given";
+        return std::nullopt;
+    }
+    if (options.inputs.empty() && ! options.script.empty())
+    {
+        error = "--at changes a setting during a render, but no input was given";
         return std::nullopt;
     }
     if (options.inputs.empty())
