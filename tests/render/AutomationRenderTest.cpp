@@ -258,9 +258,10 @@ TEST_F (Automation, PointsPlayByTimeAndAtOneTimeInTheOrderGiven)
     const auto plainValueOf = [] (const juce::String& json, const juce::String& id)
     {
         const auto report = juce::JSON::parse (json.upToFirstOccurrenceOf ("\n", false, false));
-        for (const auto& change : *report["scripted"].getArray())
-            if (change["id"].toString() == id)
-                return (double) change["plain_value"];
+        if (const auto* changes = report["scripted"].getArray())
+            for (const auto& change : *changes)
+                if (change["id"].toString() == id)
+                    return (double) change["plain_value"];
         return -1.0;
     };
     const auto deskFirst = render ({ "--at", "0.2", "desk=3", "--at", "0.2", "lmf_freq=2 kHz" });
