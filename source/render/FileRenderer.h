@@ -31,6 +31,8 @@ struct RenderReport
 // writes `output` (WAV or FLAC). The output appears only when complete: it is
 // written beside its final name and renamed at the end, so a failure or an
 // interruption leaves no partial file and an existing file untouched.
+// The options' script (--at) plays on the way, each change from its own
+// sample: the block it falls in is split there.
 // Returns false with a one-line `error` naming the file on failure.
 // `afterBlock` is called after every block (with the report so far) for
 // what only the caller can read from the processor.
