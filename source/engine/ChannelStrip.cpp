@@ -236,9 +236,9 @@ bool ChannelStrip::everyMemoryAtRest() const noexcept
 {
     return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
            && dryPad.atRest() && ! outputGain.moving() && ! compareAmount.moving() && ! mixAmount.moving()
-           && ! matchGain.moving() && ! compareLevel.moving() && ! passage.moving() && gainMatch.atRest() && colourSmoothDb == colourBlockDb && ! keyWasHeard
-           && listenAmount.value() == 0.0f && ! listenAmount.moving() && ! driveLevel[0].moving()
-           && ! driveLevel[1].moving();
+           && ! matchGain.moving() && ! compareLevel.moving() && ! passage.moving() && gainMatch.atRest()
+           && colourSmoothDb == colourBlockDb && ! keyWasHeard && listenAmount.value() == 0.0f
+           && ! listenAmount.moving() && ! driveLevel[0].moving() && ! driveLevel[1].moving();
 }
 
 void ChannelStrip::keepDriveLevel (float* left, float* right, int n, const Params& p) noexcept
@@ -554,6 +554,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
                 side[c].resize ((size_t) n);
     if (n > oversampler.capacityFrames())
         oversampler.prepare (n);
+
     // Another quality has other filters and another latency: the output
     // fades to silence first, and the change is made between two blocks.
     if (asked.quality != oversampler.quality() && outputSilent())
@@ -571,6 +572,24 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
         }
     }
     const Params p = played (asked);
+    const bool waiting = latencyChangeWaits (p) || p.hushed || p.desk != asked.desk;
+    passage.setTarget (waiting ? 0.0f : 1.0f);
+
+    // A change that waits for silence is made on the sample the fade reaches
+    // it, whatever the host's block size: the block plays in two parts.
+    if (passage.moving() && passage.targetValue() == 0.0f && passage.remaining() < n)
+    {
+        const int k = passage.remaining();
+        auto at = [k] (auto* x) { return x != nullptr ? x + k : nullptr; };
+        process (inLeft, inRight, outLeft, outRight, k, asked, keyLeft, keyRight);
+        const StripMeters first = meterValues;
+        process (at (inLeft), at (inRight), at (outLeft), at (outRight), n - k, asked, at (keyLeft), at (keyRight));
+        meterValues.inputDb = std::max (meterValues.inputDb, first.inputDb);
+        meterValues.outputDb = std::max (meterValues.outputDb, first.outputDb);
+        meterValues.grDb = std::max (meterValues.grDb, first.grDb);
+        meterValues.gateDb = std::max (meterValues.gateDb, first.gateDb);
+        return;
+    }
 
     const float inputPeak = safeCopyOfInput (inLeft, inRight == nullptr ? inLeft : inRight, n);
 
@@ -625,8 +644,6 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     listen (n, p.desk);
     setMatchAndCompare (p);
     outputGain.setTarget (outputTarget (p));
-    const bool waiting = latencyChangeWaits (p) || p.hushed || p.desk != asked.desk;
-    passage.setTarget (waiting ? 0.0f : 1.0f);
     matchCompareOutput (n);
     fadeThroughSilence (n);
 

@@ -69,6 +69,9 @@ public:
     }
 
     bool moving() const noexcept { return countdown > 0; }
+    // Samples until the value lands on the target; 0 when it is there.
+    int remaining() const noexcept { return countdown; }
+    float targetValue() const noexcept { return target; }
     float value() const noexcept { return current; }
 
 private:

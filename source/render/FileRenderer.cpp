@@ -3,6 +3,8 @@
 #include "InputCheck.h"
 #include "ReplacingFile.h"
 
+#include "ConsoleProcessor.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <ebur128.h>
@@ -127,6 +129,20 @@ float peakDb (float peak)
     return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
 }
 
+// The renderer takes out the latency the plug-in had at the start; a quality
+// changed on the way moves what follows in time, and the user must know.
+juce::String latencyWarning (const juce::File& output, const ScriptPoint& point, int atStart, int now)
+{
+    const int moved = now - atStart;
+    juce::String line = "warning: '" + output.getFullPathName() + "': " + point.asTyped() + " changes the latency to "
+                        + juce::String (now) + " samples; ";
+    if (moved == 0)
+        return line + "from there the output lines up with the input again";
+    return line + "from there on the output comes " + juce::String (std::abs (moved)) + " samples "
+           + (moved > 0 ? "later" : "earlier") + " than the input (only the latency at the start, "
+           + juce::String (atStart) + ", is taken out)";
+}
+
 // Samples that a fixed-point writer will clamp to full scale.
 juce::int64 samplesBeyondFullScale (const juce::AudioBuffer<float>& buffer, int n)
 {
@@ -168,6 +184,12 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
         error = "--mono needs a mono input, but " + inName + " is stereo";
         return false;
     }
+
+    // Before anything is written: a point the file never reaches is most likely a typo.
+    if (! options.script.empty()
+        && ! scheduleScript (processor, options.script, reader->sampleRate, reader->lengthInSamples, input, report.script,
+                             error))
+        return false;
 
     // The key, when given, goes to the processor's second input, as a host's side-chain does.
     std::unique_ptr<juce::AudioFormatReader> keyReader;
@@ -260,7 +282,15 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     const juce::int64 latency = juce::jmax (0, processor.getLatencySamples());
     const juce::int64 processed = total + latency;
 
-    for (juce::int64 pos = 0; pos < processed; pos += blockSize)
+    // A scripted change splits the block it falls in, so that it plays from
+    // its own sample, whatever the block size.
+    auto& parameters = processor.getParameters();
+    size_t nextChange = 0;
+    const int latencyAtStart = processor.getLatencySamples();
+    int latencyTold = latencyAtStart;
+
+    int n = 0;
+    for (juce::int64 pos = 0; pos < processed; pos += n)
     {
         if (cancel != nullptr && cancel->load())
         {
@@ -268,7 +298,29 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
             return false;
         }
 
-        const int n = (int) juce::jmin<juce::int64> (blockSize, processed - pos);
+        bool changed = false;
+        for (; nextChange < report.script.size() && report.script[nextChange].sample == pos; ++nextChange)
+        {
+            // As a host's automation: no gesture, so nothing is recorded as an edit.
+            const auto& change = report.script[nextChange];
+            parameters[change.parameter]->setValueNotifyingHost (change.normalised);
+            changed = true;
+        }
+        if (changed)
+            if (auto* console = dynamic_cast<ConsoleProcessor*> (&processor))
+            {
+                // What the message thread does within 100 ms of a click: the
+                // desk's texts follow, and the host is told a new latency.
+                console->timerCallback();
+                if (const int told = processor.getLatencySamples(); told != latencyTold)
+                {
+                    latencyTold = told;
+                    report.warnings.add (latencyWarning (output, report.script[nextChange - 1].point, latencyAtStart, told));
+                }
+            }
+        n = (int) juce::jmin<juce::int64> (blockSize, processed - pos);
+        if (nextChange < report.script.size())
+            n = (int) juce::jmin<juce::int64> (n, report.script[nextChange].sample - pos);
         const int fromFile = (int) juce::jlimit<juce::int64> (0, n, total - pos);
         buffer.clear();
         if (fromFile > 0 && ! reader->read (buffer.getArrayOfWritePointers(), inChannels, pos, fromFile))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Automation.h"
 #include "GateSummary.h"
 #include "RenderOptions.h"
 
@@ -24,12 +25,16 @@ struct RenderReport
     int32_t voicing = 0;
     juce::String format;            // "wav" or "flac"
     juce::int64 clippedSamples = 0; // beyond full scale in a fixed-point file (counted per channel), written clipped
+    std::vector<ScheduledChange> script; // what --at changed, in the order it played
+    juce::StringArray warnings;          // about what the script did (a latency it changed), each naming the output
 };
 
 // Runs `input` through `processor` block by block, as a host would, and
 // writes `output` (WAV or FLAC). The output appears only when complete: it is
 // written beside its final name and renamed at the end, so a failure or an
 // interruption leaves no partial file and an existing file untouched.
+// The options' script (--at) plays on the way, each change from its own
+// sample: the block it falls in is split there.
 // Returns false with a one-line `error` naming the file on failure.
 // `afterBlock` is called after every block (with the report so far) for
 // what only the caller can read from the processor.

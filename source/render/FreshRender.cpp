@@ -33,6 +33,8 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     {
         result.line = options.json ? reportJson (report) : reportLine (report);
         result.warning = clippingWarning (report);
+        for (const auto& line : report.warnings)
+            result.warning << (result.warning.isEmpty() ? "" : "\nvuvezed-render: ") << line;
         if (keyUnheard)
             result.warning << (result.warning.isEmpty() ? "" : "\nvuvezed-render: ") << "warning: the key '"
                            << options.key.getFullPathName()

@@ -245,6 +245,31 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             options.jobs = text.getIntValue();
         }
+        else if (name == "--at")
+        {
+            valueTaken = true;
+            if (attached ? attached->isEmpty() : i + 1 >= args.size() || args[i + 1].isEmpty())
+            {
+                error = "--at needs a time and a setting, e.g. --at 2.5 comp_on=on (see --help)";
+                return std::nullopt;
+            }
+            auto point = parseScriptTime (attached ? *attached : args[++i], error);
+            if (! point)
+                return std::nullopt;
+            // One setting per --at: what follows it is read as it always was.
+            if (i + 1 >= args.size() || ! isSetting (args[i + 1]))
+            {
+                error = "--at " + point->time + " needs a setting after the time, e.g. --at " + point->time
+                        + " comp_on=on";
+                if (i + 1 < args.size())
+                    error << ", not '" << args[i + 1] << "'";
+                return std::nullopt;
+            }
+            const auto& setting = args[++i];
+            point->id = setting.upToFirstOccurrenceOf ("=", false, false);
+            point->value = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+            options.script.push_back (*point);
+        }
         else if (name == "--list-presets")
             options.listPresets = true;
         else if (name == "--list-desks")
@@ -316,7 +341,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                std::pair { options.stateOut != juce::File(), "--save-state" },
                std::pair { options.snapshot != juce::File(), "--snapshot" }, std::pair { options.plot != juce::File(), "--plot" },
                std::pair { options.presetOut.isNotEmpty(), options.replacesPreset ? "--replace-preset" : "--save-preset" },
-               std::pair { options.key != juce::File(), "--key" } })
+               std::pair { options.key != juce::File(), "--key" }, std::pair { ! options.script.empty(), "--at" } })
             if (asked)
                 writes.add (option);
         if (! writes.isEmpty())
@@ -336,6 +361,12 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         if (! parameterIds.contains (setting.id))
         {
             error = unknownParameterMessage (setting.id, parameterIds);
+            return std::nullopt;
+        }
+    for (const auto& point : options.script)
+        if (! parameterIds.contains (point.id))
+        {
+            error = point.asTyped() + ": " + unknownParameterMessage (point.id, parameterIds);
             return std::nullopt;
         }
 
@@ -365,6 +396,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         error = options.inputs.empty() ? juce::String ("--key needs an input to render")
                                        : "--key is one key for one input, but " + juce::String ((int) options.inputs.size())
                                              + " inputs were given";
+        return std::nullopt;
+    }
+    if (options.inputs.empty() && ! options.script.empty())
+    {
+        error = "--at changes a setting during a render, but no input was given";
         return std::nullopt;
     }
     if (options.inputs.empty())
@@ -439,7 +475,7 @@ juce::String renderUsage()
            "would, and prints a report line per file. Inputs may be WAV, AIFF or FLAC,\n"
            "mono or stereo; outputs are WAV or FLAC at the input's sample rate.\n"
            "Settings apply in this order: --state, --preset, --desk, id=value, --seed,\n"
-           "--voicing.\n"
+           "--voicing; then --at changes them during the render.\n"
            "An option's value may also follow '=' (--jobs=2, --out-dir=mixed) or, for\n"
            "-o and -j, be glued on (-j2, -oout.wav).\n"
            "\n"
@@ -474,6 +510,20 @@ juce::String renderUsage()
            "                      as text alike (lf_gain=30 and lf_gain=\"+30 dB\"); within it the\n"
            "                      desk applies its own limits, as in a host (lf_gain=16 boosts\n"
            "                      15 dB on a desk whose EQ stops there)\n"
+           "  --at TIME id=value  change a setting during the render, as a host's automation\n"
+           "                      does (no gesture): from the input's sample TIME on, the block\n"
+           "                      it falls in is split there, so any --block renders the same.\n"
+           "                      TIME is seconds (2.5, to the nearest sample) or samples at the\n"
+           "                      input's rate (96000smp); one setting follows each --at, written\n"
+           "                      as above and checked alike; repeat --at for more. Changes play\n"
+           "                      in time order, those at one time in the order given (a desk\n"
+           "                      changed first reads the next value on that desk). Any parameter\n"
+           "                      may change, quality and render_quality as a click would; a\n"
+           "                      change of latency is warned of, as only the first is taken out.\n"
+           "                      A time at or past an input's end fails that file. The output,\n"
+           "                      its latency taken out, shows a change that many samples (a\n"
+           "                      few) before TIME. --save-state, --save-preset and the pictures\n"
+           "                      keep the settings before any change; the report lists each\n"
            "  --desk NAME|N       the desk, by name (any case) or index 0-5 (see --list-desks)\n"
            "  --preset NAME|N     a factory preset by name or index, else the user preset of that\n"
            "                      name (exact, else the only one that differs in case); a factory\n"
@@ -524,7 +574,10 @@ juce::String renderUsage()
            "\n"
            "The report gives peaks and loudness in and out, the largest gain reduction, gate\n"
            "attenuation and preamp colour over the whole file, the final gain-match value,\n"
-           "the voicing and the seed; --json adds clipped_samples (0 when none clipped).\n"
+           "the voicing and the seed, then what --at changed (\"scripted comp_on=on at\n"
+           "1.000 s (48000smp)\"); --json adds clipped_samples (0 when none clipped) and,\n"
+           "for a script, scripted: one object per change with sample, seconds, id, value\n"
+           "(as typed) and plain_value (in its own units).\n"
            "The gate's figure is what it held while the input sounded (a gate closing on\n"
            "silence takes nothing out), and beside it how deep it typically went before it\n"
            "opened again, between the hits of a keyed drum (--json: gate_between_openings_db,\n"
@@ -533,7 +586,7 @@ juce::String renderUsage()
            "file counts as dual mono, the same signal from two speakers, so a mono input\n"
            "and the stereo output it becomes read alike.\n"
            "\n"
-           "An option given twice takes its last value.\n"
+           "An option given twice takes its last value (--at adds a change each time).\n"
            "\n"
            "Exit status: 0 success, 1 a file failed (the others are still processed), 2 usage error;\n"
            "stopped by a signal, 128 + its number (130 Ctrl-C, 143 SIGTERM), with no half-written file left.\n";

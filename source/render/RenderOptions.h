@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Automation.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -37,6 +39,7 @@ struct RenderOptions
     std::optional<int32_t> seed;
     std::optional<int32_t> voicing; // --voicing: over whatever the state or the new instance plays
     std::vector<Setting> settings;
+    std::vector<ScriptPoint> script; // --at, in the order given; they play from the settings above
     bool json = false;
     bool showHelp = false;
     bool showVersion = false;

@@ -26,6 +26,13 @@ juce::String gateBetweenOpenings (const GateSummary& gate)
     const auto depth = gate.beforeReopeningDb();
     return depth ? " (" + juce::String (*depth, 1) + " dB between openings)" : juce::String();
 }
+
+// "comp_on=on at 1.000 s (48000smp)": where the change played, in both units.
+juce::String changeText (const ScheduledChange& c, double rate)
+{
+    return c.point.id + "=" + c.point.value + " at " + juce::String ((double) c.sample / rate, 3) + " s ("
+           + juce::String (c.sample) + "smp)";
+}
 } // namespace
 
 juce::String reportLine (const RenderReport& r)
@@ -40,6 +47,13 @@ juce::String reportLine (const RenderReport& r)
          << juce::String (r.matchDb, 1) << " dB, voicing " << r.voicing << ", seed " << r.seed;
     if (r.key != juce::File())
         line << ", key " << r.key.getFileName();
+    if (! r.script.empty())
+    {
+        juce::StringArray changes;
+        for (const auto& c : r.script)
+            changes.add (changeText (c, r.sampleRate));
+        line << ", scripted " << changes.joinIntoString (", ");
+    }
     return line;
 }
 
@@ -65,6 +79,21 @@ juce::String reportJson (const RenderReport& r)
     o->setProperty ("clipped_samples", r.clippedSamples);
     if (r.key != juce::File())
         o->setProperty ("key", r.key.getFullPathName());
+    if (! r.script.empty())
+    {
+        juce::Array<juce::var> changes;
+        for (const auto& c : r.script)
+        {
+            auto* change = new juce::DynamicObject();
+            change->setProperty ("sample", c.sample);
+            change->setProperty ("seconds", (double) c.sample / r.sampleRate);
+            change->setProperty ("id", c.point.id);
+            change->setProperty ("value", c.point.value);
+            change->setProperty ("plain_value", juce::String (c.plain).getDoubleValue()); // as --list-params shows it
+            changes.add (juce::var (change));
+        }
+        o->setProperty ("scripted", changes);
+    }
     return juce::JSON::toString (juce::var (o), true);
 }
 

@@ -3,6 +3,7 @@
 #include "ConsoleEditor.h"
 #include "ConsoleProcessor.h"
 #include "DeskTable.h"
+#include "Automation.h"
 #include "Batch.h"
 #include "FileClashes.h"
 #include "FileRenderer.h"
@@ -358,6 +359,13 @@ int main (int argc, char* argv[])
     // Last: it takes another voicing for a song from --state, never a preset's or a setting's.
     if (options->voicing)
         processor.setVoicing (*options->voicing);
+
+    // A bad scripted value is refused before anything is written, where the
+    // order of the points, and so the desk each is read on, is the same at any rate.
+    if (std::vector<ScheduledChange> checked;
+        scriptOrderKnownWithoutRate (options->script)
+        && ! scheduleScript (processor, options->script, std::nullopt, 0, {}, checked, error))
+        return fail (error, exitUsage);
 
     if (options->listParams)
     {
