@@ -118,14 +118,21 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
 
     // Keeps any larger allocation from an earlier, bigger block size.
     oversampler.prepare (maxBlock);
-    oversampler.choose (p.quality);
-    dryPath.filters().choose (p.quality);
-    dryPath.reset();
     for (auto* side : { dry, work, key })
         for (int c = 0; c < 2; ++c)
             if (side[c].size() < (size_t) maxBlock)
                 side[c].resize ((size_t) maxBlock);
     preamp.reset (2.0 * sampleRate, p.quality);
+    measureLatency (sampleRate);
+    restart (p);
+}
+
+void ChannelStrip::restart (const Params& p) noexcept
+{
+    oversampler.choose (p.quality);
+    dryPath.filters().choose (p.quality);
+    dryPath.reset();
+    preamp.restart (p.quality);
     preamp.setStagesLag (oversampler.lagAtTwice (1000.0 / sampleRate));
     channel.reset (sampleRate);
 
@@ -151,11 +158,14 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     compareAmount.jump (p.compare ? 1.0f : 0.0f);
     mixAmount.jump (p.mix);
     matchGain.jump (1.0f);
+    colourBlockDb = colourSmoothDb = -100.0f;
+    meterValues = {};
 
     gainMatch.reset (sampleRate);
 
     slotInUse = latencySlot (p.voicing);
-    measureLatency (sampleRate);
+    extraPad = extraPadFor (p);
+    takePadding (p.quality);
     wetPad.reset();
     dryPad.reset();
     restingAfterLast = lastBlockAtRest = false;
@@ -188,17 +198,36 @@ void ChannelStrip::measureLatency (double rate) noexcept
                 paddings[v][q][d] = slowest - own[d];
             latencies[v][q] = slowest;
         }
-    const int q = (int) oversampler.quality();
-    std::copy (paddings[slotInUse][q], paddings[slotInUse][q] + 6, deskPadding);
-    latencySamples = latencies[slotInUse][q];
+    takePadding (oversampler.quality());
+}
+
+void ChannelStrip::takePadding (Quality quality) noexcept
+{
+    const int q = (int) quality;
+    for (int d = 0; d < 6; ++d)
+        deskPadding[d] = paddings[slotInUse][q][d] + extraPad;
+    latencySamples = latencies[slotInUse][q] + extraPad;
+}
+
+int ChannelStrip::extraPadFor (const Params& p) const noexcept
+{
+    if (p.otherModeQuality < 1 || p.otherModeQuality > qualityCount)
+        return 0;
+    const int slot = latencySlot (p.voicing);
+    return std::max (0, latencies[slot][p.otherModeQuality - 1] - latencies[slot][(int) p.quality]);
 }
 
 bool ChannelStrip::latencyChangeWaits (const Params& p) const noexcept
 {
     if (p.quality != oversampler.quality())
         return true;
-    const int q = (int) p.quality, next = latencySlot (p.voicing);
-    return next != slotInUse && ! std::equal (paddings[next][q], paddings[next][q] + 6, paddings[slotInUse][q]);
+    const int q = (int) p.quality, next = latencySlot (p.voicing), extra = extraPadFor (p);
+    if (next == slotInUse && extra == extraPad)
+        return false;
+    for (int d = 0; d < 6; ++d)
+        if (paddings[next][q][d] + extra != deskPadding[d])
+            return true;
+    return false;
 }
 
 // A new quality starts from rest at a block's start, once the output has
@@ -210,9 +239,7 @@ void ChannelStrip::useQuality (Quality quality) noexcept
     dryPath.reset();
     preamp.restart (quality);
     preamp.setStagesLag (oversampler.lagAtTwice (1000.0 / sampleRate));
-    const int q = (int) quality;
-    std::copy (paddings[slotInUse][q], paddings[slotInUse][q] + 6, deskPadding);
-    latencySamples = latencies[slotInUse][q];
+    takePadding (quality);
 }
 
 float ChannelStrip::outputTarget (const Params& p) noexcept
@@ -490,18 +517,20 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
         oversampler.prepare (n);
     // Another quality has other filters and another latency: the output
     // fades to silence first (the output's ramp, as for a turn of polarity),
-    // and the change is made between two blocks.
-    if (p.quality != oversampler.quality() && outputGain.value() == 0.0f && ! outputGain.moving())
-        useQuality (p.quality);
-    // A voicing that pads the desks otherwise moves the signal in time: it
-    // waits for silence as a quality does; one that pads them alike goes at once.
-    if (latencySlot (p.voicing) != slotInUse && p.quality == oversampler.quality())
+    // and the change is made between two blocks. A voicing or the other
+    // mode's quality that pads the desks otherwise moves the signal in time
+    // and waits as a quality does; one that pads them alike goes at once.
+    if (p.quality != oversampler.quality() || latencySlot (p.voicing) != slotInUse || extraPadFor (p) != extraPad)
     {
         if (! latencyChangeWaits (p))
+        {
             slotInUse = latencySlot (p.voicing);
+            extraPad = extraPadFor (p);
+        }
         else if (outputGain.value() == 0.0f && ! outputGain.moving())
         {
             slotInUse = latencySlot (p.voicing);
+            extraPad = extraPadFor (p);
             useQuality (p.quality);
         }
     }

@@ -108,7 +108,8 @@ public:
     // latency with the quality; runs every 100 ms.
     void timerCallback() override;
 
-    // The channel's parameters, read in one go with one atomic load each.
+    // The channel's parameters, read in one go with one atomic load each,
+    // as a block plays them now (the offline quality while the host renders offline).
     cs::Params currentParams() const;
 
     // Declared before apvts: the parameter texts hold a pointer to it.
@@ -180,8 +181,11 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
     void followBroadcast();
-    // Tells the host the latency of the quality now chosen.
+    cs::Params currentParams (bool offline) const;
+    // Tells the host the latency of the qualities now chosen.
     void tellLatency();
+    // The latency the host hears for p: the same in real time and offline.
+    int heardLatency (const cs::Params& p) const;
     // What each quality's latency is at the rate the strip was prepared for.
     void keepLatencies();
     // Per voicing's latency slot, then per quality.
@@ -281,6 +285,9 @@ private:
     uint32_t jumpsMet = 0; // audio thread only, as are the two below
     bool holding = false;
     cs::Params lastPlayed;
+    // Whether the last block was played offline: the strip starts afresh
+    // whenever that changes.
+    bool playedOffline = false;
     cs::Params settingsToPlay (const cs::Params& live) noexcept;
 
     // Published by the audio callback, read by the editor's timer.

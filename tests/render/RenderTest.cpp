@@ -239,7 +239,9 @@ TEST_F (Renderer, AStoredSeedOutOfRangeIsNotTakenAndThePrintedSeedGivesTheSameBi
     EXPECT_GE (seed, 1);
     EXPECT_LE (seed, 2147483632);
 
-    const auto again = runRenderer ({ path ("in.wav"), path ("b.wav"), "drift=100", "noise=1", "--seed", juce::String (seed) });
+    // The song holds no Offline Quality, so it renders as it plays in real time.
+    const auto again = runRenderer ({ path ("in.wav"), path ("b.wav"), "drift=100", "noise=1", "render_quality=0",
+                                      "--seed", juce::String (seed) });
     ASSERT_EQ (again.exitCode, 0) << again.output;
     juce::MemoryBlock a, b;
     ASSERT_TRUE (file ("a.wav").loadFileAsData (a));
@@ -378,8 +380,9 @@ TEST_F (Renderer, ABatchOnSeveralJobsWritesWhatOneJobWrites)
     EXPECT_TRUE (inBatch == byItself);
 }
 
-// A render is offline: the offline quality applies, and at its default the
-// real-time one does.
+// A render is offline: the offline quality applies, "Clean (8x)" unless the
+// song says otherwise, and at "As in real time" the real-time one does. A
+// lighter quality padded to a heavier one's latency renders the same bits.
 TEST_F (Renderer, ARenderTakesTheOfflineQuality)
 {
     writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 20000);
@@ -388,8 +391,9 @@ TEST_F (Renderer, ARenderTakesTheOfflineQuality)
         const char* name;
         std::vector<juce::String> settings;
     } renders[] = {
-        { "standard.wav", {} },
-        { "clean.wav", { "quality=clean" } },
+        { "default.wav", {} },
+        { "standard.wav", { "render_quality=As in real time" } },
+        { "clean.wav", { "quality=clean", "render_quality=0" } },
         { "offline-clean.wav", { "render_quality=Clean (8x)" } },
         { "offline-standard.wav", { "quality=clean", "render_quality=standard" } },
     };
@@ -404,6 +408,7 @@ TEST_F (Renderer, ARenderTakesTheOfflineQuality)
         ASSERT_EQ (run.exitCode, 0) << run.output;
         ASSERT_TRUE (file (r.name).loadFileAsData (written[r.name]));
     }
+    EXPECT_TRUE (written["default.wav"] == written["clean.wav"]);
     EXPECT_TRUE (written["offline-clean.wav"] == written["clean.wav"]);
     EXPECT_TRUE (written["offline-standard.wav"] == written["standard.wav"]);
     EXPECT_FALSE (written["clean.wav"] == written["standard.wav"]);
