@@ -83,13 +83,20 @@ TEST (QualityChoice, SwitchingWhilePlayingFadesWithoutAClick)
         const int at = 40 * blockSize;
         for (int ch = 0; ch < 2; ++ch)
         {
-            float largestStep = 0.0f, naturalStep = 0.0f;
+            // A jump in time shows in the steps, and more plainly in how the steps change.
+            float largestStep = 0.0f, naturalStep = 0.0f, largestBend = 0.0f, naturalBend = 0.0f;
             for (int i = at - 2000; i < at + 6000; ++i)
             {
-                largestStep = std::max (largestStep, std::fabs (switched.getSample (ch, i + 1) - switched.getSample (ch, i)));
-                naturalStep = std::max (naturalStep, std::fabs (before.getSample (ch, i + 1) - before.getSample (ch, i)));
+                auto step = [ch, i] (const juce::AudioBuffer<float>& b, int k)
+                { return b.getSample (ch, i + k + 1) - b.getSample (ch, i + k); };
+                largestStep = std::max (largestStep, std::fabs (step (switched, 0)));
+                naturalStep = std::max (naturalStep, std::fabs (step (before, 0)));
+                largestBend = std::max (largestBend, std::fabs (step (switched, 0) - step (switched, -1)));
+                naturalBend = std::max (naturalBend, std::fabs (step (before, 0) - step (before, -1)));
             }
             EXPECT_LT (largestStep, 1.2f * naturalStep) << from << " to " << to << ", side " << ch;
+            // (The fade's own corners bend the low tone's steps by about half as much again.)
+            EXPECT_LT (largestBend, 2.0f * naturalBend) << from << " to " << to << ", side " << ch;
             float settled = 0.0f;
             for (int i = at + (int) (0.4 * rate); i < in.getNumSamples(); ++i)
                 settled = std::max (settled, std::fabs (switched.getSample (ch, i) - after.getSample (ch, i)));
