@@ -168,6 +168,7 @@ void ChannelStrip::restart (const Params& p) noexcept
     takePadding (p.quality);
     wetPad.reset();
     dryPad.reset();
+    outputPad.reset();
     restingAfterLast = lastBlockAtRest = false;
 }
 
@@ -204,9 +205,8 @@ void ChannelStrip::measureLatency (double rate) noexcept
 void ChannelStrip::takePadding (Quality quality) noexcept
 {
     const int q = (int) quality;
-    for (int d = 0; d < 6; ++d)
-        deskPadding[d] = paddings[slotInUse][q][d] + extraPad;
-    latencySamples = latencies[slotInUse][q] + extraPad;
+    std::copy (paddings[slotInUse][q], paddings[slotInUse][q] + 6, deskPadding);
+    latencySamples = latencies[slotInUse][q];
 }
 
 int ChannelStrip::extraPadFor (const Params& p) const noexcept
@@ -219,15 +219,10 @@ int ChannelStrip::extraPadFor (const Params& p) const noexcept
 
 bool ChannelStrip::latencyChangeWaits (const Params& p) const noexcept
 {
-    if (p.quality != oversampler.quality())
+    if (p.quality != oversampler.quality() || extraPadFor (p) != extraPad)
         return true;
-    const int q = (int) p.quality, next = latencySlot (p.voicing), extra = extraPadFor (p);
-    if (next == slotInUse && extra == extraPad)
-        return false;
-    for (int d = 0; d < 6; ++d)
-        if (paddings[next][q][d] + extra != deskPadding[d])
-            return true;
-    return false;
+    const int q = (int) p.quality, next = latencySlot (p.voicing);
+    return next != slotInUse && ! std::equal (paddings[next][q], paddings[next][q] + 6, paddings[slotInUse][q]);
 }
 
 // A new quality starts from rest at a block's start, once the output has
@@ -254,7 +249,7 @@ float ChannelStrip::outputTarget (const Params& p) noexcept
 bool ChannelStrip::everyMemoryAtRest() const noexcept
 {
     return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
-           && dryPad.atRest() && ! outputGain.moving() && ! compareAmount.moving() && ! mixAmount.moving()
+           && dryPad.atRest() && outputPad.atRest() && ! outputGain.moving() && ! compareAmount.moving() && ! mixAmount.moving()
            && ! matchGain.moving() && gainMatch.atRest() && colourSmoothDb == colourBlockDb && ! keyWasHeard
            && listenAmount.value() == 0.0f && ! listenAmount.moving() && ! driveLevel[0].moving()
            && ! driveLevel[1].moving();
@@ -523,10 +518,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     if (p.quality != oversampler.quality() || latencySlot (p.voicing) != slotInUse || extraPadFor (p) != extraPad)
     {
         if (! latencyChangeWaits (p))
-        {
             slotInUse = latencySlot (p.voicing);
-            extraPad = extraPadFor (p);
-        }
         else if (outputGain.value() == 0.0f && ! outputGain.moving())
         {
             slotInUse = latencySlot (p.voicing);
@@ -589,6 +581,8 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     compareAmount.setTarget (p.compare ? 1.0f : 0.0f);
     outputGain.setTarget (latencyChangeWaits (p) || p.hushed ? 0.0f : outputTarget (p));
     matchCompareOutput (n);
+    outputPad.setDelay (extraPad);
+    outputPad.process (w[0], w[1], n);
 
     const float g = matchGain.value();
     meterValues.matchDb = ! p.gainMatch ? 0.0f : g > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (g)) : -100.0f;

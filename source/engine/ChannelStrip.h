@@ -58,7 +58,7 @@ public:
     // The delay of the slowest desk at the quality in use, in samples, which
     // every desk is padded to so that it never changes with the desk; where
     // the other mode's quality (Params::otherModeQuality) delays more, its delay.
-    int latency() const noexcept { return latencySamples; }
+    int latency() const noexcept { return latencySamples + extraPad; }
 
     // The latency a quality would give on a voicing at the rate prepare () was told.
     int latencyAt (Quality quality, int32_t voicing) const noexcept
@@ -98,7 +98,7 @@ public:
 private:
     void measureLatency (double rate) noexcept;
     void useQuality (Quality quality) noexcept;
-    // The desks' pads and the latency for a quality, on the slot and extra pad in use.
+    // The desks' pads and the filters' latency for a quality, on the slot in use.
     void takePadding (Quality quality) noexcept;
     // Whether p asks for filters whose latency the strip does not have yet:
     // another quality, or a voicing or other mode's quality that pads the desks otherwise.
@@ -129,10 +129,13 @@ private:
     int paddings[latencySlots][qualityCount][6] = {};
     int latencies[latencySlots][qualityCount] = {};
     int slotInUse = 0;
-    // The lighter of the real-time and offline qualities is padded to the
-    // heavier's latency, so that a host's export lines up as playback does.
-    int extraPad = 0;
     SampleDelay wetPad, dryPad;
+    // The lighter of the real-time and offline qualities is padded to the
+    // heavier's latency, so that a host's export lines up as playback does:
+    // at the very end, so that everything before (gain match's windows, the
+    // key's delay) keeps its time line and a render's bits but for the delay.
+    int extraPad = 0;
+    SampleDelay outputPad;
 
     // The preamp runs at twice the host rate or finer to keep its harmonics
     // from folding back.

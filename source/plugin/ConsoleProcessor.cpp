@@ -117,7 +117,10 @@ cs::Params ConsoleProcessor::currentParams (bool offline) const
     p.seed = static_cast<uint32_t> (channelSeed.load());
     p.voicing = soundVoicing.load();
     // The offline choice while the host renders offline.
-    return cs::asPlayed (p, offline);
+    p = cs::asPlayed (p, offline);
+    if (offlineOnly.load (std::memory_order_relaxed))
+        p.otherModeQuality = 0;
+    return p;
 }
 
 juce::AudioProcessorEditor* ConsoleProcessor::createEditor()

@@ -126,6 +126,11 @@ public:
     // Puts values on the meters as a block does (tests and benchmarks move the editor's meters with it).
     void showMeters (const cs::StripMeters& m) noexcept;
 
+    // For a host that only ever renders offline (the command-line renderer):
+    // with no real-time playback to line up with, the offline quality plays
+    // at its own latency, unpadded, as renders always did.
+    void setOfflineOnly (bool only) noexcept { offlineOnly.store (only); }
+
     // Once a silent input has left every memory at rest, silent blocks are
     // answered with silence without running the channel: the output is the
     // same to the bit, the meters read the same. Off only for comparisons.
@@ -298,6 +303,7 @@ private:
     } published;
     std::atomic<int64_t> blocksSkipped { 0 };
     std::atomic<bool> skipSilence { true };
+    std::atomic<bool> offlineOnly { false };
     std::atomic<int32_t> channelSeed { 1 };
     std::atomic<int32_t> soundVoicing { cs::voicingForNewInstances };
     std::atomic<float> keptZoom { 0.0f };

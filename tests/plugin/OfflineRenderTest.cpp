@@ -1,9 +1,9 @@
 // An export as hosts run one: the session plays in real time, the host
 // renders offline (an LV2 host's freewheel or a VST3 host's offline
 // processing, told block by block, or a VST3 host that prepares again for
-// it), then plays on. Every export plays as a fresh offline render does (the
-// renderer's way), bit for bit from its first sample and with no fade, and
-// the latency the host hears never moves.
+// it), then plays on. Every export plays as the renderer does, bit for bit
+// from its first sample and with no fade, and the latency the host hears
+// never moves.
 
 #include "ProcessorFixture.h"
 #include "TestMaterial.h"
@@ -50,12 +50,23 @@ juce::AudioBuffer<float> play (ConsoleProcessor& processor, const juce::AudioBuf
     return out;
 }
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+// The output with the latency taken out, as a host's export and the renderer write it.
+juce::AudioBuffer<float> lined (const juce::AudioBuffer<float>& out, int latency)
+{
+    juce::AudioBuffer<float> b (2, out.getNumSamples() - latency);
+    for (int c = 0; c < 2; ++c)
+        b.copyFrom (c, 0, out, c, latency, b.getNumSamples());
+    return b;
+}
+
+// The same bits in the first `length` samples (all of them by default) and the same length.
+bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length = -1)
 {
     if (a.getNumSamples() != b.getNumSamples())
         return false;
+    const int n = length < 0 ? a.getNumSamples() : length;
     for (int c = 0; c < 2; ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) n) != 0)
             return false;
     return true;
 }
@@ -87,19 +98,23 @@ enum class HostWay
 };
 } // namespace
 
-TEST (OfflineRender, EveryExportOfASessionPlaysAsAFreshRenderBitForBit)
+TEST (OfflineRender, EveryExportOfASessionPlaysAsTheRendererBitForBit)
 {
     const struct
     {
         const char* name;
         std::vector<Setting> settings;
+        bool hiss;
     } sessions[] = {
-        { "a new instance (Standard, Clean offline)", { { "desk", 3.0f }, { "drive", 12.0f } } },
-        { "Clean, Standard offline", { { "quality", 2.0f }, { "render_quality", 1.0f }, { "drive", 6.0f } } },
-        { "as in real time", { { "render_quality", 0.0f }, { "desk", 5.0f }, { "drive", 9.0f } } },
+        { "a new instance (Standard, Clean offline)", { { "desk", 3.0f }, { "drive", 12.0f } }, false },
+        { "Clean, Standard offline, gain match",
+          { { "quality", 2.0f }, { "render_quality", 1.0f }, { "drive", 6.0f }, { "gain_match", 1.0f } }, false },
+        { "as in real time", { { "render_quality", 0.0f }, { "desk", 5.0f }, { "drive", 9.0f } }, false },
         { "High, Clean offline, hiss, compressor, gain match, mix",
           { { "quality", 1.0f }, { "render_quality", 3.0f }, { "noise", 1.0f }, { "comp_on", 1.0f },
-            { "comp_thresh", -30.0f }, { "gain_match", 1.0f }, { "mix", 60.0f }, { "gate_on", 1.0f } } },
+            { "comp_thresh", -30.0f }, { "gain_match", 1.0f }, { "mix", 60.0f }, { "gate_on", 1.0f } },
+          true },
+        { "Standard, High offline, hiss", { { "render_quality", 2.0f }, { "noise", 1.0f }, { "drive", 12.0f } }, true },
     };
     const auto exportIn = exportMaterial();
     const auto between = material::make (material::Kind::vocalTone, rate, 0.4);
@@ -109,16 +124,17 @@ TEST (OfflineRender, EveryExportOfASessionPlaysAsAFreshRenderBitForBit)
             {
                 SCOPED_TRACE (juce::String (session.name) + ", blocks of " + juce::String (blockSize)
                               + (way == HostWay::toldByBlock ? ", told by block" : ", prepared again"));
-                // The renderer's way: offline from the start.
-                auto fresh = made (session.settings);
-                fresh->setNonRealtime (true);
-                fresh->prepareToPlay (rate, blockSize);
-                const auto reference = play (*fresh, exportIn, blockSize);
-                const int latency = fresh->getLatencySamples();
+                // The renderer's way: offline from the start, at the offline quality's own latency.
+                auto renderer = made (session.settings);
+                renderer->setOfflineOnly (true);
+                renderer->setNonRealtime (true);
+                renderer->prepareToPlay (rate, blockSize);
+                const auto rendered = lined (play (*renderer, exportIn, blockSize), renderer->getLatencySamples());
 
                 auto host = made (session.settings);
                 host->prepareToPlay (rate, blockSize);
-                EXPECT_EQ (host->getLatencySamples(), latency) << "in real time as offline";
+                const int latency = host->getLatencySamples();
+                juce::AudioBuffer<float> first;
                 for (int round = 0; round < 3; ++round)
                 {
                     play (*host, between, blockSize);
@@ -126,9 +142,15 @@ TEST (OfflineRender, EveryExportOfASessionPlaysAsAFreshRenderBitForBit)
                     if (way == HostWay::preparedAgain)
                         host->prepareToPlay (rate, blockSize);
                     host->timerCallback();
-                    ASSERT_EQ (host->getLatencySamples(), latency);
+                    ASSERT_EQ (host->getLatencySamples(), latency) << "offline as in real time";
                     const auto exported = play (*host, exportIn, blockSize);
-                    EXPECT_TRUE (sameBits (exported, reference)) << "export " << round + 1;
+                    if (round == 0)
+                        first = exported;
+                    EXPECT_TRUE (sameBits (exported, first)) << "export " << round + 1;
+                    // The hiss's draws for the right side follow the length of the last block, which
+                    // the padded latency makes longer; before it the bits are the renderer's.
+                    const int sameUpTo = session.hiss ? exportIn.getNumSamples() - blockSize : exportIn.getNumSamples();
+                    EXPECT_TRUE (sameBits (lined (exported, latency), rendered, sameUpTo)) << "export " << round + 1;
                     // The tone plays at its level throughout its first 0.1 s: no fade through silence.
                     const float steady = peak (exported, latency + 4800, 4800);
                     float dip = steady;

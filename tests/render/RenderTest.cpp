@@ -381,8 +381,9 @@ TEST_F (Renderer, ABatchOnSeveralJobsWritesWhatOneJobWrites)
 }
 
 // A render is offline: the offline quality applies, "Clean (8x)" unless the
-// song says otherwise, and at "As in real time" the real-time one does. A
-// lighter quality padded to a heavier one's latency renders the same bits.
+// song says otherwise, and at "As in real time" the real-time one does; each
+// at its own latency, so that a quality renders the same bits whatever the
+// real-time one (the hiss and gain match follow where blocks fall).
 TEST_F (Renderer, ARenderTakesTheOfflineQuality)
 {
     writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 20000);
@@ -401,7 +402,7 @@ TEST_F (Renderer, ARenderTakesTheOfflineQuality)
     for (const auto& r : renders)
     {
         juce::StringArray args { path ("in.wav"), "-o", path (r.name), "--desk", "triton a", "drive=12",
-                                 "--seed", "31337", "--bits", "32f" };
+                                 "noise=on", "gain_match=on", "--seed", "31337", "--bits", "32f" };
         for (const auto& setting : r.settings)
             args.add (setting);
         const auto run = runRenderer (args);
