@@ -1,6 +1,7 @@
 #include "ConsoleProcessor.h"
 #include "RenderFixture.h"
 #include "../StateBlocks.h"
+#include "../engine/BinLines.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -413,6 +415,59 @@ TEST_F (Renderer, ARenderTakesTheOfflineQuality)
     EXPECT_TRUE (written["offline-clean.wav"] == written["clean.wav"]);
     EXPECT_TRUE (written["offline-standard.wav"] == written["standard.wav"]);
     EXPECT_FALSE (written["clean.wav"] == written["standard.wav"]);
+}
+
+// A bounce is clean by default: a driven bright tone on "Triton A" leaves no
+// line that is not one of its harmonics within 90 dB of it, 30 Hz to 20 kHz,
+// where "As in real time" at the standard quality leaves one a few tens of dB down.
+TEST_F (Renderer, ADefaultRenderKeepsADrivenDesksAliasingNinetyDbDown)
+{
+    constexpr double rate = 48000.0;
+    constexpr int stretch = 1 << 14;
+    for (const int tone : { 3072, 4437 }) // 9 kHz, 13 kHz
+    {
+        const double hz = tone * rate / stretch;
+        SCOPED_TRACE (juce::String (hz) + " Hz");
+        {
+            juce::AudioBuffer<float> b (2, 5 * stretch);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < b.getNumSamples(); ++i)
+                    b.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * tone * (i % stretch) / stretch));
+            file ("bright.wav").deleteFile();
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (file ("bright.wav").createOutputStream().release(), rate, 2, 32, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+        }
+        auto worstLineDb = [&] (const juce::StringArray& extra)
+        {
+            juce::StringArray args { path ("bright.wav"), "-o", path ("out.wav"), "--desk", "Triton A", "drive=12",
+                                     "--seed", "31337", "--bits", "32f" };
+            args.addArray (extra);
+            file ("out.wav").deleteFile();
+            const auto run = runRenderer (args);
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            const auto out = readAudio (file ("out.wav"));
+            if (out.samples.getNumSamples() < stretch * 3)
+                return 0.0;
+            // The fourth stretch: settled, and whole cycles of every line.
+            const auto lines = binLines (out.samples.getReadPointer (0, 3 * stretch), stretch);
+            double worst = 0.0;
+            for (int k = 1; k < stretch / 2; ++k)
+            {
+                const double f = k * rate / stretch;
+                if (f >= 30.0 && f <= 20000.0 && k % tone != 0)
+                    worst = std::max (worst, std::abs (lines[(size_t) k]));
+            }
+            return 20.0 * std::log10 (worst / std::abs (lines[(size_t) tone]) + 1e-30);
+        };
+        const double byDefault = worstLineDb ({});
+        const double asInRealTime = worstLineDb ({ "render_quality=As in real time" });
+        std::cout << "[          ] " << hz << " Hz: strongest other line " << byDefault << " dB by default, "
+                  << asInRealTime << " dB as in real time\n";
+        EXPECT_LT (byDefault, -90.0);
+        EXPECT_GT (asInRealTime, -40.0);
+    }
 }
 
 TEST_F (Renderer, SameSeedAndSettingsGiveTheSameBits)
