@@ -20,9 +20,10 @@ PreampPanel::PreampPanel (ConsoleProcessor& processor) : proc (processor)
                            "aliasing 90 dB down even when driven hard, about 2.3 times the processing. The sound is "
                            "the same desk at every choice; the finer ones add 2 samples of latency at 44.1 and 48 kHz.");
     offlineBox.setTitle ("Offline Quality");
-    offlineBox.setTooltip ("The quality for offline renders (bounces and exports, and the command-line renderer). "
-                           "As in real time: what you hear while playing. Choose Clean (8x) to play light and "
-                           "bounce clean; it costs render time only.");
+    offlineBox.setTooltip ("The quality for offline renders (bounces and exports, and the command-line renderer): "
+                           "Clean (8x) for a new instance, so you play light and bounce clean; it costs render "
+                           "time only. As in real time: what you hear while playing. The latency stays the same "
+                           "while playing and in an export, so every bounce lines up.");
     panels::titleAfterParameter (hissButton, proc.apvts, cs::parameterId ("noise"));
     panels::titleAfterParameter (polarityButton, proc.apvts, cs::parameterId ("polarity"));
 }

@@ -46,6 +46,8 @@ void Channel::reset (double newSampleRate)
     sampleRate = newSampleRate;
     hissScale = hissScaleFor (newSampleRate);
     dynamics.reset (newSampleRate);
+    // The same hiss from every start, so that two renders of a song are alike.
+    hissState = hissStart;
     for (int s = 0; s < 2; ++s)
     {
         eq[s].clear();

@@ -87,7 +87,8 @@ private:
     uint32_t lastSeed = 0;
     float lastDrift = 0.0f;
     bool designValid = false;
-    uint32_t hissState = 22222;
+    static constexpr uint32_t hissStart = 22222;
+    uint32_t hissState = hissStart;
     double hissScale = 1.0; // keeps the hiss's audible level that of 48 kHz
     uint32_t rebuilds = 0;
     // The order playing (dynamics before the EQ or after), and the order

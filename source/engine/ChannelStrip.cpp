@@ -119,14 +119,21 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
 
     // Keeps any larger allocation from an earlier, bigger block size.
     oversampler.prepare (maxBlock);
-    oversampler.choose (p.quality);
-    dryPath.filters().choose (p.quality);
-    dryPath.reset();
     for (auto* side : { dry, work, key })
         for (int c = 0; c < 2; ++c)
             if (side[c].size() < (size_t) maxBlock)
                 side[c].resize ((size_t) maxBlock);
     preamp.reset (2.0 * sampleRate, p.quality);
+    measureLatency (sampleRate);
+    restart (p);
+}
+
+void ChannelStrip::restart (const Params& p) noexcept
+{
+    oversampler.choose (p.quality);
+    dryPath.filters().choose (p.quality);
+    dryPath.reset();
+    preamp.restart (p.quality);
     preamp.setStagesLag (oversampler.lagAtTwice (1000.0 / sampleRate));
     channel.reset (sampleRate);
 
@@ -159,13 +166,17 @@ void ChannelStrip::prepare (double newSampleRate, int maxBlock, const Params& p)
     passage.jump (1.0f);
     playingDesk = p.desk;
     nothingPlayedYet = true;
+    colourBlockDb = colourSmoothDb = -100.0f;
+    meterValues = {};
 
     gainMatch.reset (sampleRate);
 
     slotInUse = latencySlot (p.voicing);
-    measureLatency (sampleRate);
+    extraPad = extraPadFor (p);
+    takePadding (p.quality);
     wetPad.reset();
     dryPad.reset();
+    outputPad.reset();
     restingAfterLast = lastBlockAtRest = false;
 }
 
@@ -196,14 +207,27 @@ void ChannelStrip::measureLatency (double rate) noexcept
                 paddings[v][q][d] = slowest - own[d];
             latencies[v][q] = slowest;
         }
-    const int q = (int) oversampler.quality();
+    takePadding (oversampler.quality());
+}
+
+void ChannelStrip::takePadding (Quality quality) noexcept
+{
+    const int q = (int) quality;
     std::copy (paddings[slotInUse][q], paddings[slotInUse][q] + 6, deskPadding);
     latencySamples = latencies[slotInUse][q];
 }
 
+int ChannelStrip::extraPadFor (const Params& p) const noexcept
+{
+    if (p.otherModeQuality < 1 || p.otherModeQuality > qualityCount)
+        return 0;
+    const int slot = latencySlot (p.voicing);
+    return std::max (0, latencies[slot][p.otherModeQuality - 1] - latencies[slot][(int) p.quality]);
+}
+
 bool ChannelStrip::latencyChangeWaits (const Params& p) const noexcept
 {
-    if (p.quality != oversampler.quality())
+    if (p.quality != oversampler.quality() || extraPadFor (p) != extraPad)
         return true;
     const int q = (int) p.quality, next = latencySlot (p.voicing);
     return next != slotInUse && ! std::equal (paddings[next][q], paddings[next][q] + 6, paddings[slotInUse][q]);
@@ -218,9 +242,7 @@ void ChannelStrip::useQuality (Quality quality) noexcept
     dryPath.reset();
     preamp.restart (quality);
     preamp.setStagesLag (oversampler.lagAtTwice (1000.0 / sampleRate));
-    const int q = (int) quality;
-    std::copy (paddings[slotInUse][q], paddings[slotInUse][q] + 6, deskPadding);
-    latencySamples = latencies[slotInUse][q];
+    takePadding (quality);
 }
 
 float ChannelStrip::outputTarget (const Params& p) noexcept
@@ -235,9 +257,9 @@ float ChannelStrip::outputTarget (const Params& p) noexcept
 bool ChannelStrip::everyMemoryAtRest() const noexcept
 {
     return preamp.atRest() && oversampler.atRest() && dryPath.atRest() && channel.atRest() && wetPad.atRest()
-           && dryPad.atRest() && ! outputGain.moving() && ! compareAmount.moving() && ! mixAmount.moving()
-           && ! matchGain.moving() && ! compareLevel.moving() && ! passage.moving() && gainMatch.atRest()
-           && colourSmoothDb == colourBlockDb && ! keyWasHeard && listenAmount.value() == 0.0f
+           && dryPad.atRest() && outputPad.atRest() && ! outputGain.moving() && ! compareAmount.moving()
+           && ! mixAmount.moving() && ! matchGain.moving() && ! compareLevel.moving() && ! passage.moving()
+           && gainMatch.atRest() && colourSmoothDb == colourBlockDb && ! keyWasHeard && listenAmount.value() == 0.0f
            && ! listenAmount.moving() && ! driveLevel[0].moving() && ! driveLevel[1].moving();
 }
 
@@ -556,18 +578,19 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
         oversampler.prepare (n);
 
     // Another quality has other filters and another latency: the output
-    // fades to silence first, and the change is made between two blocks.
-    if (asked.quality != oversampler.quality() && outputSilent())
-        useQuality (asked.quality);
-    // A voicing that pads the desks otherwise moves the signal in time: it
-    // waits for silence as a quality does; one that pads them alike goes at once.
-    if (latencySlot (asked.voicing) != slotInUse && asked.quality == oversampler.quality())
+    // fades to silence first, and the change is made between two blocks. A
+    // voicing or the other mode's quality that pads the desks otherwise
+    // moves the signal in time and waits as a quality does; one that pads
+    // them alike goes at once.
+    if (asked.quality != oversampler.quality() || latencySlot (asked.voicing) != slotInUse
+        || extraPadFor (asked) != extraPad)
     {
         if (! latencyChangeWaits (asked))
             slotInUse = latencySlot (asked.voicing);
         else if (outputSilent())
         {
             slotInUse = latencySlot (asked.voicing);
+            extraPad = extraPadFor (asked);
             useQuality (asked.quality);
         }
     }
@@ -645,6 +668,8 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     setMatchAndCompare (p);
     outputGain.setTarget (outputTarget (p));
     matchCompareOutput (n);
+    outputPad.setDelay (extraPad);
+    outputPad.process (w[0], w[1], n);
     fadeThroughSilence (n);
 
     const float g = matchGain.value();

@@ -51,9 +51,16 @@ public:
     // clears every memory and starts the knobs' ramps at `p` with no glide.
     void prepare (double sampleRate, int maxBlock, const Params& p);
 
+    // The strip as prepare () leaves it at the same rate, without allocating:
+    // every memory cleared, every glide at its target, the quality and the
+    // latency `p` asks for taken at once. What plays next owes nothing to what
+    // played before (an offline render starts here).
+    void restart (const Params& p) noexcept;
+
     // The delay of the slowest desk at the quality in use, in samples, which
-    // every desk is padded to so that it never changes with the desk.
-    int latency() const noexcept { return latencySamples; }
+    // every desk is padded to so that it never changes with the desk; where
+    // the other mode's quality (Params::otherModeQuality) delays more, its delay.
+    int latency() const noexcept { return latencySamples + extraPad; }
 
     // The latency a quality would give on a voicing at the rate prepare () was told.
     int latencyAt (Quality quality, int32_t voicing) const noexcept
@@ -93,9 +100,13 @@ public:
 private:
     void measureLatency (double rate) noexcept;
     void useQuality (Quality quality) noexcept;
+    // The desks' pads and the filters' latency for a quality, on the slot in use.
+    void takePadding (Quality quality) noexcept;
     // Whether p asks for filters whose latency the strip does not have yet:
-    // another quality, or a voicing that pads the desks otherwise.
+    // another quality, or a voicing or other mode's quality that pads the desks otherwise.
     bool latencyChangeWaits (const Params& p) const noexcept;
+    // The samples the quality p runs is padded by to the other mode's latency.
+    int extraPadFor (const Params& p) const noexcept;
     bool everyMemoryAtRest() const noexcept;
     bool answerSilence (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                         const Params& p) noexcept;
@@ -126,6 +137,12 @@ private:
     int latencies[latencySlots][qualityCount] = {};
     int slotInUse = 0;
     SampleDelay wetPad, dryPad;
+    // The lighter of the real-time and offline qualities is padded to the
+    // heavier's latency, so that a host's export lines up as playback does:
+    // at the very end, so that everything before (gain match's windows, the
+    // key's delay) keeps its time line and a render's bits but for the delay.
+    int extraPad = 0;
+    SampleDelay outputPad;
 
     // The preamp runs at twice the host rate or finer to keep its harmonics
     // from folding back.

@@ -60,6 +60,9 @@ struct ParameterRow
     // The value at the knob's middle, for a range that gives its short end
     // more of the turn; 0 leaves the range even.
     float midpoint = 0.0f;
+    // What a stored song that does not hold the row takes: what it played
+    // before the row existed, which is the default unless the default moved since.
+    float absentValue = defaultValue;
 };
 
 // The quality choices as hosts and the editor name them, and the offline
@@ -144,8 +147,9 @@ inline constexpr ParameterRow parameterTable[] = {
       [] (Params& p, float v) { p.polarity = v > 0.5f; } },
     { "quality", "Quality", ParameterKind::choice, 0, 2, 1, 0, "", ValueText::none, 0,
       [] (Params& p, float v) { p.quality = qualityFromValue (v); }, qualityNames, 3, false },
-    { "render_quality", "Offline Quality", ParameterKind::choice, 0, 3, 1, 0, "", ValueText::none, 0,
-      [] (Params& p, float v) { p.renderQuality = (int32_t) (v + 0.5f); }, renderQualityNames, 4, false },
+    // New instances render clean; a song from before the row renders as it plays.
+    { "render_quality", "Offline Quality", ParameterKind::choice, 0, 3, 1, 3, "", ValueText::none, 0,
+      [] (Params& p, float v) { p.renderQuality = (int32_t) (v + 0.5f); }, renderQualityNames, 4, false, 0, 0 },
     { "comp_key", "Comp Key Input", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,
       [] (Params& p, float v) { p.compKey = v > 0.5f; } },
     { "gate_key", "Gate Key Input", ParameterKind::toggle, 0, 1, 1, 0, "", ValueText::none, 0,

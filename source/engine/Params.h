@@ -55,6 +55,10 @@ struct Params : FilterSettings
     bool polarity = false;  // the whole strip's output turned over
     Quality quality = Quality::twice; // how finely the preamp works
     int32_t renderQuality = 0;        // offline: 0 as in real time, else a quality + 1
+    // Not a parameter: the quality the host's other mode plays (offline's while
+    // in real time, and back) + 1, or 0 for none. The strip pads the lighter of
+    // the two to the other's latency, so the host hears one latency in both.
+    int32_t otherModeQuality = 0;
     bool compKey = false;   // the compressor's detector hears the key input
     bool gateKey = false;   // the gate's detector hears the key input
     bool keyListen = false; // the output plays what the detector hears
@@ -75,6 +79,15 @@ inline Quality qualityInUse (const Params& p, bool offline) noexcept
     if (offline && p.renderQuality >= 1 && p.renderQuality <= qualityCount)
         return (Quality) (p.renderQuality - 1);
     return p.quality;
+}
+
+// The snapshot as a block plays it: the quality in use, and the other mode's
+// quality, whose latency the strip keeps too.
+inline Params asPlayed (Params p, bool offline) noexcept
+{
+    p.otherModeQuality = (int32_t) qualityInUse (p, ! offline) + 1;
+    p.quality = qualityInUse (p, offline);
+    return p;
 }
 
 // Converts the raw "desk" parameter value: truncated toward zero, clamped to 0..5.

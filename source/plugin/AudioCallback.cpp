@@ -13,7 +13,8 @@ void publish (std::atomic<T>& to, T value) noexcept
 
 void ConsoleProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    lastPlayed = currentParams();
+    playedOffline = isNonRealtime();
+    lastPlayed = currentParams (playedOffline);
     holding = false;
     jumpsMet = jumpsAsked.load();
     strip.prepare (sampleRate, maximumExpectedSamplesPerBlock, lastPlayed);
@@ -68,7 +69,21 @@ void ConsoleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (n == 0 || nIn == 0)
         return;
 
-    const cs::Params p = settingsToPlay (currentParams());
+    // Into an offline render or out of one (a VST3 host's offline processing
+    // or an LV2 host's freewheel, told block by block): the strip starts
+    // afresh at once at the quality that mode plays, with no fade, so that an
+    // export plays from its first sample as a fresh render does, whatever
+    // played before it. A jump under way is taken at once as well.
+    const bool offline = isNonRealtime();
+    const cs::Params live = currentParams (offline);
+    if (offline != playedOffline)
+    {
+        playedOffline = offline;
+        holding = false;
+        jumpsMet = jumpsAsked.load();
+        strip.restart (live);
+    }
+    const cs::Params p = settingsToPlay (live);
     publish (currentDesk, (int) p.desk);
 
     // A block the host marked silent is read as silence without reading it;

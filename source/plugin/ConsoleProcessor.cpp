@@ -62,7 +62,7 @@ ConsoleProcessor::ConsoleProcessor()
     channelSeed = drawSeed();
     refreshCurrentDesk();
     keepLatencies();
-    setLatencySamples (strip.latency());
+    setLatencySamples (heardLatency (currentParams()));
     startTimer (100);
 }
 
@@ -108,11 +108,18 @@ ConsoleProcessor::RawValues ConsoleProcessor::findRawValues (juce::AudioProcesso
 
 cs::Params ConsoleProcessor::currentParams() const
 {
+    return currentParams (isNonRealtime());
+}
+
+cs::Params ConsoleProcessor::currentParams (bool offline) const
+{
     auto p = cs::snapshotFrom ([this] (size_t row) { return raw[row]->load(); });
     p.seed = static_cast<uint32_t> (channelSeed.load());
     p.voicing = soundVoicing.load();
     // The offline choice while the host renders offline.
-    p.quality = cs::qualityInUse (p, isNonRealtime());
+    p = cs::asPlayed (p, offline);
+    if (offlineOnly.load (std::memory_order_relaxed))
+        p.otherModeQuality = 0;
     return p;
 }
 
@@ -326,14 +333,17 @@ void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
     // host is told every value, as its own view may hold something else. The
     // values are read before the tree goes live: after that only its timer
     // may touch it.
+    // A song made before a parameter existed takes what it played then.
     std::vector<std::pair<juce::RangedAudioParameter*, float>> stored;
     for (auto* p : getParameters())
         if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
             const auto child = state.getChildWithProperty (stateNames::id, param->getParameterID());
+            const auto* row = cs::findParameter (param->getParameterID().toStdString());
             stored.emplace_back (param, child.hasProperty (stateNames::value)
                                             ? param->convertTo0to1 ((float) child.getProperty (stateNames::value))
-                                            : param->getDefaultValue());
+                                        : ! child.isValid() && row != nullptr ? param->convertTo0to1 (row->absentValue)
+                                                                              : param->getDefaultValue());
         }
     apvts.replaceState (state);
     for (const auto& [param, value] : stored)
@@ -366,14 +376,23 @@ void ConsoleProcessor::keepLatencies()
             latencies[(size_t) (v * cs::qualityCount + q)].store (strip.latencyAt ((cs::Quality) q, v));
 }
 
+int ConsoleProcessor::heardLatency (const cs::Params& p) const
+{
+    // The slower of the real-time and offline qualities': the strip pads the
+    // other to it, so an export lines up as playback does.
+    const size_t slot = (size_t) cs::ChannelStrip::latencySlot (p.voicing) * cs::qualityCount;
+    int latency = latencies[slot + (size_t) p.quality].load();
+    if (p.otherModeQuality >= 1 && p.otherModeQuality <= cs::qualityCount)
+        latency = std::max (latency, latencies[slot + (size_t) (p.otherModeQuality - 1)].load());
+    return latency;
+}
+
 void ConsoleProcessor::tellLatency()
 {
     // From the message thread: a host hears of the change at once, and the
     // audio thread never waits on it. The strip changes its quality at a
     // block's start, fading through silence.
-    const cs::Params p = currentParams();
-    const int slot = cs::ChannelStrip::latencySlot (p.voicing);
-    const int latency = latencies[(size_t) (slot * cs::qualityCount + (int) p.quality)].load();
+    const int latency = heardLatency (currentParams());
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 }

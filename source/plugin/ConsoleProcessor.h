@@ -108,7 +108,8 @@ public:
     // latency with the quality; runs every 100 ms.
     void timerCallback() override;
 
-    // The channel's parameters, read in one go with one atomic load each.
+    // The channel's parameters, read in one go with one atomic load each,
+    // as a block plays them now (the offline quality while the host renders offline).
     cs::Params currentParams() const;
 
     // Declared before apvts: the parameter texts hold a pointer to it.
@@ -124,6 +125,11 @@ public:
     cs::StripMeters meters() const noexcept;
     // Puts values on the meters as a block does (tests and benchmarks move the editor's meters with it).
     void showMeters (const cs::StripMeters& m) noexcept;
+
+    // For a host that only ever renders offline (the command-line renderer):
+    // with no real-time playback to line up with, the offline quality plays
+    // at its own latency, unpadded, as renders always did.
+    void setOfflineOnly (bool only) noexcept { offlineOnly.store (only); }
 
     // Once a silent input has left every memory at rest, silent blocks are
     // answered with silence without running the channel: the output is the
@@ -180,8 +186,11 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     static std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
     void followBroadcast();
-    // Tells the host the latency of the quality now chosen.
+    cs::Params currentParams (bool offline) const;
+    // Tells the host the latency of the qualities now chosen.
     void tellLatency();
+    // The latency the host hears for p: the same in real time and offline.
+    int heardLatency (const cs::Params& p) const;
     // What each quality's latency is at the rate the strip was prepared for.
     void keepLatencies();
     // Per voicing's latency slot, then per quality.
@@ -281,6 +290,9 @@ private:
     uint32_t jumpsMet = 0; // audio thread only, as are the two below
     bool holding = false;
     cs::Params lastPlayed;
+    // Whether the last block was played offline: the strip starts afresh
+    // whenever that changes.
+    bool playedOffline = false;
     cs::Params settingsToPlay (const cs::Params& live) noexcept;
 
     // Published by the audio callback, read by the editor's timer.
@@ -291,6 +303,7 @@ private:
     } published;
     std::atomic<int64_t> blocksSkipped { 0 };
     std::atomic<bool> skipSilence { true };
+    std::atomic<bool> offlineOnly { false };
     std::atomic<int32_t> channelSeed { 1 };
     std::atomic<int32_t> soundVoicing { cs::voicingForNewInstances };
     std::atomic<float> keptZoom { 0.0f };

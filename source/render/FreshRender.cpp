@@ -10,6 +10,9 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     // A used instance would carry its hiss generator on from the file before.
     ConsoleProcessor processor;
     processor.setStateInformation (settings.getData(), (int) settings.getSize());
+    // Offline from the first block to the last: the offline quality's own
+    // latency, which the render takes out, as renders always did.
+    processor.setOfflineOnly (true);
     auto measure = [&processor] (RenderReport& r)
     {
         const auto meters = processor.meters();

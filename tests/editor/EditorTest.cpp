@@ -487,7 +487,7 @@ TEST_F (Editor, TheQualityChoicesSetTheirParametersAndSayWhatTheyCost)
     auto& quality = editor->preamp.qualityBox;
     auto& offline = editor->preamp.offlineBox;
     EXPECT_EQ (quality.getText(), "Standard (2x)");
-    EXPECT_EQ (offline.getText(), "As in real time");
+    EXPECT_EQ (offline.getText(), "Clean (8x)");
     EXPECT_TRUE (quality.getTooltip().contains ("times the processing")) << quality.getTooltip();
     EXPECT_TRUE (quality.getTooltip().contains ("latency")) << quality.getTooltip();
     EXPECT_TRUE (offline.getTooltip().contains ("render time")) << offline.getTooltip();

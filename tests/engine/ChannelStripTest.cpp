@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -180,5 +181,95 @@ TEST (ChannelStrip, AVoicingThatMovesTheLatencyFadesThroughSilenceFirst)
             EXPECT_EQ (blocksToChange, 0);
             EXPECT_GT (startPeak, 0.05f) << "no fade where nothing moves in time";
         }
+    }
+}
+
+// A restart leaves the strip as a fresh one prepared with the same settings:
+// whatever played before (another desk, quality, voicing, hiss, the key, a
+// quality change half faded), what plays next is the fresh strip's, bit for
+// bit, from its first sample, and the latency is the one asked for at once.
+TEST (ChannelStrip, ARestartPlaysAsAFreshStripWhateverPlayedBefore)
+{
+    auto with = [] (auto change)
+    {
+        cs::Params p = busy();
+        change (p);
+        return p;
+    };
+    const cs::Params heavy = with ([] (cs::Params& p)
+                                   {
+                                       p.noise = true;
+                                       p.gateOn = true;
+                                       p.gateKey = true;
+                                       p.gainMatch = true;
+                                       p.gain[1] = 9.0f;
+                                       p.quality = cs::Quality::eight;
+                                       p.voicing = 1;
+                                   });
+    const cs::Params listening = with ([] (cs::Params& p)
+                                       {
+                                           p.keyListen = true;
+                                           p.compKey = true;
+                                           p.compare = true;
+                                           p.desk = 5;
+                                       });
+    const cs::Params lightPadded = with ([] (cs::Params& p)
+                                         {
+                                             p.noise = true;
+                                             p.gainMatch = true;
+                                             p.otherModeQuality = (int32_t) cs::Quality::eight + 1;
+                                         });
+    const struct
+    {
+        const char* name;
+        cs::Params before, after;
+    } cases[] = {
+        { "busy to busy", busy(), busy() },
+        { "heavy to light and padded", heavy, lightPadded },
+        { "light and padded to heavy", lightPadded, heavy },
+        { "listening to heavy", listening, heavy },
+        { "heavy to listening", heavy, listening },
+    };
+    const Signal in = sines();
+    Signal key = sines();
+    std::reverse (key.left.begin(), key.left.end());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        cs::ChannelStrip fresh;
+        fresh.prepare (rate, block, c.after);
+        cs::ChannelStrip played;
+        played.prepare (rate, block, c.before);
+        std::vector<float> scratch[2] = { std::vector<float> (block), std::vector<float> (block) };
+        for (int k = 0; k < blocks; ++k)
+        {
+            // Halfway, another quality and voicing are asked for: the fade towards them is under way at the restart.
+            cs::Params p = c.before;
+            if (k >= blocks / 2)
+            {
+                p.quality = cs::Quality::four;
+                p.voicing = 1 - p.voicing;
+            }
+            const size_t at = (size_t) (k * block);
+            played.process (in.right.data() + at, in.left.data() + at, scratch[0].data(), scratch[1].data(), block, p,
+                            key.left.data() + at, key.right.data() + at);
+        }
+        played.restart (c.after);
+        EXPECT_EQ (played.latency(), fresh.latency());
+
+        Signal outFresh = in, outPlayed = in;
+        for (int k = 0; k < blocks; ++k)
+        {
+            const size_t at = (size_t) (k * block);
+            fresh.process (outFresh.left.data() + at, outFresh.right.data() + at, outFresh.left.data() + at,
+                           outFresh.right.data() + at, block, c.after, key.left.data() + at, key.right.data() + at);
+            played.process (outPlayed.left.data() + at, outPlayed.right.data() + at, outPlayed.left.data() + at,
+                            outPlayed.right.data() + at, block, c.after, key.left.data() + at, key.right.data() + at);
+        }
+        EXPECT_TRUE (outPlayed.left == outFresh.left);
+        EXPECT_TRUE (outPlayed.right == outFresh.right);
+        EXPECT_NE (outFresh.left[10], 0.0f) << "no fade in at the start";
+        EXPECT_EQ (played.meters().outputDb, fresh.meters().outputDb);
+        EXPECT_EQ (played.meters().colourDb, fresh.meters().colourDb);
     }
 }

@@ -339,6 +339,94 @@ TEST (HostedBoth, ReportTheSameLatencyAndItIsTheDelayOfATone)
     }
 }
 
+// A host's export at an Offline Quality other than Quality (a VST3 host's
+// offline processing, an LV2 host's freewheel): it plays the offline quality
+// from its first sample with no fade, the latency the host is told stays
+// what it was in real time, and it plays as a fresh instance rendering
+// offline from the start does, bit for bit.
+TEST_P (Hosted, AnOfflineRenderAtAnotherQualityStartsWithoutAFadeAndKeepsTheLatency)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    auto tone = [] (int i) { return 0.25f * (float) std::sin (2.0 * M_PI * 440.0 * i / rate); };
+    auto made = [&] (bool offline)
+    {
+        auto p = load (GetParam(), rate, block);
+        if (p == nullptr)
+            return p;
+        p->setNonRealtime (offline);
+        p->prepareToPlay (rate, block);
+        // After preparing: JUCE's LV2 host builds the instance again there.
+        byName (*p, "Drift")->setValue (0.0f);
+        byName (*p, "Crosstalk")->setValue (0.0f);
+        byName (*p, "Drive")->setValue (24.0f / 36.0f); // +12 dB
+        byName (*p, "Quality")->setValue (0.0f);         // "Standard (2x)"
+        byName (*p, "Offline Quality")->setValue (1.0f); // "Clean (8x)"
+        // An LV2 plug-in hears of its parameters in its first blocks, and
+        // tells its latency from its timer; a VST3 plug-in announces a
+        // change through its host's message loop. Then silence until every glide has settled.
+        settle (*p);
+        juce::AudioBuffer<float> silence (channelsOf (*p), block);
+        juce::MidiBuffer midi;
+        for (int k = 0; k < 20; ++k)
+        {
+            silence.clear();
+            p->processBlock (silence, midi);
+        }
+        return p;
+    };
+    // Blocks of the tone from its first sample, plus the latency's worth, as an export runs them.
+    auto exportOf = [&] (juce::AudioPluginInstance& p)
+    {
+        const int latency = p.getLatencySamples(), total = (int) (0.3 * rate) + latency;
+        juce::AudioBuffer<float> out (channelsOf (p), total), buffer (channelsOf (p), block);
+        juce::MidiBuffer midi;
+        for (int pos = 0; pos < total; pos += block)
+        {
+            buffer.clear();
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, tone (pos + i));
+            p.processBlock (buffer, midi);
+            for (int c = 0; c < out.getNumChannels(); ++c)
+                out.copyFrom (c, pos, buffer, c, 0, juce::jmin (block, total - pos));
+        }
+        return out;
+    };
+
+    auto fresh = made (true);
+    ASSERT_NE (fresh, nullptr);
+    const auto reference = exportOf (*fresh);
+
+    auto session = made (false);
+    ASSERT_NE (session, nullptr);
+    const int latency = session->getLatencySamples();
+    EXPECT_EQ (fresh->getLatencySamples(), latency) << "offline as in real time";
+    exportOf (*session); // playing in real time
+    session->setNonRealtime (true);
+    const auto exported = exportOf (*session);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    settle (*session);
+    EXPECT_EQ (session->getLatencySamples(), latency) << "told after the export's blocks";
+
+    // The tone at its level throughout its first 0.1 s: no fade through silence.
+    auto peak = [&] (int from, int n) { return exported.getMagnitude (0, from, n); };
+    const float steady = peak (latency + 4800, 4800);
+    EXPECT_GT (steady, 0.1f);
+    float dip = steady;
+    for (int at = latency; at < latency + 4800; at += 120)
+        dip = juce::jmin (dip, peak (at, 120));
+    EXPECT_GT (dip, 0.5f * steady);
+
+    bool same = true;
+    for (int c = 0; c < 2; ++c)
+        same = same && std::memcmp (exported.getReadPointer (c), reference.getReadPointer (c),
+                                    sizeof (float) * (size_t) reference.getNumSamples()) == 0;
+    EXPECT_TRUE (same) << "the export is a fresh offline render's bits";
+    session->releaseResources();
+    fresh->releaseResources();
+}
+
 TEST_P (Hosted, ShowsTheThirtyFourParametersInOrder)
 {
     auto p = load (GetParam());

@@ -131,8 +131,8 @@ TEST (Alignment, CompareKeepsTheProcessedSignalsTimeLine)
                 setParam (processor, "compare", (float) compare);
                 outputs[compare] = render (processor, tone, rate);
             }
-            EXPECT_NEAR (phaseDelay (tone, outputs[1], 12000, freq, rate),
-                         phaseDelay (tone, outputs[0], 12000, freq, rate), 1.0);
+            // Measured against the processed output itself, so that no turn of the tone's phase hides a shift.
+            EXPECT_NEAR (phaseDelay (outputs[0], outputs[1], 12000, freq, rate), 0.0, 1.0);
         }
 }
 

@@ -45,12 +45,19 @@ juce::AudioBuffer<float> stereoSines (int n, int offset = 0, float left = 0.5f, 
 // so that it lines up with the processed signal. Carries on across blocks.
 struct DryPath
 {
-    DryPath()
+    DryPath() : DryPath (latencyOfANewInstance()) {}
+
+    explicit DryPath (int latency)
     {
         cs::designOversampler (filters);
+        pad.setDelay (latency - (int) std::lround (filters.delayAt (1000.0 / rate)));
+    }
+
+    static int latencyOfANewInstance()
+    {
         ConsoleProcessor processor;
         processor.prepareToPlay (rate, 512);
-        pad.setDelay (processor.getLatencySamples() - (int) std::lround (filters.delayAt (1000.0 / rate)));
+        return processor.getLatencySamples();
     }
 
     juce::AudioBuffer<float> operator() (const juce::AudioBuffer<float>& in)
@@ -103,9 +110,11 @@ TEST (AudioCallback, CompareFadesToTheDryInputWithinTwentyMilliseconds)
     setParam (p.processor, "drive", 12.0f);
     setParam (p.processor, "gain_match", 1.0f);
     setParam (p.processor, "output", 3.0f);
+    // One quality in real time and offline: nothing pads the output after the fade.
+    setParam (p.processor, "render_quality", 0.0f);
     p.prepare();
 
-    DryPath dry;
+    DryPath dry (p.processor.getLatencySamples());
     auto warmUp = stereoSines (512);
     dry (warmUp);
     p.process (warmUp);
@@ -125,13 +134,15 @@ TEST (AudioCallback, OutputLevelRampsOverThirtyMilliseconds)
 {
     Prepared p;
     setParam (p.processor, "mix", 0.0f);
+    // One quality in real time and offline: nothing pads the output after its ramp.
+    setParam (p.processor, "render_quality", 0.0f);
     p.prepare();
     setParam (p.processor, "output", -12.0f);
 
     juce::AudioBuffer<float> buffer (2, 2048);
     for (int c = 0; c < 2; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.5f, 2048);
-    const auto dryStep = DryPath() (buffer);
+    const auto dryStep = DryPath (p.processor.getLatencySamples()) (buffer);
     p.process (buffer);
 
     // A linear ramp of floor(0.03 * 48000) = 1440 steps from unity to the target.

@@ -22,10 +22,11 @@ struct Playing
 constexpr Playing playings[] = { { 48000.0, 512 }, { 44100.0, 37 } };
 
 // FNV-1a over the bits of every output sample, left then right, block by block.
-uint64_t playedChecksum (const juce::MemoryBlock& state, Playing how)
+uint64_t playedChecksum (const juce::MemoryBlock& state, Playing how, bool offline = false)
 {
     ConsoleProcessor processor;
     processor.setStateInformation (state.getData(), (int)state.getSize());
+    processor.setNonRealtime (offline);
     processor.prepareToPlay (how.rate, how.blockSize);
     const auto drums = material::make (material::Kind::drumLoop, how.rate, 1.5);
     const auto vocal = material::make (material::Kind::vocalTone, how.rate, 1.5);
@@ -92,6 +93,27 @@ TEST (OldSongs, EveryStoredSongPlaysBitForBitAsItDid)
             ASSERT_TRUE (soundFile.replaceWithText (lines.joinIntoString ("\n") + "\n"));
         }
         const auto stored = juce::StringArray::fromLines (soundFile.loadFileAsString().trim());
+        EXPECT_EQ (stored.joinIntoString ("\n"), lines.joinIntoString ("\n"));
+    }
+}
+
+// None of the stored songs holds an Offline Quality (they were made before
+// it existed), so each renders offline exactly as it played in real time,
+// whatever new instances render at.
+TEST (OldSongs, EveryStoredSongRendersOfflineAsItPlayed)
+{
+    const auto folder = juce::File (VUVEZED_STATE_FIXTURES);
+    const auto blocks = folder.findChildFiles (juce::File::findFiles, false, "*.state");
+    ASSERT_GE (blocks.size(), 12) << folder.getFullPathName();
+    for (const auto& file : blocks)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        juce::MemoryBlock state;
+        ASSERT_TRUE (file.loadFileAsData (state));
+        juce::StringArray lines;
+        for (const Playing& how : playings)
+            lines.add (checksumLine (how, playedChecksum (state, how, true)));
+        const auto stored = juce::StringArray::fromLines (file.withFileExtension ("sound").loadFileAsString().trim());
         EXPECT_EQ (stored.joinIntoString ("\n"), lines.joinIntoString ("\n"));
     }
 }

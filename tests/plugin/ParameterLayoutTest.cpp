@@ -61,7 +61,7 @@ const Expected expected[] = {
     { "polarity", "Polarity Invert", toggle, 0, 1, 1, 0, "" }, // after the rest, so older songs' places hold
     // Settings of how finely to work: set by hand, never automated.
     { "quality", "Quality", choice, 0, 2, 1, 0, "", false },
-    { "render_quality", "Offline Quality", choice, 0, 3, 1, 0, "", false },
+    { "render_quality", "Offline Quality", choice, 0, 3, 1, 3, "", false },
     // The key input's switches.
     { "comp_key", "Comp Key Input", toggle, 0, 1, 1, 0, "" },
     { "gate_key", "Gate Key Input", toggle, 0, 1, 1, 0, "" },
@@ -137,7 +137,7 @@ TEST (ParameterLayout, QualityChoicesReadByNameWordOrFactor)
     EXPECT_EQ (quality->choices, juce::StringArray ({ "Standard (2x)", "High (4x)", "Clean (8x)" }));
     EXPECT_EQ (offline->choices, juce::StringArray ({ "As in real time", "Standard (2x)", "High (4x)", "Clean (8x)" }));
     EXPECT_EQ (quality->getCurrentValueAsText(), "Standard (2x)");
-    EXPECT_EQ (offline->getCurrentValueAsText(), "As in real time");
+    EXPECT_EQ (offline->getCurrentValueAsText(), "Clean (8x)");
 
     const struct
     {

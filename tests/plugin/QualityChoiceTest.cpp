@@ -4,6 +4,7 @@
 
 #include "ProcessorFixture.h"
 
+#include <complex>
 #include <functional>
 
 namespace
@@ -25,12 +26,13 @@ juce::AudioBuffer<float> programme()
 }
 
 juce::AudioBuffer<float> run (float quality, const juce::AudioBuffer<float>& in,
-                              const std::function<void (ConsoleProcessor&, int)>& atBlock = {})
+                              const std::function<void (ConsoleProcessor&, int)>& atBlock = {}, float offline = 3.0f)
 {
     ConsoleProcessor processor;
     processor.setSeed (4242);
     setParam (processor, "drive", 12.0f);
     setParam (processor, "quality", quality);
+    setParam (processor, "render_quality", offline);
     processor.prepareToPlay (rate, blockSize);
     juce::AudioBuffer<float> out (in);
     juce::MidiBuffer midi;
@@ -54,28 +56,47 @@ float quality (ConsoleProcessor& processor, const char* id = "quality")
 // Another quality has another latency, so the output fades through silence
 // and the change comes between two blocks: no sample steps further than the
 // signal itself moves, and soon the output is what the new quality plays.
+// An offline choice that pads the real-time quality otherwise moves the
+// signal in time as well, and fades the same way.
 TEST (QualityChoice, SwitchingWhilePlayingFadesWithoutAClick)
 {
     const auto in = programme();
-    for (const auto& [from, to] : { std::pair { 0.0f, 2.0f }, std::pair { 2.0f, 0.0f }, std::pair { 1.0f, 2.0f } })
+    const struct
     {
-        const auto before = run (from, in), after = run (to, in);
-        const auto switched = run (from, in,
-                                   [to] (ConsoleProcessor& p, int k)
-                                   {
-                                       if (k == 40)
-                                           setParam (p, "quality", to);
-                                   });
+        const char* id;
+        float from, to;
+    } switches[] = { { "quality", 0, 2 }, { "quality", 2, 0 }, { "quality", 1, 2 }, { "render_quality", 0, 3 },
+                     { "render_quality", 3, 1 } };
+    for (const auto& [id, from, to] : switches)
+    {
+        SCOPED_TRACE (id);
+        const bool offlineMoves = std::string (id) == "render_quality";
+        auto runAt = [&] (float value, const std::function<void (ConsoleProcessor&, int)>& atBlock = {})
+        { return offlineMoves ? run (0.0f, in, atBlock, value) : run (value, in, atBlock); };
+        const auto before = runAt (from), after = runAt (to);
+        const auto switched = runAt (from,
+                                     [id, to] (ConsoleProcessor& p, int k)
+                                     {
+                                         if (k == 40)
+                                             setParam (p, id, to);
+                                     });
         const int at = 40 * blockSize;
         for (int ch = 0; ch < 2; ++ch)
         {
-            float largestStep = 0.0f, naturalStep = 0.0f;
+            // A jump in time shows in the steps, and more plainly in how the steps change.
+            float largestStep = 0.0f, naturalStep = 0.0f, largestBend = 0.0f, naturalBend = 0.0f;
             for (int i = at - 2000; i < at + 6000; ++i)
             {
-                largestStep = std::max (largestStep, std::fabs (switched.getSample (ch, i + 1) - switched.getSample (ch, i)));
-                naturalStep = std::max (naturalStep, std::fabs (before.getSample (ch, i + 1) - before.getSample (ch, i)));
+                auto step = [ch, i] (const juce::AudioBuffer<float>& b, int k)
+                { return b.getSample (ch, i + k + 1) - b.getSample (ch, i + k); };
+                largestStep = std::max (largestStep, std::fabs (step (switched, 0)));
+                naturalStep = std::max (naturalStep, std::fabs (step (before, 0)));
+                largestBend = std::max (largestBend, std::fabs (step (switched, 0) - step (switched, -1)));
+                naturalBend = std::max (naturalBend, std::fabs (step (before, 0) - step (before, -1)));
             }
             EXPECT_LT (largestStep, 1.2f * naturalStep) << from << " to " << to << ", side " << ch;
+            // (The fade's own corners bend the low tone's steps by about half as much again.)
+            EXPECT_LT (largestBend, 2.0f * naturalBend) << from << " to " << to << ", side " << ch;
             float settled = 0.0f;
             for (int i = at + (int) (0.4 * rate); i < in.getNumSamples(); ++i)
                 settled = std::max (settled, std::fabs (switched.getSample (ch, i) - after.getSample (ch, i)));
@@ -84,35 +105,90 @@ TEST (QualityChoice, SwitchingWhilePlayingFadesWithoutAClick)
     }
 }
 
-TEST (QualityChoice, TheHostIsToldTheLatencyOfTheChoiceInUse)
+// How late a 1 kHz tone comes out of the processor as it plays now, in samples.
+double toneDelay (ConsoleProcessor& processor)
 {
-    ConsoleProcessor processor;
-    processor.prepareToPlay (rate, blockSize);
-    const int standard = processor.getLatencySamples();
-    EXPECT_GT (standard, 0);
-
-    // The change reaches the host from the message thread's timer.
-    setParam (processor, "quality", 2.0f);
-    processor.timerCallback();
-    const int clean = processor.getLatencySamples();
-    EXPECT_GT (clean, standard) << "the finer filters delay more";
-
-    // The desk does not move it.
-    for (int desk = 0; desk < 6; ++desk)
+    const int total = (int) rate / 2;
+    juce::AudioBuffer<float> in (2, total);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < total; ++i)
+            in.setSample (c, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate));
+    juce::AudioBuffer<float> out (in);
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < total; pos += blockSize)
     {
-        setParam (processor, "desk", (float) desk);
-        processor.timerCallback();
-        EXPECT_EQ (processor.getLatencySamples(), clean);
+        juce::AudioBuffer<float> part (out.getArrayOfWritePointers(), 2, pos, juce::jmin (blockSize, total - pos));
+        processor.processBlock (part, midi);
     }
+    std::complex<double> a, b;
+    for (int i = total / 2; i < total; ++i)
+    {
+        const auto e = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+        a += (double) in.getSample (0, i) * e;
+        b += (double) out.getSample (0, i) * e;
+    }
+    return -std::arg (b / a) / (2.0 * juce::MathConstants<double>::pi * 1000.0 / rate);
+}
 
-    // Offline, the offline choice's.
-    setParam (processor, "render_quality", 1.0f); // "Standard (2x)"
-    processor.setNonRealtime (true);
+// The host hears one latency in real time and offline: with both choices
+// alike, that quality's own; otherwise the slower one's, the lighter
+// quality padded to it. Offline only changes what plays, never when.
+TEST (QualityChoice, TheHostHearsOneLatencyInRealTimeAndOffline)
+{
+    // Each quality's own latency, with the offline choice following it.
+    int own[cs::qualityCount];
+    for (int q = 0; q < cs::qualityCount; ++q)
+    {
+        ConsoleProcessor processor;
+        setParam (processor, "quality", (float) q);
+        setParam (processor, "render_quality", 0.0f);
+        processor.prepareToPlay (rate, blockSize);
+        own[q] = processor.getLatencySamples();
+        EXPECT_NEAR (toneDelay (processor), own[q], 0.5) << q;
+    }
+    EXPECT_GT (own[0], 0);
+    EXPECT_GT (own[2], own[0]) << "the finer filters delay more";
+
+    for (int q = 0; q < cs::qualityCount; ++q)
+        for (int offline = 0; offline <= cs::qualityCount; ++offline)
+        {
+            SCOPED_TRACE (juce::String ("quality ") + juce::String (q) + ", offline " + juce::String (offline));
+            const int heard = offline == 0 ? own[q] : std::max (own[q], own[offline - 1]);
+            ConsoleProcessor processor;
+            setParam (processor, "drift", 0.0f);
+            setParam (processor, "quality", (float) q);
+            setParam (processor, "render_quality", (float) offline);
+            processor.timerCallback();
+            EXPECT_EQ (processor.getLatencySamples(), heard) << "before it is prepared";
+            processor.prepareToPlay (rate, blockSize);
+            EXPECT_EQ (processor.getLatencySamples(), heard);
+            EXPECT_NEAR (toneDelay (processor), heard, 0.5) << "in real time";
+            // The desk does not move it.
+            for (int desk = 0; desk < 6; ++desk)
+            {
+                setParam (processor, "desk", (float) desk);
+                processor.timerCallback();
+                EXPECT_EQ (processor.getLatencySamples(), heard);
+            }
+            setParam (processor, "desk", 0.0f);
+            processor.setNonRealtime (true);
+            processor.timerCallback();
+            EXPECT_EQ (processor.getLatencySamples(), heard);
+            EXPECT_NEAR (toneDelay (processor), heard, 0.5) << "offline";
+            processor.setNonRealtime (false);
+            processor.timerCallback();
+            EXPECT_EQ (processor.getLatencySamples(), heard);
+            EXPECT_NEAR (toneDelay (processor), heard, 0.5) << "in real time again";
+        }
+
+    // Moved while playing, the offline choice moves the latency as Quality does.
+    ConsoleProcessor processor;
+    setParam (processor, "render_quality", 0.0f);
+    processor.prepareToPlay (rate, blockSize);
+    EXPECT_EQ (processor.getLatencySamples(), own[0]);
+    setParam (processor, "render_quality", 3.0f);
     processor.timerCallback();
-    EXPECT_EQ (processor.getLatencySamples(), standard);
-    processor.setNonRealtime (false);
-    processor.timerCallback();
-    EXPECT_EQ (processor.getLatencySamples(), clean);
+    EXPECT_EQ (processor.getLatencySamples(), own[2]);
 }
 
 TEST (QualityChoice, AnOfflineRenderTakesTheOfflineChoice)

@@ -37,6 +37,9 @@ realtime::Counts whileProcessing (ConsoleProcessor& processor, const std::vector
         setParam (processor, "comp_release", random.nextFloat());
         setParam (processor, "drift", random.nextFloat() * 100.0f);
         setParam (processor, "quality", (float) ((b / 5) % 3));
+        setParam (processor, "render_quality", (float) ((b / 3) % 4));
+        // In and out of offline renders, as hosts tell it, each a fresh start of the strip.
+        processor.setNonRealtime ((b / 4) % 2 == 1);
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, blockSizes[b]);
         realtime::start();

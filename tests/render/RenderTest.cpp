@@ -1,6 +1,7 @@
 #include "ConsoleProcessor.h"
 #include "RenderFixture.h"
 #include "../StateBlocks.h"
+#include "../engine/BinLines.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -239,7 +241,9 @@ TEST_F (Renderer, AStoredSeedOutOfRangeIsNotTakenAndThePrintedSeedGivesTheSameBi
     EXPECT_GE (seed, 1);
     EXPECT_LE (seed, 2147483632);
 
-    const auto again = runRenderer ({ path ("in.wav"), path ("b.wav"), "drift=100", "noise=1", "--seed", juce::String (seed) });
+    // The song holds no Offline Quality, so it renders as it plays in real time.
+    const auto again = runRenderer ({ path ("in.wav"), path ("b.wav"), "drift=100", "noise=1", "render_quality=0",
+                                      "--seed", juce::String (seed) });
     ASSERT_EQ (again.exitCode, 0) << again.output;
     juce::MemoryBlock a, b;
     ASSERT_TRUE (file ("a.wav").loadFileAsData (a));
@@ -378,8 +382,10 @@ TEST_F (Renderer, ABatchOnSeveralJobsWritesWhatOneJobWrites)
     EXPECT_TRUE (inBatch == byItself);
 }
 
-// A render is offline: the offline quality applies, and at its default the
-// real-time one does.
+// A render is offline: the offline quality applies, "Clean (8x)" unless the
+// song says otherwise, and at "As in real time" the real-time one does; each
+// at its own latency, so that a quality renders the same bits whatever the
+// real-time one (the hiss and gain match follow where blocks fall).
 TEST_F (Renderer, ARenderTakesTheOfflineQuality)
 {
     writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 20000);
@@ -388,8 +394,9 @@ TEST_F (Renderer, ARenderTakesTheOfflineQuality)
         const char* name;
         std::vector<juce::String> settings;
     } renders[] = {
-        { "standard.wav", {} },
-        { "clean.wav", { "quality=clean" } },
+        { "default.wav", {} },
+        { "standard.wav", { "render_quality=As in real time" } },
+        { "clean.wav", { "quality=clean", "render_quality=0" } },
         { "offline-clean.wav", { "render_quality=Clean (8x)" } },
         { "offline-standard.wav", { "quality=clean", "render_quality=standard" } },
     };
@@ -397,16 +404,70 @@ TEST_F (Renderer, ARenderTakesTheOfflineQuality)
     for (const auto& r : renders)
     {
         juce::StringArray args { path ("in.wav"), "-o", path (r.name), "--desk", "triton a", "drive=12",
-                                 "--seed", "31337", "--bits", "32f" };
+                                 "noise=on", "gain_match=on", "--seed", "31337", "--bits", "32f" };
         for (const auto& setting : r.settings)
             args.add (setting);
         const auto run = runRenderer (args);
         ASSERT_EQ (run.exitCode, 0) << run.output;
         ASSERT_TRUE (file (r.name).loadFileAsData (written[r.name]));
     }
+    EXPECT_TRUE (written["default.wav"] == written["clean.wav"]);
     EXPECT_TRUE (written["offline-clean.wav"] == written["clean.wav"]);
     EXPECT_TRUE (written["offline-standard.wav"] == written["standard.wav"]);
     EXPECT_FALSE (written["clean.wav"] == written["standard.wav"]);
+}
+
+// A bounce is clean by default: a driven bright tone on "Triton A" leaves no
+// line that is not one of its harmonics within 90 dB of it, 30 Hz to 20 kHz,
+// where "As in real time" at the standard quality leaves one a few tens of dB down.
+TEST_F (Renderer, ADefaultRenderKeepsADrivenDesksAliasingNinetyDbDown)
+{
+    constexpr double rate = 48000.0;
+    constexpr int stretch = 1 << 14;
+    for (const int tone : { 3072, 4437 }) // 9 kHz, 13 kHz
+    {
+        const double hz = tone * rate / stretch;
+        SCOPED_TRACE (juce::String (hz) + " Hz");
+        {
+            juce::AudioBuffer<float> b (2, 5 * stretch);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < b.getNumSamples(); ++i)
+                    b.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * tone * (i % stretch) / stretch));
+            file ("bright.wav").deleteFile();
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (file ("bright.wav").createOutputStream().release(), rate, 2, 32, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+        }
+        auto worstLineDb = [&] (const juce::StringArray& extra)
+        {
+            juce::StringArray args { path ("bright.wav"), "-o", path ("out.wav"), "--desk", "Triton A", "drive=12",
+                                     "--seed", "31337", "--bits", "32f" };
+            args.addArray (extra);
+            file ("out.wav").deleteFile();
+            const auto run = runRenderer (args);
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            const auto out = readAudio (file ("out.wav"));
+            if (out.samples.getNumSamples() < stretch * 3)
+                return 0.0;
+            // The fourth stretch: settled, and whole cycles of every line.
+            const auto lines = binLines (out.samples.getReadPointer (0, 3 * stretch), stretch);
+            double worst = 0.0;
+            for (int k = 1; k < stretch / 2; ++k)
+            {
+                const double f = k * rate / stretch;
+                if (f >= 30.0 && f <= 20000.0 && k % tone != 0)
+                    worst = std::max (worst, std::abs (lines[(size_t) k]));
+            }
+            return 20.0 * std::log10 (worst / std::abs (lines[(size_t) tone]) + 1e-30);
+        };
+        const double byDefault = worstLineDb ({});
+        const double asInRealTime = worstLineDb ({ "render_quality=As in real time" });
+        std::cout << "[          ] " << hz << " Hz: strongest other line " << byDefault << " dB by default, "
+                  << asInRealTime << " dB as in real time\n";
+        EXPECT_LT (byDefault, -90.0);
+        EXPECT_GT (asInRealTime, -40.0);
+    }
 }
 
 TEST_F (Renderer, SameSeedAndSettingsGiveTheSameBits)
