@@ -1188,6 +1188,14 @@ TEST (HostedBoth, AUserPresetSavedFromTheKeyboardInOneHostLoadsInTheOtherAndTheR
     for (const char* name : parameterNames)
         ASSERT_NE (byName (*lv2, name), nullptr) << name;
     ASSERT_EQ (byName (*lv2, "Desk")->getValue(), byName (*lv2, "Desk")->getDefaultValue());
+    // LV2 knows no skew, so a range that gives its short end more of the turn
+    // maps to 0..1 otherwise there: such a parameter is compared by the plain
+    // value each state holds.
+    juce::StringArray mappedApart;
+    for (auto* param : vst3->getParameters())
+        if (auto* same = byName (*lv2, param->getName (100));
+            same != nullptr && same->getDefaultValue() != param->getDefaultValue())
+            mappedApart.add (param->getName (100));
     {
         auto editor = openOnScreen (*lv2, Format::lv2, "user-preset-lv2-not-drawn");
         ASSERT_NE (editor, nullptr);
@@ -1198,7 +1206,8 @@ TEST (HostedBoth, AUserPresetSavedFromTheKeyboardInOneHostLoadsInTheOtherAndTheR
         auto sameAsSaved = [&]
         {
             for (const char* name : parameterNames)
-                if (! leftAlone.contains (name) && byName (*lv2, name)->getValue() != byName (*vst3, name)->getValue())
+                if (! leftAlone.contains (name) && ! mappedApart.contains (name)
+                    && byName (*lv2, name)->getValue() != byName (*vst3, name)->getValue())
                     return false;
             return true;
         };
@@ -1219,13 +1228,17 @@ TEST (HostedBoth, AUserPresetSavedFromTheKeyboardInOneHostLoadsInTheOtherAndTheR
     {
         const auto name = param->getName (100);
         auto* same = byName (*lv2, name);
-        if (! leftAlone.contains (name) && same != nullptr) // not the hosts' own program or bypass
+        if (! leftAlone.contains (name) && ! mappedApart.contains (name) && same != nullptr) // not the hosts' own program or bypass
             EXPECT_EQ (same->getValue(), param->getValue()) << name;
     }
     for (const auto& s : settings)
         EXPECT_EQ (byName (*lv2, s.name)->getValue(), s.value) << s.name;
     const auto lv2State = pluginStateOf (*lv2, Format::lv2);
     ASSERT_NE (lv2State, nullptr);
+    const auto savedValues = stateValues (*held), loadedValues = stateValues (*lv2State);
+    for (const auto& [id, plain] : savedValues)
+        if (! leftAloneIds.contains (id))
+            EXPECT_EQ (loadedValues.count (id) ? loadedValues.at (id) : -1.0e9, plain) << id;
     EXPECT_EQ (lv2State->getStringAttribute ("userPreset").toStdString(), std::string ("Host Trip"));
 
     // 3. The renderer finds it by name, in the folder it is pointed at.
