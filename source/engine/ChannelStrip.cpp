@@ -371,16 +371,24 @@ void ChannelStrip::mix (float target, int n) noexcept
 void ChannelStrip::setMatchAndCompare (const Params& p) noexcept
 {
     double match = gainMatch.targetGain (p.gainMatch);
-    if (gainMatchStartsSettled (p.voicing) && p.gainMatch)
+    if (gainMatchStartsSettled (p.voicing))
     {
         // The first sound heard sets the gain at once, so a start never
-        // plays the whole difference before the match glides down to it.
-        if (! gainMatch.measured())
+        // plays the whole difference before the match glides down to it;
+        // until a window is whole the gain follows the last block heard
+        // within 50 ms, so a compressor's first moments are soon forgotten.
+        const bool early = ! gainMatch.measured();
+        if (p.gainMatch && early)
             match = gainMatch.correction();
         if (! matchStarted && gainMatch.heardSound())
         {
-            matchGain.jump ((float) match);
+            if (p.gainMatch)
+                matchGain.jump ((float) match);
             matchStarted = true;
+        }
+        else if (p.gainMatch && early && gainMatch.heardSound())
+        {
+            matchGain.glideTo ((float) match, (int) (0.05 * sampleRate));
         }
     }
     matchGain.setTarget ((float) match);
@@ -661,6 +669,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
 
     mix (p.mix, n);
 
+    gainMatch.leaveOutTheOnset (gainMatchStartsSettled (p.voicing));
     gainMatch.measure (d[0], d[1], w[0], w[1], n);
     // Listening goes through Output (and its fades), after what gain match measures.
     listenAmount.setTarget (p.keyListen ? 1.0f : 0.0f);

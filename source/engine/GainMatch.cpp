@@ -29,6 +29,8 @@ void GainMatch::reset (double sampleRate) noexcept
     stepLength = sampleRate >= 20.0 ? (int) std::lround (0.1 * sampleRate) : 2;
     stepPosition = stepsSeen = stepIndex = windowCount = windowIndex = 0;
     dryLevel = wetLevel = 0.0;
+    lastBlockDry = lastBlockWet = 0.0;
+    soundHeard = onsetPassed = false;
 }
 
 void GainMatch::measure (const float* dryL, const float* dryR, const float* wetL, const float* wetR, int n) noexcept
@@ -43,6 +45,7 @@ void GainMatch::measure (const float* dryL, const float* dryR, const float* wetL
                ha2 = pairOf (hp.a2);
 
     int i = 0;
+    Pair blockDry {}, blockWet {};
     while (i < n)
     {
         const int run = n - i < stepLength - stepPosition ? n - i : stepLength - stepPosition;
@@ -63,12 +66,20 @@ void GainMatch::measure (const float* dryL, const float* dryR, const float* wetL
         dry.memory[1][0] = snapped (d10), dry.memory[1][1] = snapped (d11);
         wet.memory[0][0] = snapped (w00), wet.memory[0][1] = snapped (w01);
         wet.memory[1][0] = snapped (w10), wet.memory[1][1] = snapped (w11);
+        blockDry += drySum - dry.stepSum;
+        blockWet += wetSum - wet.stepSum;
         dry.stepSum = drySum;
         wet.stepSum = wetSum;
 
         stepPosition += run;
         if (stepPosition == stepLength)
             finishStep();
+    }
+    if (n > 0 && (blockDry[0] + blockDry[1]) / (2.0 * n) > silence)
+    {
+        lastBlockDry = (blockDry[0] + blockDry[1]) / (2.0 * n);
+        lastBlockWet = (blockWet[0] + blockWet[1]) / (2.0 * n);
+        soundHeard = true;
     }
 }
 
@@ -132,6 +143,13 @@ void GainMatch::finishStep() noexcept
     const double dryWindow = window (dry);
     if (! (dryWindow > silence))
         return;
+    if (onsetLeftOut && ! onsetPassed && windowCount == 0)
+    {
+        // The first step of sound starts no window and joins none.
+        onsetPassed = true;
+        stepsSeen = 0;
+        return;
+    }
     dry.windows[windowIndex] = dryWindow;
     wet.windows[windowIndex] = window (wet);
     windowIndex = (windowIndex + 1) % windowsKept;
@@ -167,17 +185,9 @@ double GainMatch::targetGain (bool enabled) const noexcept
     return enabled ? limitedMatch (dryLevel, wetLevel) : 1.0;
 }
 
-bool GainMatch::heardSound() const noexcept
-{
-    return measured() || (stepPosition > 0 && (dry.stepSum[0] + dry.stepSum[1]) / (2.0 * stepPosition) > silence);
-}
-
 double GainMatch::correction() const noexcept
 {
-    if (measured() || stepPosition == 0)
-        return limitedMatch (dryLevel, wetLevel);
-    const double perSample = 1.0 / (2.0 * stepPosition);
-    return limitedMatch ((dry.stepSum[0] + dry.stepSum[1]) * perSample, (wet.stepSum[0] + wet.stepSum[1]) * perSample);
+    return measured() ? limitedMatch (dryLevel, wetLevel) : limitedMatch (lastBlockDry, lastBlockWet);
 }
 
 } // namespace cs

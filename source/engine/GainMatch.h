@@ -38,13 +38,17 @@ public:
     // Whether a window of sound has been measured yet.
     bool measured() const noexcept { return windowCount > 0; }
 
-    // Whether any sound has been heard yet: a window, or the step under way.
-    bool heardSound() const noexcept;
+    // Whether any sound has been heard since the reset.
+    bool heardSound() const noexcept { return soundHeard; }
 
     // The gain that makes the processed signal as loud as the dry one,
     // limited as targetGain's: from the windows once there are any, before
-    // that from what the step under way has heard; 1 before any sound.
+    // that from the last block heard; 1 before any sound.
     double correction() const noexcept;
+
+    // Leaves the first 100 ms of sound out of the windows, while a
+    // compressor in the chain is still finding its level (from voicing 2).
+    void leaveOutTheOnset (bool on) noexcept { onsetLeftOut = on; }
 
     // The gated mean squares the gain comes from (weighted, per side).
     double dryMeanSquare() const noexcept { return dryLevel; }
@@ -76,6 +80,9 @@ private:
     int windowCount = 0;   // windows kept, up to windowsKept
     int windowIndex = 0;   // where the next window goes
     double dryLevel = 0.0, wetLevel = 0.0;
+    double lastBlockDry = 0.0, lastBlockWet = 0.0; // mean squares of the last block with sound
+    bool soundHeard = false;
+    bool onsetLeftOut = false, onsetPassed = false;
 };
 
 } // namespace cs

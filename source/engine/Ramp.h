@@ -55,6 +55,15 @@ public:
             step = std::exp ((std::log (std::abs (target)) - std::log (std::abs (current))) / (float) countdown);
     }
 
+    // As setTarget, over `samples` instead of the usual length.
+    void glideTo (float value, int samples) noexcept
+    {
+        const int usual = steps;
+        steps = samples;
+        setTarget (value);
+        steps = usual;
+    }
+
     // The value for the next sample; the last step lands on the target exactly.
     float next() noexcept
     {

@@ -153,3 +153,57 @@ TEST (GainMatchLoudness, GainMatchStartsWhereItSettles)
             }
         }
 }
+
+// A compressor starts with no reduction, so the first block it plays is
+// louder than it will settle: gain match on the current voicing forgets those
+// moments within 50 ms and keeps them out of its windows, so the start plays
+// as loud as the input instead of far under it.
+TEST (GainMatchLoudness, ACompressorsFirstMomentsDoNotHoldTheStartDown)
+{
+    const auto in = material::make (material::Kind::pinkNoise, rate, 3.0);
+    for (const int desk : { 0, 3, 5 })
+    {
+        ConsoleProcessor processor;
+        processor.setSeed (1234);
+        setParam (processor, "desk", (float) desk);
+        setParam (processor, "comp_on", 1.0f);
+        setParam (processor, "comp_thresh", -35.0f);
+        setParam (processor, "comp_makeup", 10.0f);
+        setParam (processor, "gain_match", 1.0f);
+        const auto out = render (processor, in);
+        for (const double from : { 0.0, 0.5, 1.0 })
+        {
+            const double under = loudness::between (in, from, from + 0.4, rate) - loudness::between (out, from, from + 0.4, rate);
+            EXPECT_LT (std::fabs (under), 1.5) << "desk " << desk << ", from " << from << " s";
+        }
+    }
+}
+
+// Switched on while playing, gain match glides to its correction as it
+// always did: the first sound's jump is for a start only.
+TEST (GainMatchLoudness, SwitchedOnWhilePlayingItGlides)
+{
+    const auto in = material::make (material::Kind::pinkNoise, rate, 2.0);
+    ConsoleProcessor processor;
+    processor.setSeed (1234);
+    setParam (processor, "comp_on", 1.0f);
+    setParam (processor, "comp_thresh", 0.0f);
+    setParam (processor, "comp_makeup", 10.0f);
+    processor.prepareToPlay (rate, block);
+    juce::AudioBuffer<float> out (in);
+    juce::MidiBuffer midi;
+    double last = 0.0, largestStep = 0.0, reached = 0.0;
+    for (int pos = 0; pos + block <= out.getNumSamples(); pos += block)
+    {
+        if (pos >= (int) rate && pos < (int) rate + block)
+            setParam (processor, "gain_match", 1.0f);
+        juce::AudioBuffer<float> part (out.getArrayOfWritePointers(), 2, pos, block);
+        processor.processBlock (part, midi);
+        const double now = processor.meters().matchDb;
+        largestStep = std::max (largestStep, std::fabs (now - last));
+        reached = std::min (reached, now);
+        last = now;
+    }
+    EXPECT_LT (reached, -9.0) << "the correction is reached";
+    EXPECT_LT (largestStep, 1.0) << "no block jumps";
+}

@@ -7,6 +7,7 @@
 
 #include <ebur128.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,25 @@ namespace loudness
 inline double ofTheLast (const juce::AudioBuffer<float>& b, double seconds, double rate)
 {
     const int to = b.getNumSamples(), from = to - (int) ((seconds + 0.3) * rate);
+    ebur128_state* state = ebur128_init (2, (unsigned long) rate, EBUR128_MODE_I);
+    std::vector<float> frames;
+    for (int i = from; i < to; ++i)
+    {
+        frames.push_back (b.getSample (0, i));
+        frames.push_back (b.getSample (1, i));
+    }
+    ebur128_add_frames_float (state, frames.data(), (size_t) (to - from));
+    double lufs = -HUGE_VAL;
+    ebur128_loudness_global (state, &lufs);
+    ebur128_destroy (&state);
+    return lufs;
+}
+
+// Integrated loudness of `b` from `fromSeconds` to `toSeconds`, from a
+// meter started there (so the 400 ms blocks start with the span).
+inline double between (const juce::AudioBuffer<float>& b, double fromSeconds, double toSeconds, double rate)
+{
+    const int from = (int) (fromSeconds * rate), to = std::min (b.getNumSamples(), (int) (toSeconds * rate));
     ebur128_state* state = ebur128_init (2, (unsigned long) rate, EBUR128_MODE_I);
     std::vector<float> frames;
     for (int i = from; i < to; ++i)
