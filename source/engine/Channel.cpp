@@ -248,7 +248,8 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     // their own, stage by stage keeps more in registers and is quicker.
     // With a key the stages run one by one: the dynamics' own loop takes it.
     // A switch fading in the dynamics runs in their own loop too.
-    const bool together = p.compOn && d.comp.feedback && ! key && right != nullptr && dynamics.switchesSettled (p)
+    // A kept gate record runs the dynamics' own loop, which writes it.
+    const bool together = p.compOn && d.comp.feedback && ! key && right != nullptr && ! dynamics.keepsGateRecord() && dynamics.switchesSettled (p)
                           && CascadePair::sameShape (tone[0], tone[1]) && CascadePair::sameShape (eq[0], eq[1]);
     if (orderFade.left > 0)
     {

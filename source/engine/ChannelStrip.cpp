@@ -665,7 +665,6 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     colourMeter (n);
     meterValues.grDb = channel.dynamics.grMaxDb;
     meterValues.gateDb = channel.dynamics.gateMaxDb;
-    meterValues.gateEndDb = channel.dynamics.gateEndDb;
 
     mix (p.mix, n);
 

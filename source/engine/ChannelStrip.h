@@ -29,7 +29,6 @@ struct StripMeters
     float grDb = 0.0f;
     float gateDb = 0.0f;
     float matchDb = 0.0f;
-    float gateEndDb = 0.0f;
 };
 
 // One whole channel strip at one rate: the input's safety check, the dry
@@ -84,6 +83,10 @@ public:
 
     // What the last block left.
     const StripMeters& meters() const noexcept { return meterValues; }
+
+    // What the gate took out since prepare(), sample by sample.
+    const Dynamics::GateRecord& gateRecord() const noexcept { return channel.dynamics.gateRecord(); }
+    void keepGateRecord (bool on) noexcept { channel.dynamics.keepGateRecord (on); }
 
     // True when the output has faded all the way to silence and rests there
     // (after blocks with `hushed` set): settings may then jump unheard.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace cs
@@ -19,7 +20,6 @@ void Dynamics::reset (double newSampleRate)
     sampleRate = newSampleRate;
     grMaxDb = 0.0f;
     gateMaxDb = 0.0f;
-    gateEndDb = 0.0f;
     now = {};
     outgoing = {};
     resting = false;
@@ -37,6 +37,71 @@ void Dynamics::reset (double newSampleRate)
     arrivalLength = std::max (1, static_cast<int32_t> (0.03 * fs));
     timing = {};
     gateTiming = {};
+    record = {};
+}
+
+void Dynamics::GateRecord::note (double gain, bool closing, double ownPeak) noexcept
+{
+    // Quieter than -90 dBFS the gate's own signal is silence: turning it down takes nothing out.
+    spanHighest = std::max (spanHighest, gain);
+    spanSounded = spanSounded || ownPeak > 3.1622776601683795e-5;
+    if (++spanDone == spanLength)
+    {
+        // What the gate held through the 10 ms, as a listener hears it held.
+        if (spanSounded)
+        {
+            heardLowest = std::min (heardLowest, spanHighest);
+            if (closingFor > 0)
+                closingLowest = std::min (closingLowest, spanHighest);
+        }
+        spanHighest = 0.0;
+        spanDone = 0;
+        spanSounded = false;
+    }
+    if (closing)
+    {
+        if (closingFor < spanLength)
+            ++closingFor;
+    }
+    else if (closingFor > 0)
+    {
+        // Shorter than 10 ms, a closing is the gate fluttering at its threshold.
+        if (closingFor >= spanLength && closingLowest < 1.0)
+            closed (closingLowest);
+        closingLowest = 1.0;
+        closingFor = 0;
+    }
+}
+
+void Dynamics::GateRecord::closed (double lowestGain) noexcept
+{
+    const double db = -20.0 * std::log10 (lowestGain + 1e-9);
+    // A dip of under a dB is the gate fluttering at its threshold, not closing.
+    if (db < 1.0)
+        return;
+    const int step = (int) std::lround (std::clamp (db, 0.0, (depthSteps - 1) * 0.1) * 10.0);
+    ++byDepth[step];
+    ++closings;
+}
+
+double Dynamics::GateRecord::deepestHeardDb() const noexcept
+{
+    return std::max (0.0, -20.0 * std::log10 (heardLowest + 1e-9));
+}
+
+double Dynamics::GateRecord::medianClosingDb() const noexcept
+{
+    if (closings == 0)
+        return -1.0;
+    // The middle closing, or the mean of the two middle ones.
+    auto depthAt = [this] (int rank)
+    {
+        for (int step = 0, seen = 0; step < depthSteps; ++step)
+            if ((seen += byDepth[step]) > rank)
+                return step * 0.1;
+        return (depthSteps - 1) * 0.1;
+    };
+    return 0.5 * (depthAt ((closings - 1) / 2) + depthAt (closings / 2));
 }
 
 const Dynamics::Timing& Dynamics::timingFor (const Params& p) noexcept
@@ -216,6 +281,8 @@ bool Dynamics::beginPath (Block& b, const Params& p, const Tolerances& tol, bool
     b.e = s.envelopes;
     b.grMax = 0.0;
     b.gateLowest = 1.0;
+    record.spanLength = std::max (1, static_cast<int32_t> (0.01 * fs));
+    b.record = recordKept ? &record : nullptr;
 
     b.makeupLeft = p.compOn ? s.makeupLeft : 0;
     b.makeupNow = s.makeupNow;
@@ -241,7 +308,6 @@ void Dynamics::passedUntouched (int numSamples) noexcept
     }
     grMaxDb = 0.0f;
     gateMaxDb = 0.0f;
-    gateEndDb = 0.0f;
     resting = true;
     averaging = false;
 }
@@ -318,25 +384,31 @@ void Dynamics::endPath (const Block& b, int numSamples) noexcept
     grMaxDb = static_cast<float> (b.grMax);
     // The attenuation falls as the gain rises, so the block's most is at its lowest gain.
     gateMaxDb = b.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (b.gateLowest + 1e-9))) : 0.0f;
-    gateEndDb = b.gateOn ? static_cast<float> (larger (0.0, -20.0 * std::log10 (e.gateGain + 1e-9))) : 0.0f;
 }
 
 // A function of its own, so that the loop without a key compiles as it would alone.
 __attribute__ ((noinline)) void Dynamics::runKeyed (Block& block, float* left, float* right, int numSamples,
-                                                   KeyFeed key) noexcept
+                                                   KeyFeed key, bool recording) noexcept
 {
     Block b = block;
-    for (int i = 0; i < numSamples; ++i)
+    auto run = [&] (auto kept)
     {
-        const double l = left[i];
-        const Pair y = b.step<true> (pairOf (l, right != nullptr ? (double) right[i] : l),
-                                     pairOf (key.left[i], key.right[i]));
-        left[i] = static_cast<float> (y[0]);
-        if (right != nullptr)
-            right[i] = static_cast<float> (y[1]);
-        key.left[i] = static_cast<float> (b.heard[0]);
-        key.right[i] = static_cast<float> (b.heard[1]);
-    }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double l = left[i];
+            const Pair y = b.step<true, kept()> (pairOf (l, right != nullptr ? (double) right[i] : l),
+                                                      pairOf (key.left[i], key.right[i]));
+            left[i] = static_cast<float> (y[0]);
+            if (right != nullptr)
+                right[i] = static_cast<float> (y[1]);
+            key.left[i] = static_cast<float> (b.heard[0]);
+            key.right[i] = static_cast<float> (b.heard[1]);
+        }
+    };
+    if (recording)
+        run (std::true_type {});
+    else
+        run (std::false_type {});
     block = b;
 }
 
@@ -371,6 +443,7 @@ void Dynamics::processFading (float* left, float* right, int numSamples, const P
     std::swap (now, outgoing);
     const bool goingRuns = beginPath (going, leaving.into (p), tol, keyed);
     std::swap (now, outgoing);
+    going.record = nullptr; // the arrangement heard is the one arriving
     startsFresh = false;
 
     constexpr double pi = 3.14159265358979323846;
@@ -399,7 +472,10 @@ void Dynamics::processFading (float* left, float* right, int numSamples, const P
         Pair y = x, heard = x;
         if (arrivingRuns)
         {
-            y = keyed ? a.step<true> (x, k) : a.step (x);
+            if (recordKept)
+                y = keyed ? a.step<true, true> (x, k) : a.step<false, true> (x, x);
+            else
+                y = keyed ? a.step<true> (x, k) : a.step (x);
             heard = a.heard;
         }
         if (done < length)
@@ -429,12 +505,10 @@ void Dynamics::processFading (float* left, float* right, int numSamples, const P
     std::swap (now, outgoing);
     endPath (b, numSamples);
     std::swap (now, outgoing);
-    const float goingGr = grMaxDb, goingGate = gateMaxDb, goingGateEnd = gateEndDb;
+    const float goingGr = grMaxDb, goingGate = gateMaxDb;
     endPath (a, numSamples);
     grMaxDb = std::max (grMaxDb, goingGr);
     gateMaxDb = std::max (gateMaxDb, goingGate);
-    if (done < length)
-        gateEndDb = std::max (gateEndDb, goingGateEnd);
 
     fadeDone = done;
     fadeLeft = length - done;
@@ -477,19 +551,27 @@ void Dynamics::process (float* left, float* right, int numSamples, const Params&
         // otherwise be stores to it, as far as the compiler can tell.
         if (key)
         {
-            runKeyed (block, left, right, numSamples, key);
+            runKeyed (block, left, right, numSamples, key, recordKept);
         }
         else
         {
             Block b = block;
-            for (int i = 0; i < numSamples; ++i)
+            auto run = [&] (auto recording)
             {
-                const double l = left[i];
-                const Pair y = b.step (pairOf (l, right != nullptr ? (double) right[i] : l));
-                left[i] = static_cast<float> (y[0]);
-                if (right != nullptr)
-                    right[i] = static_cast<float> (y[1]);
-            }
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const double l = left[i];
+                    const Pair x = pairOf (l, right != nullptr ? (double) right[i] : l);
+                    const Pair y = b.step<false, recording()> (x, x);
+                    left[i] = static_cast<float> (y[0]);
+                    if (right != nullptr)
+                        right[i] = static_cast<float> (y[1]);
+                }
+            };
+            if (recordKept)
+                run (std::true_type {});
+            else
+                run (std::false_type {});
             block = b;
         }
     }

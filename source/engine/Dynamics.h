@@ -37,8 +37,7 @@ public:
 
     // In place. With right == nullptr the left side feeds both detector inputs
     // and only left is written. Afterwards grMaxDb and gateMaxDb hold the
-    // block's largest gain reduction and gate attenuation, gateEndDb the
-    // gate's attenuation as the block ends.
+    // block's largest gain reduction and gate attenuation.
     // With a key feed the sections whose key switch is on detect from it.
     // A change of COMP IN, GATE IN, FAST, COMP KEY or GATE KEY crossfades
     // from the section as it was to the section as it is asked to be; a
@@ -48,7 +47,6 @@ public:
 
     float grMaxDb = 0.0f;
     float gateMaxDb = 0.0f;
-    float gateEndDb = 0.0f;
 
     // What carries from one sample to the next.
     struct Envelopes
@@ -61,6 +59,38 @@ public:
         double feedbackLevel = 0.0;
         int32_t gateHold = 0;
     };
+
+    // What the gate took out since the reset, sample by sample and so the
+    // same whatever the blocks: the most it held through 10 ms while its own
+    // signal sounded (a moment on the way open is not heard as held), and
+    // how deep each closing of 10 ms or more went before the gate opened again.
+    struct GateRecord
+    {
+        static constexpr int depthSteps = 1201; // tenths of a dB, 0 to 120
+        double heardLowest = 1.0;  // the lowest gain the gate held through 10 ms of sound
+        int32_t spanLength = 480;  // 10 ms
+        // The gate's highest gain over the 10 ms under way, counted from the
+        // reset, and whether its own signal sounded in them.
+        double spanHighest = 0.0;
+        int32_t spanDone = 0;
+        bool spanSounded = false;
+        double closingLowest = 1.0; // the lowest gain held through 10 ms of sound since the gate last opened
+        int32_t closingFor = 0;     // samples since it began to close, up to spanLength
+        int32_t closings = 0;
+        int32_t byDepth[depthSteps] = {};
+        // One sample of the gate: its gain, where it is heading, and how loud its own signal is.
+        void note (double gain, bool closing, double ownPeak) noexcept;
+        void closed (double lowestGain) noexcept;
+        // The deepest held while the signal sounded, dB.
+        double deepestHeardDb() const noexcept;
+        // The median of the closings' depths (dB), or -1 when the gate never opened again.
+        double medianClosingDb() const noexcept;
+    };
+    const GateRecord& gateRecord() const noexcept { return record; }
+    // The record costs a little on every sample the gate runs, so it is kept
+    // only when asked for (the renderer's report).
+    void keepGateRecord (bool on) noexcept { recordKept = on; }
+    bool keepsGateRecord() const noexcept { return recordKept; }
 
     // A block sample by sample, for a loop that runs other stages with it:
     // begin() fills a Block (false: both are off and the samples pass
@@ -98,11 +128,14 @@ public:
             return pairOf (key[0] - keyLeft.lowPass (key[0]), key[1] - keyRight.lowPass (key[1]));
         }
         double grMax = 0.0, gateLowest = 1.0; // the block's largest reduction and lowest gate gain, for the meters
+        GateRecord* record = nullptr;         // where the gate's record goes, when one is kept
         double makeup = 1.0, feedbackScale = 0.5, detectorScale = 1.0;
         double makeupNow = 1.0, makeupStep = 0.0, makeupTarget = 1.0;
         int32_t makeupLeft = 0;
 
-        template <bool keyed>
+        // With `recording` the gate's every sample goes to `record` (the
+        // renderer's report); without it the loop carries nothing of it.
+        template <bool keyed, bool recording = false>
         __attribute__ ((always_inline)) Pair step (Pair x, Pair key) noexcept;
         __attribute__ ((always_inline)) Pair step (Pair x) noexcept { return step<false> (x, x); }
     };
@@ -212,6 +245,8 @@ private:
         int32_t hold = 0;
     };
     GateTiming gateTiming;
+    GateRecord record;
+    bool recordKept = false;
     const GateTiming& gateTimingFor (const Params& p) noexcept;
     LastResult makeupGain, gateOpenGain, gateFloorGain;
 
@@ -220,7 +255,7 @@ private:
     // The detector's high-pass memories a block listened through.
     void keepKeyedMemories (const Block& b) noexcept;
     // A block's samples with the key.
-    static void runKeyed (Block& block, float* left, float* right, int numSamples, KeyFeed key) noexcept;
+    static void runKeyed (Block& block, float* left, float* right, int numSamples, KeyFeed key, bool recording) noexcept;
 
     bool exactFunctions = false;
     bool resting = false;
@@ -246,7 +281,7 @@ inline double smaller (double a, double b) noexcept
 } // namespace dynamics
 
 // One sample pair; the feedback detector hears the output with the make-up taken out.
-template <bool keyed>
+template <bool keyed, bool recording>
 inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x, Pair key) noexcept
 {
     using dynamics::larger;
@@ -281,6 +316,9 @@ inline __attribute__ ((always_inline)) Pair Dynamics::Block::step (Pair x, Pair 
         l *= e.gateGain;
         r *= e.gateGain;
         gateLowest = smaller (gateLowest, e.gateGain);
+        if constexpr (recording)
+            if (record != nullptr)
+                record->note (e.gateGain, target < 1.0, keyed && gateKeyed ? larger (std::fabs (x[0]), std::fabs (x[1])) : peak);
     }
     else
     {

@@ -30,14 +30,12 @@ void ConsoleProcessor::showMeters (const cs::StripMeters& m) noexcept
     publish (published.grDb, m.grDb);
     publish (published.gateDb, m.gateDb);
     publish (published.matchDb, m.matchDb);
-    publish (published.gateEndDb, m.gateEndDb);
 }
 
 cs::StripMeters ConsoleProcessor::meters() const noexcept
 {
     return { published.inputDb.load(), published.outputDb.load(), published.colourDb.load(),
-             published.grDb.load(),    published.gateDb.load(),   published.matchDb.load(),
-             published.gateEndDb.load() };
+             published.grDb.load(),    published.gateDb.load(),   published.matchDb.load() };
 }
 
 cs::Params ConsoleProcessor::settingsToPlay (const cs::Params& live) noexcept

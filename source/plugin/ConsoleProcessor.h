@@ -123,6 +123,11 @@ public:
 
     // What the last block left on the meters, as the audio thread published it.
     cs::StripMeters meters() const noexcept;
+    // What the gate took out since prepareToPlay, sample by sample; read it
+    // only while no block is being processed (the renderer, after a file).
+    const cs::Dynamics::GateRecord& gateRecord() const noexcept { return strip.gateRecord(); }
+    // Kept only when asked for, before prepareToPlay: it costs a little per sample.
+    void keepGateRecord (bool on) noexcept { strip.keepGateRecord (on); }
     // Puts values on the meters as a block does (tests and benchmarks move the editor's meters with it).
     void showMeters (const cs::StripMeters& m) noexcept;
 
@@ -299,7 +304,7 @@ private:
     struct PublishedMeters
     {
         std::atomic<float> inputDb { -100.0f }, outputDb { -100.0f }, colourDb { -100.0f };
-        std::atomic<float> grDb { 0.0f }, gateDb { 0.0f }, matchDb { 0.0f }, gateEndDb { 0.0f };
+        std::atomic<float> grDb { 0.0f }, gateDb { 0.0f }, matchDb { 0.0f };
     } published;
     std::atomic<int64_t> blocksSkipped { 0 };
     std::atomic<bool> skipSilence { true };

@@ -13,11 +13,11 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     // Offline from the first block to the last: the offline quality's own
     // latency, which the render takes out, as renders always did.
     processor.setOfflineOnly (true);
+    processor.keepGateRecord (true); // for the report's gate figures
     auto measure = [&processor] (RenderReport& r)
     {
         const auto meters = processor.meters();
         r.maxGrDb = juce::jmax (r.maxGrDb, meters.grDb);
-        r.gate.add (meters.inputDb, meters.gateEndDb);
         // The largest, as for gain reduction: the last block alone may be a quiet tail.
         r.colourDb = juce::jmax (r.colourDb, meters.colourDb);
         r.matchDb = meters.matchDb;
@@ -28,6 +28,7 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
     result.ok = renderFile (processor, options, input, outputFor (options, input), report, result.error, measure, progress,
                             cancel);
     report.voicing = processor.voicing();
+    report.gate = GateSummary (processor.gateRecord());
     // A key that no switch listens to changes nothing: say so rather than report it used.
     const bool keyUnheard = report.key != juce::File() && ! processor.currentParams().keyHeard();
     if (keyUnheard)

@@ -1,37 +1,37 @@
 #pragma once
 
-#include <optional>
-#include <vector>
+#include "Dynamics.h"
 
-// What the gate took from the signal over a render, read from each block's
-// meters: the most it turned down anything that sounded, and how deep it
-// typically went before it opened again (between the hits of a keyed drum,
-// the pauses of a vocal), which is what a listener hears it take out.
+#include <optional>
+
+// What the gate took from the signal over a render, from the gate's own
+// sample-by-sample record (so the same whatever the block size): the most
+// it turned down anything that sounded, and how deep it typically went
+// before it opened again (between the hits of a keyed drum, the pauses of a
+// vocal), which is what a listener hears it take out.
 class GateSummary
 {
 public:
-    // One block: the channel's input peak (dBFS, -100 for silence) and the
-    // gate's attenuation as it ended (dB, 0 when open or out): what the gate
-    // held, rather than the moment before it opened, which a block's largest
-    // attenuation also counts.
-    void add (float inputDb, float gateDb);
+    GateSummary() = default;
+    explicit GateSummary (const cs::Dynamics::GateRecord& record)
+        : deepest ((float) record.deepestHeardDb()), median ((float) record.medianClosingDb())
+    {
+    }
 
-    // The largest attenuation held at the end of a block whose input
-    // sounded: a gate that turns down silence (the render's tail, a gap in
-    // the file) takes nothing away that anyone hears.
+    // The largest attenuation held through 10 ms of the gate's own signal: a
+    // gate that turns down silence (the render's tail, a gap in the file)
+    // takes nothing away that anyone hears.
     float deepestDb() const noexcept { return deepest; }
 
-    // The median, over the times the gate closed and then opened again, of
-    // the deepest each closing went; nothing when it never opened again.
-    std::optional<float> beforeReopeningDb() const;
-
-    // Quieter than this, a block's input counts as silence.
-    static constexpr float soundingDb = -90.0f;
-    // A fall in attenuation of more than this from a closing's deepest is the gate opening.
-    static constexpr float openingDb = 1.0f;
+    // The median, over the times the gate closed for 10 ms or more and then
+    // opened again, of the most each closing held through 10 ms of sound;
+    // nothing when it never opened again.
+    std::optional<float> beforeReopeningDb() const
+    {
+        return median >= 0.0f ? std::optional<float> (median) : std::nullopt;
+    }
 
 private:
     float deepest = 0.0f;
-    float closing = 0.0f; // the deepest attenuation since the gate last opened
-    std::vector<float> depths;
+    float median = -1.0f;
 };

@@ -318,3 +318,35 @@ TEST_F (Renderer, ANewInstancesGateStartsClosed)
     EXPECT_LT (leakDb ("latest"), -55.0);
     EXPECT_GT (leakDb ("1"), -3.0);
 }
+
+// The gate's figures come from the gate sample by sample: a drum-like file
+// through a fast gate reports the same at any block size, as its audio is.
+TEST_F (Renderer, TheGateFiguresDoNotDependOnTheBlockSize)
+{
+    const int n = (int) (3.0 * rate), beat = (int) (0.25 * rate);
+    juce::AudioBuffer<float> hits (1, n);
+    juce::Random noise (5);
+    for (int i = 0; i < n; ++i)
+    {
+        const double sinceHit = (double) (i % beat) / rate;
+        hits.setSample (0, i, (float) (0.5 * std::exp (-sinceHit / 0.04) * (2.0 * noise.nextFloat() - 1.0)));
+    }
+    writeBuffer (wav, file ("hits.wav"), hits, rate);
+    juce::String first;
+    for (const char* block : { "512", "16", "100", "4096" })
+    {
+        const auto run = runRenderer ({ path ("hits.wav"), "-o", path ("gated.wav"), "--seed", "3", "--block", block,
+                                        "gate_on=on", "gate_thresh=-30", "gate_range=60", "gate_release=5",
+                                        "gate_hold=0", "--json" },
+                                      juce::ChildProcess::wantStdOut);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto report = juce::JSON::parse (run.output);
+        const auto figures = report["max_gate_db"].toString() + " " + report["gate_between_openings_db"].toString();
+        if (first.isEmpty())
+        {
+            first = figures;
+            EXPECT_GT ((double) report["gate_between_openings_db"], 20.0) << "the gate closes between the hits";
+        }
+        EXPECT_EQ (figures, first) << "--block " << block;
+    }
+}
