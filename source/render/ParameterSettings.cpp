@@ -3,6 +3,7 @@
 #include "ConsoleProcessor.h"
 #include "DeskTable.h"
 #include "IdSuggestions.h"
+#include "ParameterTable.h"
 #include "ValueReading.h"
 
 #include <cmath>
@@ -34,7 +35,11 @@ std::optional<float> inOwnUnits (const juce::RangedAudioParameter& param, const 
 juce::String rangeText (const juce::RangedAudioParameter& param)
 {
     const auto& range = param.getNormalisableRange();
-    const auto label = param.getLabel();
+    auto label = param.getLabel();
+    // Times carry their unit in their text rather than a label.
+    for (const auto& row : cs::parameterTable)
+        if (param.getParameterID() == row.id && row.text == cs::ValueText::milliseconds)
+            label = "ms";
     return juce::String (range.start, 0) + " .. " + juce::String (range.end, 0)
            + (label.isEmpty() || label == "%" ? label : " " + label);
 }

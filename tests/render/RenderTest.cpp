@@ -878,6 +878,7 @@ TEST_F (Renderer, CommandLinesWriteOnlyTheFilesTheyName)
         // One range for a value however it is written.
         { { "in.wav", "-o", "out.wav", "lf_gain=30" }, 2, {}, { "out.wav" }, "value 30 for 'lf_gain' is outside its range -18 .. 18 dB" },
         { { "in.wav", "-o", "out.wav", "lf_gain=+30 dB" }, 2, {}, { "out.wav" }, "value +30 dB for 'lf_gain' is outside its range -18 .. 18 dB" },
+        { { "in.wav", "-o", "out.wav", "gate_release=3" }, 2, {}, { "out.wav" }, "value 3 for 'gate_release' is outside its range 5 .. 4000 ms" },
         { { "in.wav", "-o", "out.wav", "lf_gain=-30dB" }, 2, {}, { "out.wav" }, "value -30dB for 'lf_gain' is outside its range -18 .. 18 dB" },
         { { "in.wav", "-o", "out.wav", "mix=150%" }, 2, {}, { "out.wav" }, "value 150% for 'mix' is outside its range 0 .. 100%" },
         { { "in.wav", "-o", "out.wav", "drive=+30 dB" }, 2, {}, { "out.wav" }, "value +30 dB for 'drive' is outside its range -12 .. 24 dB" },
