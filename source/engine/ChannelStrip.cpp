@@ -165,6 +165,8 @@ void ChannelStrip::restart (const Params& p) noexcept
     matchStarted = false;
     passage.jump (1.0f);
     playingDesk = p.desk;
+    playingPolarity = p.polarity;
+    turnedOver = false;
     nothingPlayedYet = true;
     colourBlockDb = colourSmoothDb = -100.0f;
     meterValues = {};
@@ -248,8 +250,8 @@ void ChannelStrip::useQuality (Quality quality) noexcept
 float ChannelStrip::outputTarget (const Params& p) noexcept
 {
     // The whole channel turns over, dry path included, so Mix, Compare and
-    // gain match never cancel against it; the output's ramp makes the turn
-    // a short fade through silence instead of a click.
+    // gain match never cancel against it; the turn waits for the output to
+    // fade through silence (played ()), instead of a click.
     const float gain = (float) outputLevel (p.output, [] (double db) { return outputGainFor ((float) db); });
     return p.polarity ? -gain : gain;
 }
@@ -454,10 +456,14 @@ Params ChannelStrip::played (const Params& asked) noexcept
     if (nothingPlayedYet || outputSilent())
     {
         playingDesk = asked.desk;
+        // Turned over in silence, the output's gain takes its new sign at once.
+        turnedOver = playingPolarity != asked.polarity && ! nothingPlayedYet;
+        playingPolarity = asked.polarity;
     }
     nothingPlayedYet = false;
     Params p = asked;
     p.desk = playingDesk;
+    p.polarity = playingPolarity;
     return p;
 }
 
@@ -603,7 +609,7 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
         }
     }
     const Params p = played (asked);
-    const bool waiting = latencyChangeWaits (p) || p.hushed || p.desk != asked.desk;
+    const bool waiting = latencyChangeWaits (p) || p.hushed || p.desk != asked.desk || p.polarity != asked.polarity;
     passage.setTarget (waiting ? 0.0f : 1.0f);
 
     // A change that waits for silence is made on the sample the fade reaches
@@ -674,7 +680,11 @@ void ChannelStrip::process (const float* inLeft, const float* inRight, float* ou
     listenAmount.setTarget (p.keyListen ? 1.0f : 0.0f);
     listen (n, p.desk);
     setMatchAndCompare (p);
-    outputGain.setTarget (outputTarget (p));
+    if (turnedOver)
+        outputGain.jump (outputTarget (p));
+    else
+        outputGain.setTarget (outputTarget (p));
+    turnedOver = false;
     matchCompareOutput (n);
     outputPad.setDelay (extraPad);
     outputPad.process (w[0], w[1], n);

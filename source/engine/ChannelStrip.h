@@ -120,8 +120,8 @@ private:
     void setMatchAndCompare (const Params& p) noexcept;
     void matchCompareOutput (int n) noexcept;
     void fadeThroughSilence (int n) noexcept;
-    // The settings that play: another desk waits for the output to fade
-    // through silence.
+    // The settings that play: another desk or a turn of polarity waits for
+    // the output to fade through silence.
     Params played (const Params& asked) noexcept;
     float outputTarget (const Params& p) noexcept;
     float writeOutput (float* outLeft, float* outRight, int n) const noexcept;
@@ -197,6 +197,7 @@ private:
     // out and back in on this S-shaped passage: 1 open, 0 silent.
     Ramp<RampShape::linear> passage { 1.0f };
     int playingDesk = 0;
+    bool playingPolarity = false, turnedOver = false;
     bool nothingPlayedYet = true;
     LastResult outputLevel, colourFallOver; // the output knob's gain; the meter's fall over a block length
     float colourBlockDb = -100.0f;

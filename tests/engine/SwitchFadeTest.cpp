@@ -55,6 +55,7 @@ const Flip flips[] = {
     { "HF BELL", [] (cs::Params& p) { p.hfBell = true; } },
     { "desk", [] (cs::Params& p) { p.desk = (p.desk + 3) % 6; } },
     { "Quality", [] (cs::Params& p) { p.quality = cs::Quality::eight; } },
+    { "polarity", [] (cs::Params& p) { p.polarity = true; } },
 };
 
 // The loudest the high-passed output gets from 50 ms before the flip to
@@ -87,7 +88,7 @@ double worstUnderTone (int desk, double rate, const Flip& flip)
 }
 } // namespace
 
-TEST (SwitchFade, NoEqDeskOrQualitySwitchSplashesAboveALowTone)
+TEST (SwitchFade, NoEqDeskQualityOrPolaritySwitchSplashesAboveALowTone)
 {
     const bool print = std::getenv ("VUVEZED_SWITCH_TABLE") != nullptr;
     for (const double rate : { 44100.0, 48000.0 })

@@ -101,7 +101,7 @@ TEST (Polarity, SwitchingWhilePlayingMakesNoClick)
         naturalStep = std::max (naturalStep, std::fabs (straight.getSample (0, i + 1) - straight.getSample (0, i)));
     }
     EXPECT_LT (largestStep, 1.2f * naturalStep);
-    for (int i = at + (int) (0.05 * rate); i < in.getNumSamples(); ++i)
+    for (int i = at + (int) (0.065 * rate); i < in.getNumSamples(); ++i)
         ASSERT_EQ (switched.getSample (0, i), -straight.getSample (0, i)) << i;
 }
 
