@@ -251,12 +251,7 @@ void Channel::process (float* left, float* right, int numSamples, const Params& 
     // A kept gate record runs the dynamics' own loop, which writes it.
     const bool together = p.compOn && d.comp.feedback && ! key && right != nullptr && ! dynamics.keepsGateRecord() && dynamics.switchesSettled (p)
                           && CascadePair::sameShape (tone[0], tone[1]) && CascadePair::sameShape (eq[0], eq[1]);
-    if (orderFade.left > 0)
-    {
-        processOrderFade (left, right, numSamples, p, tol, bandwidth, trimLeft, trimRight, crosstalkAmount, hissLevel,
-                          key);
-    }
-    else if (together)
+    if (together && orderFade.left == 0)
     {
         Stages stages { bandwidth, dynamicsFirst, crosstalkOn, p.noise, pairOf (trimLeft, trimRight), crosstalkAmount,
                         hissLevel };
@@ -357,7 +352,10 @@ void Channel::processStageByStage (float* left, float* right, int numSamples, co
             toneStage (right, numSamples, 1, bandwidth, trimRight);
     }
 
-    eqAndDynamics (eq, dynamics, dynamicsFirst, left, right, numSamples, p, tol, key);
+    if (orderFade.left > 0)
+        orderCrossfade (left, right, numSamples, p, tol, key);
+    else
+        eqAndDynamics (eq, dynamics, dynamicsFirst, left, right, numSamples, p, tol, key);
 
     if (right != nullptr && p.crosstalk > 0.001f)
         crosstalk (left, right, numSamples, crosstalkAmount);
@@ -398,21 +396,9 @@ void Channel::eqAndDynamics (Cascade (&cascades)[2], Dynamics& stage, bool dynam
     }
 }
 
-void Channel::processOrderFade (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
-                                bool bandwidth, double trimLeft, double trimRight, double crosstalkAmount,
-                                double hissLevel, KeyFeed key) noexcept
+void Channel::orderCrossfade (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                              KeyFeed key) noexcept
 {
-    if (right != nullptr && CascadePair::sameShape (tone[0], tone[1]))
-    {
-        toneStage (left, right, numSamples, bandwidth, pairOf (trimLeft, trimRight));
-    }
-    else
-    {
-        toneStage (left, numSamples, 0, bandwidth, trimLeft);
-        if (right != nullptr)
-            toneStage (right, numSamples, 1, bandwidth, trimRight);
-    }
-
     // A few milliseconds at a time, the order as it was on copies of the signal and the key.
     constexpr int chunk = 256;
     float was[2][chunk], keyWas[2][chunk];
@@ -454,16 +440,6 @@ void Channel::processOrderFade (float* left, float* right, int numSamples, const
     }
     dynamics.grMaxDb = grMax;
     dynamics.gateMaxDb = gateMax;
-
-    if (right != nullptr && p.crosstalk > 0.001f)
-        crosstalk (left, right, numSamples, crosstalkAmount);
-    if (p.noise)
-    {
-        if (right != nullptr)
-            hiss (left, right, numSamples, hissLevel);
-        else
-            hiss (left, numSamples, 0, hissLevel);
-    }
 }
 
 bool Channel::atRest() const noexcept

@@ -66,9 +66,8 @@ private:
                               double hissLevel, KeyFeed key) noexcept;
     // While the dynamics move around the EQ: the order as it was plays on
     // with copies of both stages' memories and fades out under the new one.
-    void processOrderFade (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
-                           bool bandwidth, double trimLeft, double trimRight, double crosstalkAmount,
-                           double hissLevel, KeyFeed key) noexcept;
+    void orderCrossfade (float* left, float* right, int numSamples, const Params& p, const Tolerances& tol,
+                         KeyFeed key) noexcept;
     void eqAndDynamics (Cascade (&cascades)[2], Dynamics& stage, bool dynamicsBefore, float* left, float* right,
                         int numSamples, const Params& p, const Tolerances& tol, KeyFeed key) noexcept;
     void toneStage (float* samples, int numSamples, int side, bool bandwidth, double trim) noexcept;

@@ -1,5 +1,5 @@
-#include "../plugin/ProcessorFixture.h"
-#include "ConsoleEditor.h"
+#include "EditorFixture.h"
+#include "MouseGestures.h"
 
 #include <cmath>
 
@@ -7,50 +7,15 @@
 // says so, and a gain dial's travel ends where the desk's band stops.
 namespace
 {
-struct DeskReach : ::testing::Test
+struct DeskReach : OpenEditor
 {
-    ConsoleProcessor processor;
-    std::unique_ptr<ConsoleEditor> editor;
-
-    void SetUp() override
-    {
-        processor.keepEditorZoom (1.0f);
-        editor = std::make_unique<ConsoleEditor> (processor);
-    }
-
-    float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-    void switchDesk (int desk)
-    {
-        setParam (processor, "desk", (float) desk);
-        processor.timerCallback();
-        editor->timerCallback();
-    }
 };
 
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, at, now, 1, false);
-}
+using gestures::click;
 
-void click (juce::Component& c)
-{
-    const auto centre = c.getLocalBounds().getCentre().toFloat();
-    c.mouseDown (mouseAt (c, centre, juce::ModifierKeys::leftButtonModifier));
-    c.mouseUp (mouseAt (c, centre, {}));
-}
-
-// A drag `up` pixels upward (negative: downward).
 void drag (juce::Slider& s, float up)
 {
-    const auto start = s.getLocalBounds().getCentre().toFloat();
-    const auto button = juce::ModifierKeys::leftButtonModifier;
-    s.mouseDown (mouseAt (s, start, button));
-    for (int i = 1; i <= 8; ++i)
-        s.mouseDrag (mouseAt (s, start - juce::Point<float> (0.0f, up * (float) i / 8.0f), button));
-    s.mouseUp (mouseAt (s, start - juce::Point<float> (0.0f, up), {}));
+    gestures::drag (s, up, 8);
 }
 
 bool samePixels (const juce::Image& a, const juce::Image& b)

@@ -1,28 +1,10 @@
 #include "../plugin/GestureCounter.h"
-#include "../plugin/ProcessorFixture.h"
-#include "ConsoleEditor.h"
+#include "EditorFixture.h"
 
 namespace
 {
-struct Knobs : ::testing::Test
+struct Knobs : OpenEditor
 {
-    ConsoleProcessor processor;
-    std::unique_ptr<ConsoleEditor> editor;
-
-    void SetUp() override
-    {
-        processor.keepEditorZoom (1.0f);
-        editor = std::make_unique<ConsoleEditor> (processor);
-    }
-
-    float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-    void switchDesk (int desk)
-    {
-        setParam (processor, "desk", (float) desk);
-        processor.timerCallback();
-        editor->timerCallback();
-    }
 };
 
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, int clicks = 1)

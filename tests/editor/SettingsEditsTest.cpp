@@ -1,6 +1,7 @@
 #include "../plugin/MessageLoop.h"
 #include "../plugin/ProcessorFixture.h"
 #include "ConsoleEditor.h"
+#include "MouseGestures.h"
 
 #include <memory>
 
@@ -8,28 +9,12 @@
 // editor's own controls: clicks, drags and keys as a user gives them.
 namespace
 {
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, at, now, 1, false);
-}
-
-void click (juce::Component& c)
-{
-    const auto centre = c.getLocalBounds().getCentre().toFloat();
-    c.mouseDown (mouseAt (c, centre, juce::ModifierKeys::leftButtonModifier));
-    c.mouseUp (mouseAt (c, centre, {}));
-}
+using gestures::click;
+using gestures::mouseAt;
 
 void drag (juce::Slider& s, float up)
 {
-    const auto start = s.getLocalBounds().getCentre().toFloat();
-    const auto held = juce::ModifierKeys::leftButtonModifier;
-    s.mouseDown (mouseAt (s, start, held));
-    for (int i = 1; i <= 4; ++i)
-        s.mouseDrag (mouseAt (s, start - juce::Point<float> (0.0f, up * (float) i / 4.0f), held));
-    s.mouseUp (mouseAt (s, start - juce::Point<float> (0.0f, up), {}));
+    gestures::drag (s, up, 4);
 }
 
 // A key as a window delivers it: to the focused component, then up through

@@ -13,12 +13,9 @@
 
 namespace loudness
 {
-// Integrated loudness (EBU R 128) of the last `seconds` of `b`: the gated mean
-// of the 400 ms blocks a loudness meter completes in that time, one every
-// 100 ms (fed from 300 ms earlier, so the first of them is whole).
-inline double ofTheLast (const juce::AudioBuffer<float>& b, double seconds, double rate)
+// Integrated loudness (EBU R 128) of samples from..to of `b`, from a meter started at `from`.
+inline double ofSamples (const juce::AudioBuffer<float>& b, int from, int to, double rate)
 {
-    const int to = b.getNumSamples(), from = to - (int) ((seconds + 0.3) * rate);
     ebur128_state* state = ebur128_init (2, (unsigned long) rate, EBUR128_MODE_I);
     std::vector<float> frames;
     for (int i = from; i < to; ++i)
@@ -33,23 +30,19 @@ inline double ofTheLast (const juce::AudioBuffer<float>& b, double seconds, doub
     return lufs;
 }
 
-// Integrated loudness of `b` from `fromSeconds` to `toSeconds`, from a
-// meter started there (so the 400 ms blocks start with the span).
+// The gated mean of the 400 ms blocks a loudness meter completes in the last
+// `seconds` of `b`, one every 100 ms (fed from 300 ms earlier, so the first of
+// them is whole).
+inline double ofTheLast (const juce::AudioBuffer<float>& b, double seconds, double rate)
+{
+    const int to = b.getNumSamples();
+    return ofSamples (b, to - (int) ((seconds + 0.3) * rate), to, rate);
+}
+
+// From `fromSeconds` to `toSeconds`, the 400 ms blocks starting with the span.
 inline double between (const juce::AudioBuffer<float>& b, double fromSeconds, double toSeconds, double rate)
 {
-    const int from = (int) (fromSeconds * rate), to = std::min (b.getNumSamples(), (int) (toSeconds * rate));
-    ebur128_state* state = ebur128_init (2, (unsigned long) rate, EBUR128_MODE_I);
-    std::vector<float> frames;
-    for (int i = from; i < to; ++i)
-    {
-        frames.push_back (b.getSample (0, i));
-        frames.push_back (b.getSample (1, i));
-    }
-    ebur128_add_frames_float (state, frames.data(), (size_t) (to - from));
-    double lufs = -HUGE_VAL;
-    ebur128_loudness_global (state, &lufs);
-    ebur128_destroy (&state);
-    return lufs;
+    return ofSamples (b, (int) (fromSeconds * rate), std::min (b.getNumSamples(), (int) (toSeconds * rate)), rate);
 }
 
 // `in` through `processor`, prepared at `rate`, in blocks of `block`.
