@@ -2,35 +2,13 @@
 
 #include "ConsoleEditor.h"
 
-#include "StateBounds.h"
 #include "StateNames.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Identifier stateType { "TAMSELConsoleState" };
-const juce::Identifier seedProperty { "seed" };
-const juce::Identifier zoomProperty { "zoom" };
-// Absent from every song saved before voicings existed: those play voicing 0.
-const juce::Identifier voicingProperty { "voicing" };
 constexpr size_t deskRow = (size_t) cs::parameterIndex ("desk");
-
-// A damaged song may name an attribute twice. The tree would keep both, the
-// parameter read the first and a later save write the last; keep the first.
-juce::ValueTree withEachNameOnce (const juce::ValueTree& tree)
-{
-    juce::ValueTree clean (tree.getType());
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-    {
-        const auto name = tree.getPropertyName (i);
-        if (! clean.hasProperty (name))
-            clean.setProperty (name, tree.getProperty (name), nullptr);
-    }
-    for (const auto& child : tree)
-        clean.appendChild (withEachNameOnce (child), nullptr);
-    return clean;
-}
 } // namespace
 
 ConsoleProcessor::ConsoleProcessor()
@@ -39,7 +17,7 @@ ConsoleProcessor::ConsoleProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                                 // Optional, so a host that offers no side-chain sees today's layouts.
                                 .withInput ("Key", juce::AudioChannelSet::stereo(), false)),
-      apvts (*this, nullptr, stateType, createLayout()),
+      apvts (*this, nullptr, stateNames::root, createLayout()),
       bank (apvts, presets::factoryPresets()),
       raw (findRawValues (apvts))
 {
@@ -207,159 +185,6 @@ const juce::String ConsoleProcessor::getProgramName (int index)
         return {};
     const auto& preset = bank.list()[(size_t) index];
     return preset.category + ": " + preset.name;
-}
-
-// Hosts save and restore on threads of their own while the editor and the
-// tree's timer run, so the live tree is only ever touched through the
-// state's own locked copy and replace; seed and preset travel beside it.
-ConsoleProcessor::WholeChange::WholeChange (ConsoleProcessor& p) : proc (p)
-{
-    // A copy under way is let finish first (a fraction of a millisecond).
-    proc.wholeChangeLock.lock();
-    proc.wholeChanges.fetch_add (1);
-}
-
-ConsoleProcessor::WholeChange::~WholeChange()
-{
-    proc.wholeChanges.fetch_add (1);
-    proc.wholeChangeLock.unlock();
-}
-
-void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    // A host saving on its own thread takes the settings between, never
-    // during, an A/B switch or an undo on the message thread (each done in
-    // well under a millisecond); on the message thread there is none to wait
-    // for. Should a switch hold the lock for long, the save waits a second
-    // and then goes by the change count as best it can.
-    const bool mayWait = ! juce::MessageManager::existsAndIsCurrentThread();
-    std::unique_lock<std::recursive_mutex> noChange (wholeChangeLock, std::defer_lock);
-    const auto giveUp = juce::Time::getMillisecondCounter() + 1000u;
-    while (mayWait && ! noChange.try_lock() && juce::Time::getMillisecondCounter() < giveUp)
-        juce::Thread::sleep (0);
-    juce::ValueTree state;
-    for (int attempt = 0;; ++attempt)
-    {
-        const bool lastTry = ! mayWait || noChange.owns_lock() || attempt >= 200;
-        const uint32_t before = wholeChanges.load();
-        if (! lastTry && (before & 1) != 0)
-        {
-            juce::Thread::sleep (1);
-            continue;
-        }
-        state = apvts.copyState();
-        state.setProperty (seedProperty, static_cast<int> (channelSeed.load()), nullptr);
-        if (const float zoom = keptZoom.load(); zoom > 0.0f)
-            state.setProperty (zoomProperty, zoom, nullptr);
-        // Voicing 0 is written as before voicings existed: not at all.
-        if (const int32_t v = soundVoicing.load(); v > 0)
-            state.setProperty (voicingProperty, v, nullptr);
-        bank.storeInto (state);
-        storeAb (state);
-        if (lastTry || wholeChanges.load() == before)
-            break;
-    }
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-std::unique_ptr<juce::XmlElement> ConsoleProcessor::readStateBlock (const void* data, int sizeInBytes)
-{
-    // The block is: magic, text length, the XML text, a zero byte. A length
-    // that claims more text than the block holds means the block was cut short.
-    if (data == nullptr || sizeInBytes < 9)
-        return nullptr;
-    const auto declared = (int64_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
-    if (declared > sizeInBytes - 8)
-        return nullptr;
-
-    // JUCE's XML reader runs past the end of text that is not UTF-8 (a byte
-    // 0xff, say); every block this plug-in writes is UTF-8.
-    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, (int) declared))
-        return nullptr;
-    if (! isWithinStateBounds (static_cast<const char*> (data) + 8, (size_t) declared))
-        return nullptr;
-
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
-        return nullptr;
-    // Every song holds its parameters. A root with none is a block cut short
-    // or damaged just after its name, and would reset every setting.
-    if (xml->getChildByName ("PARAM") == nullptr)
-        return nullptr;
-    return xml;
-}
-
-bool ConsoleProcessor::isStateBlock (const void* data, int sizeInBytes)
-{
-    return readStateBlock (data, sizeInBytes) != nullptr;
-}
-
-void ConsoleProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = readStateBlock (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-
-    auto state = withEachNameOnce (juce::ValueTree::fromXml (*xml));
-    // A seed outside the range instances draw from is ignored, so that the
-    // seed the instance reports can always be given back to it.
-    const auto seedText = state.getProperty (seedProperty).toString().trim();
-    const auto seedValue = seedText.containsOnly ("0123456789") && seedText.length() <= 10 ? seedText.getLargeIntValue() : 0;
-    const int32_t storedSeed = seedValue >= 1 && seedValue <= maxSeed ? (int32_t) seedValue : 0;
-    const float storedZoom = state.getProperty (zoomProperty, 0.0f);
-    // A song without one was made before voicings existed; a later build's
-    // voicing plays as the latest this build knows.
-    const auto voicingText = state.getProperty (voicingProperty).toString().trim();
-    const int32_t storedVoicing = voicingText.containsOnly ("0123456789") && voicingText.length() <= 3
-                                      ? std::min (voicingText.getIntValue(), cs::latestVoicing)
-                                      : 0;
-    bank.restoreFrom (state);
-    const auto abTree = state.getChildWithName (abType);
-    state.removeChild (abTree, nullptr);
-    restoreAb (abTree);
-    state.removeProperty (seedProperty, nullptr);
-    state.removeProperty (zoomProperty, nullptr);
-    state.removeProperty (voicingProperty, nullptr);
-    state.removeProperty (presets::Bank::presetProperty, nullptr);
-    state.removeProperty (presets::Bank::userPresetProperty, nullptr);
-    // A damaged song may say "nan" or "inf"; without a value a parameter takes its default.
-    for (auto child : state)
-        if (child.hasProperty (stateNames::value) && ! std::isfinite ((double) child.getProperty (stateNames::value)))
-            child.removeProperty (stateNames::value, nullptr);
-    // The tree sets a parameter only when the stored value differs from the
-    // plain value it holds, and a switch a host left at 0.3 already "holds"
-    // 0: so every parameter is set to exactly what the song stored, and the
-    // host is told every value, as its own view may hold something else. The
-    // values are read before the tree goes live: after that only its timer
-    // may touch it.
-    // A song made before a parameter existed takes what it played then.
-    std::vector<std::pair<juce::RangedAudioParameter*, float>> stored;
-    for (auto* p : getParameters())
-        if (auto* param = dynamic_cast<juce::RangedAudioParameter*> (p))
-        {
-            const auto child = state.getChildWithProperty (stateNames::id, param->getParameterID());
-            const auto* row = cs::findParameter (param->getParameterID().toStdString());
-            stored.emplace_back (param, child.hasProperty (stateNames::value)
-                                            ? param->convertTo0to1 ((float) child.getProperty (stateNames::value))
-                                        : ! child.isValid() && row != nullptr ? param->convertTo0to1 (row->absentValue)
-                                                                              : param->getDefaultValue());
-        }
-    apvts.replaceState (state);
-    for (const auto& [param, value] : stored)
-        if (param->getValue() != value)
-            param->setValueNotifyingHost (value);
-        else
-            param->sendValueChangedMessageToListeners (value);
-
-    if (storedSeed > 0)
-        channelSeed = storedSeed;
-    soundVoicing = storedVoicing;
-    // A song from before zooms, or with a zoom out of range, opens at the screen's fit.
-    keptZoom = storedZoom >= minEditorZoom && storedZoom <= maxEditorZoom ? storedZoom : 0.0f;
-
-    refreshCurrentDesk();
-    songReplaced = true;
 }
 
 void ConsoleProcessor::timerCallback()

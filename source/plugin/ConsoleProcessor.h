@@ -6,6 +6,7 @@
 #include "Network.h"
 #include "ParameterTable.h"
 #include "Params.h"
+#include "SongLayout.h"
 #include "Voicing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,6 +52,18 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // What loading a song found. A song refused changes nothing; one loaded
+    // plays every damaged value at its parameter's default.
+    struct StateLoad
+    {
+        juce::String refused;      // why the song was not loaded; empty when it was
+        juce::StringArray damaged; // what held a value no build writes, with what it held: "drive (\"1e30\")"
+        int foreignDropped = 0;    // parameters this build does not know, left out of the song
+        bool loaded() const noexcept { return refused.isEmpty(); }
+    };
+    // setStateInformation, saying what it found.
+    StateLoad loadState (const void* data, int sizeInBytes);
 
     // A preset chosen in the plug-in's own window: loads it and moves the
     // host's current program to it.
@@ -189,7 +202,14 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
-    static std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
+    // The song's XML when the block holds one this processor accepts; otherwise nothing, and `why` says why.
+    static std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes, juce::String* why = nullptr);
+    // Every parameter as a song lists it: in the loaded song's order, with the
+    // values they hold now, read from the parameters (lock-free) and never
+    // from the framework's tree.
+    juce::ValueTree savedParameters() const;
+    SongLayout songLayout;
+    mutable std::mutex layoutLock; // the song's layout, between a host's load and a save on another thread
     void followBroadcast();
     cs::Params currentParams (bool offline) const;
     // Tells the host the latency of the qualities now chosen.
@@ -248,10 +268,9 @@ private:
     void tellHostOfProgram();
 
     // Held by an A/B switch or an undo while it moves the parameters one by
-    // one, and by a host saving the song on its own thread while it copies
-    // them, so that no song holds half of one slot and no copy (whose flush
-    // writes back into the parameters) undoes part of a switch. Each side
-    // holds it for well under a millisecond.
+    // one, and by a host saving the song on its own thread while it reads
+    // them, so that no song holds half of one slot. Each side holds it for
+    // well under a millisecond.
     std::recursive_mutex wholeChangeLock;
     // Odd while a whole change is under way: what a save that could not take
     // the lock in time goes by.
@@ -272,7 +291,8 @@ private:
     AbSlots ab;
     mutable juce::CriticalSection abLock;
     void storeAb (juce::ValueTree& state) const;
-    void restoreAb (const juce::ValueTree& abTree);
+    // What the song held that it could not use, as loadState says it.
+    juce::StringArray restoreAb (const juce::ValueTree& abTree);
     static const juce::Identifier abType;
 
     // Raw parameter values by table row, looked up once so the audio thread

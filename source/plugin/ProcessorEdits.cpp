@@ -4,6 +4,7 @@
 
 #include "PresetFile.h"
 #include "StateNames.h"
+#include "StoredValues.h"
 
 #include <cmath>
 
@@ -330,9 +331,10 @@ void ConsoleProcessor::storeAb (juce::ValueTree& state) const
     state.appendChild (tree, nullptr);
 }
 
-void ConsoleProcessor::restoreAb (const juce::ValueTree& tree)
+juce::StringArray ConsoleProcessor::restoreAb (const juce::ValueTree& tree)
 {
     AbSlots restored;
+    juce::StringArray damaged;
     if (tree.isValid())
     {
         restored.active = tree.getProperty (slotProperty).toString() == "B" ? 1 : 0;
@@ -343,14 +345,15 @@ void ConsoleProcessor::restoreAb (const juce::ValueTree& tree)
             {
                 auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
                 float value = p->getDefaultValue();
-                if (ranged != nullptr)
+                if (const auto* row = ranged != nullptr ? cs::findParameter (ranged->getParameterID().toStdString()) : nullptr)
                 {
                     const auto child = slot.getChildWithProperty (stateNames::id, ranged->getParameterID());
-                    const double stored = child.getProperty (stateNames::value, std::nan (""));
-                    if (std::isfinite (stored))
-                        value = ranged->convertTo0to1 ((float) juce::jlimit ((double) ranged->getNormalisableRange().start,
-                                                                             (double) ranged->getNormalisableRange().end,
-                                                                             stored));
+                    const auto reading = storedValues::read (child, *row);
+                    if (reading.kind == storedValues::Reading::usable)
+                        value = ranged->convertTo0to1 (reading.plain);
+                    else if (reading.kind == storedValues::Reading::damaged)
+                        damaged.add (storedValues::described ("the other A/B slot's " + juce::String (row->id),
+                                                              child.getProperty (stateNames::value)));
                 }
                 restored.other.push_back (value);
             }
@@ -359,4 +362,5 @@ void ConsoleProcessor::restoreAb (const juce::ValueTree& tree)
     }
     const juce::ScopedLock lock (abLock);
     ab = std::move (restored);
+    return damaged;
 }

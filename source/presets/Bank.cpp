@@ -1,6 +1,9 @@
 #include "Bank.h"
 
+#include "PresetFile.h"
+
 #include <cmath>
+#include <cstdint>
 
 namespace presets
 {
@@ -154,8 +157,10 @@ int Bank::current() const
 Bank::Choice Bank::choiceIn (const juce::ValueTree& state) const
 {
     Choice c;
-    const auto property = state.getProperty (presetProperty);
-    c.stored = property.isVoid() ? noPreset : (int) property;
+    // Read as plain digits: the framework's own reader of whole numbers overflows on long ones.
+    const auto property = state.getProperty (presetProperty).toString().trim();
+    const auto number = readNumber (property);
+    c.stored = number && *number == std::floor (*number) && *number >= INT32_MIN && *number <= INT32_MAX ? (int) *number : noPreset;
     const int index = c.stored >= 0 && c.stored < size() ? c.stored : -1;
     if (index >= 0)
         c.loaded = valuesOf (index);

@@ -14,23 +14,6 @@ namespace
 const juce::String formatKey = "tamsel-vuvezed-preset";
 constexpr int formatVersion = 1;
 
-// A plain decimal number: digits with an optional sign, point and exponent;
-// no hexadecimal, "inf" or "nan", which a person would not mean.
-std::optional<double> readNumber (const juce::String& text)
-{
-    if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE") || ! text.containsAnyOf ("0123456789"))
-        return std::nullopt;
-    const auto utf8 = text.toStdString();
-    const char* begin = utf8.data() + (utf8[0] == '+' ? 1 : 0);
-    if (begin != utf8.data() && (*begin == '+' || *begin == '-'))
-        return std::nullopt; // "+-5"
-    double value = 0.0;
-    const auto [end, error] = std::from_chars (begin, utf8.data() + utf8.size(), value);
-    if (error != std::errc() || end != utf8.data() + utf8.size() || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
-
 // What a file says is echoed in messages, so only as much of it as a line shows.
 juce::String shown (const juce::String& text)
 {
@@ -58,6 +41,21 @@ juce::String numberText (float value)
     char text[32];
     const auto end = std::to_chars (text, text + sizeof (text), value).ptr;
     return juce::String (text, (size_t) (end - text));
+}
+
+std::optional<double> readNumber (const juce::String& text)
+{
+    if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE") || ! text.containsAnyOf ("0123456789"))
+        return std::nullopt;
+    const auto utf8 = text.toStdString();
+    const char* begin = utf8.data() + (utf8[0] == '+' ? 1 : 0);
+    if (begin != utf8.data() && (*begin == '+' || *begin == '-'))
+        return std::nullopt; // "+-5"
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (begin, utf8.data() + utf8.size(), value);
+    if (error != std::errc() || end != utf8.data() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
 }
 
 juce::String presetFileText (const std::vector<Value>& values, const std::function<juce::String (const Value&)>& describe)

@@ -3,6 +3,7 @@
 #include "Preset.h"
 
 #include <functional>
+#include <optional>
 
 namespace presets
 {
@@ -23,6 +24,12 @@ inline constexpr size_t maxPresetFileBytes = 64 * 1024;
 // The shortest text that reads back as the same float, whatever the locale:
 // how a preset file writes a value.
 juce::String numberText (float value);
+
+// Reads what numberText writes, and any plain decimal number: digits with an
+// optional sign, point and exponent, whatever the locale; nothing for
+// hexadecimal, "inf", "nan", a number out of a double's range or anything
+// else, which no writer of ours makes and a person would not mean.
+std::optional<double> readNumber (const juce::String& text);
 
 // The text of a preset holding `values`; `describe` gives each value's
 // comment (the value as the desk shows it), or nothing.

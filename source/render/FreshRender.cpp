@@ -9,7 +9,14 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
 {
     // A used instance would carry its hiss generator on from the file before.
     ConsoleProcessor processor;
-    processor.setStateInformation (settings.getData(), (int) settings.getSize());
+    BatchResult result;
+    // The settings come from an instance of this build: a refusal is a fault, never a render of defaults.
+    if (const auto found = processor.loadState (settings.getData(), (int) settings.getSize()); ! found.loaded())
+    {
+        result.error = "the settings could not be handed to the instance rendering '" + input.getFullPathName()
+                       + "': " + found.refused;
+        return result;
+    }
     // Offline from the first block to the last: the offline quality's own
     // latency, which the render takes out, as renders always did.
     processor.setOfflineOnly (true);
@@ -23,7 +30,6 @@ BatchResult renderWithFreshInstance (const RenderOptions& options, const juce::M
         r.matchDb = meters.matchDb;
         r.seed = processor.seed();
     };
-    BatchResult result;
     RenderReport report;
     result.ok = renderFile (processor, options, input, outputFor (options, input), report, result.error, measure, progress,
                             cancel);

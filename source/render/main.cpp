@@ -173,12 +173,19 @@ bool loadState (ConsoleProcessor& processor, const juce::File& file, juce::Strin
         error = "cannot read state file " + name;
         return false;
     }
-    if (! ConsoleProcessor::isStateBlock (block.getData(), (int) block.getSize()))
+    const auto found = processor.loadState (block.getData(), (int) block.getSize());
+    if (! found.loaded())
     {
-        error = "state file " + name + " is not a TAMSEL Vuvezed state";
+        error = "state file " + name + " is not a TAMSEL Vuvezed state: " + printable (found.refused);
         return false;
     }
-    processor.setStateInformation (block.getData(), (int) block.getSize());
+    for (const auto& what : found.damaged)
+        std::cerr << "vuvezed-render: warning: state file " << name << ": damaged value " << printable (what)
+                  << " ignored; the default plays instead" << std::endl;
+    if (found.foreignDropped > 0)
+        std::cerr << "vuvezed-render: warning: state file " << name << ": " << found.foreignDropped
+                  << " parameter" << (found.foreignDropped == 1 ? " this build does not know was" : "s this build does not know were")
+                  << " left out (beyond the " << SongLayout::maxForeign << " it keeps)" << std::endl;
     return true;
 }
 

@@ -345,40 +345,58 @@ TEST (State, ARestoredPresetIsEditedOnlyWhenItsValuesMovedFromThePresets)
     }
 }
 
-// The XML reader goes one call deeper per nested element and expands the
-// entities a DOCTYPE declares: a song holding either could crash or freeze
-// the host. Such blocks are refused before the reader sees them.
+// The XML reader goes one call deeper per nested element, expands the
+// entities a DOCTYPE declares and reads a character reference into an int:
+// a song holding any of these could crash or freeze the host. Such blocks
+// are refused before the reader sees them; how many elements lie side by
+// side is no reason to refuse one.
 TEST (State, BlocksBeyondWhatThePlugInWritesAreRefusedBeforeParsing)
 {
     using stateBlocks::nested;
     std::string flat = "<TAMSELConsoleState seed=\"5\">";
     for (int i = 0; i < 300; ++i)
-        flat += "<PARAM id=\"drive\" value=\"7\"/>";
+        flat += "<PARAM id=\"drive\" value=\"" + std::to_string (7 + i % 2) + "\"/>";
     flat += "</TAMSELConsoleState>";
+    auto withDrive = [] (const std::string& value)
+    { return "<TAMSELConsoleState seed=\"5\"><PARAM id=\"drive\" value=\"" + value + "\"/></TAMSELConsoleState>"; };
 
     const struct
     {
         const char* what;
         std::string text;
-        bool loads;
+        float drive; // what Drive holds after the load; NaN for a block refused
     } cases[] = {
-        { "40000 nested elements", nested (40000), false },
-        { "20000 nested elements", nested (20000), false },
-        { "130 nested elements", nested (130), false },
-        { "300 elements side by side", flat, false },
+        { "40000 nested elements", nested (40000), NAN },
+        { "nested one level too deep", nested (stateBounds::maxDepth), NAN },
+        { "nested as deep as allowed", nested (stateBounds::maxDepth - 1), 3.0f },
+        { "300 elements side by side: the first counts", flat, 7.0f },
         { "an entity that expands itself",
           "<!DOCTYPE TAMSELConsoleState [<!ENTITY e \"&e;&e;\">]><TAMSELConsoleState seed=\"&e;\">"
           "<PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>",
-          false },
+          NAN },
         { "an entity that expands to elements",
           "<!DOCTYPE TAMSELConsoleState [<!ENTITY e \"<a>\">]><TAMSELConsoleState>&e;&e;"
           "<PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>",
-          false },
-        { "a comment", "<TAMSELConsoleState><!-- hi --><PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", false },
-        { "oversized", "<TAMSELConsoleState seed=\"" + std::string ((1 << 20) + 1, '1') + "\"><PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", false },
-        // Still well inside what the reader survives: the bound is not what stops it.
-        { "120 nested elements", nested (120), true },
-        { "a plain state", nested (0), true },
+          NAN },
+        { "a comment", "<TAMSELConsoleState><!-- hi --><PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", NAN },
+        { "oversized", "<TAMSELConsoleState seed=\"" + std::string ((1 << 20) + 1, '1') + "\"><PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", NAN },
+        { "a character reference that overflows an int", withDrive ("&#99999999999999;"), NAN },
+        { "a hexadecimal one too long", withDrive ("&#x1234567;"), NAN },
+        { "a reference to half a character", withDrive ("&#55296;"), NAN },
+        { "a reference to zero", withDrive ("&#0;"), NAN },
+        { "an unknown entity", withDrive ("&nbsp;"), NAN },
+        { "text between elements", "<TAMSELConsoleState>hello<PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", NAN },
+        { "an unquoted attribute", "<TAMSELConsoleState><PARAM id=drive value=\"7\"/></TAMSELConsoleState>", NAN },
+        { "a '<' in an attribute", withDrive ("<7"), NAN },
+        { "a second root", withDrive ("7") + "<a/>", NAN },
+        { "a stray closing tag first", "</a>" + withDrive ("7"), NAN },
+        { "the references the writer makes",
+          "<TAMSELConsoleState seed=\"5\" userPreset=\"a&amp;b&lt;&gt;&quot;&apos;&#233;&#x1F3B8;\">"
+          "<PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>",
+          7.0f },
+        { "a plain state", nested (0), 3.0f },
+        { "with a header and spaces", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n <TAMSELConsoleState seed = '5' >\n"
+                                      "  <PARAM id=\"drive\" value=\"3\" />\n</TAMSELConsoleState >\n", 3.0f },
     };
 
     for (const auto& c : cases)
@@ -386,10 +404,12 @@ TEST (State, BlocksBeyondWhatThePlugInWritesAreRefusedBeforeParsing)
         ConsoleProcessor processor;
         const Snapshot before (processor);
         const auto block = stateBlocks::around (c.text);
-        EXPECT_EQ (ConsoleProcessor::isStateBlock (block.getData(), (int) block.getSize()), c.loads) << c.what;
-        load (processor, block);
-        if (c.loads)
-            EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), 3.0f) << c.what;
+        const bool loads = ! std::isnan (c.drive);
+        EXPECT_EQ (ConsoleProcessor::isStateBlock (block.getData(), (int) block.getSize()), loads) << c.what;
+        const auto found = processor.loadState (block.getData(), (int) block.getSize());
+        EXPECT_EQ (found.loaded(), loads) << c.what << ": " << found.refused;
+        if (loads)
+            EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), c.drive) << c.what;
         else
             EXPECT_TRUE (Snapshot (processor) == before) << c.what;
     }
@@ -399,7 +419,7 @@ TEST (State, BlocksBeyondWhatThePlugInWritesAreRefusedBeforeParsing)
 // block the bound lets through still reads on a 256 kB stack.
 TEST (State, TheDeepestBlockAllowedReadsOnASmallStack)
 {
-    const auto block = stateBlocks::around (stateBlocks::nested ((stateBounds::maxTags - 4) / 2));
+    const auto block = stateBlocks::around (stateBlocks::nested (stateBounds::maxDepth - 1));
 
     struct Reader : juce::Thread
     {
