@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -450,4 +452,70 @@ TEST (State, ARootWithoutParametersChangesNothing)
         load (processor, block);
         EXPECT_TRUE (Snapshot (processor) == before);
     }
+}
+
+// Knobs dragged in the editor while the host saves the song on its own
+// thread, just after a song made before some of them existed was opened:
+// every value the editor gives stays until it gives the next. A save that
+// wrote its values into the framework's tree would, the first time it wrote
+// a parameter the song did not hold, set it on the host's thread to a value
+// it had read a moment before.
+TEST (State, EditsMadeWhileTheHostSavesAreNeverTakenBack)
+{
+    struct WritesFromOtherThreads : juce::AudioProcessorParameter::Listener
+    {
+        const std::thread::id editorThread = std::this_thread::get_id();
+        std::atomic<int> count { 0 };
+        void parameterValueChanged (int, float) override
+        {
+            if (std::this_thread::get_id() != editorThread)
+                count.fetch_add (1);
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } writes;
+
+    // Older songs lack the gate's timing; a damaged one may hold an element without a value.
+    const auto olderSong = stateBlocks::around ("<TAMSELConsoleState seed=\"5\"><PARAM id=\"desk\" value=\"2\"/>"
+                                                "<PARAM id=\"drive\"/></TAMSELConsoleState>");
+    ConsoleProcessor p;
+    const char* const edited[] = { "gate_release", "gate_hold", "drive" };
+    for (const char* id : edited)
+        p.apvts.getParameter (id)->addListener (&writes);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> saves { 0 };
+    std::thread host ([&]
+    {
+        while (! done.load())
+        {
+            juce::MemoryBlock song;
+            p.getStateInformation (song);
+            saves.fetch_add (1);
+        }
+    });
+    while (saves.load() == 0)
+        std::this_thread::yield();
+
+    for (int round = 0; round < 300; ++round)
+    {
+        load (p, olderSong);
+        for (const char* id : edited)
+        {
+            auto* param = p.apvts.getParameter (id);
+            param->beginChangeGesture();
+            // Long enough for a save or two to come in between.
+            const int atStart = saves.load();
+            for (int step = 0; step < 20000 && saves.load() < atStart + 2; ++step)
+                param->setValueNotifyingHost ((float) (step % 100 + 1) / 101.0f);
+            // Back where the song leaves it, so that the next load has nothing to set.
+            param->setValueNotifyingHost (param->getDefaultValue());
+            param->endChangeGesture();
+        }
+    }
+    done = true;
+    host.join();
+    for (const char* id : edited)
+        p.apvts.getParameter (id)->removeListener (&writes);
+
+    EXPECT_EQ (writes.count.load(), 0) << "parameters set on the host's thread during " << saves.load() << " saves";
 }
