@@ -81,22 +81,17 @@ bench: configure
 		--benchmark_enable_random_interleaving=true
 
 # libFuzzer on setStateInformation and on the user preset reader, each for
-# FUZZ_SECONDS. New inputs collect in build-fuzz/corpus and
-# build-fuzz/preset-corpus; fuzz/corpus and fuzz/preset-corpus hold the
-# committed seeds. A crash leaves its input in build-fuzz/.
-# States may reach 400 kB, so that deeply nested ones (the seed holds 40000
-# levels in 280 kB) stay within the fuzzer's reach; presets a little more
-# than the 64 KiB the reader takes, so that its limit is reached too.
+# FUZZ_SECONDS whatever the other finds (FUZZ_JOBS processes each); every
+# finding is listed at the end and makes the target fail. New inputs collect
+# in build-fuzz/state-corpus and build-fuzz/preset-corpus, findings in
+# build-fuzz/findings; fuzz/corpus and fuzz/preset-corpus hold the committed seeds.
 FUZZ_SECONDS ?= 300
+FUZZ_JOBS ?= 1
 fuzz:
 	scripts/setup-debian clang
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUVEZED_FUZZ=ON -DVUVEZED_TESTS=OFF
 	cmake --build build-fuzz -j$(JOBS) --target state_fuzzer preset_fuzzer
-	mkdir -p build-fuzz/corpus build-fuzz/preset-corpus
-	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./fuzz/state_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=400000 \
-		-timeout=10 corpus ../fuzz/corpus
-	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./fuzz/preset_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=66000 \
-		-timeout=10 preset-corpus ../fuzz/preset-corpus
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/run-fuzzers
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz

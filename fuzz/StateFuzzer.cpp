@@ -10,7 +10,8 @@
 // would. Besides crashes and sanitizer reports, it fails when a state that
 // loads leaves a parameter outside its range or not finite, when the sound
 // after it is not finite, or when what is saved then does not bring a fresh
-// instance to the same values, seed and preset.
+// instance to the same values, seed and preset, is refused by it, or saves
+// again as anything else.
 namespace
 {
 [[noreturn]] void fail (const char* what)
@@ -87,9 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     ConsoleProcessor first;
     const auto before = saved (first);
-    first.setStateInformation (data, (int) size);
+    const auto found = first.loadState (data, (int) size);
+    if (found.loaded() != ConsoleProcessor::isStateBlock (data, (int) size))
+        fail ("a load and the check of a block disagree");
 
-    if (! ConsoleProcessor::isStateBlock (data, (int) size))
+    if (! found.loaded())
     {
         if (saved (first) != before)
             fail ("a rejected block changed the state");
@@ -101,7 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // What this instance saves now must bring a fresh one to the same place.
     const auto once = saved (first);
     ConsoleProcessor second;
-    second.setStateInformation (once.getData(), (int) once.getSize());
+    if (const auto again = second.loadState (once.getData(), (int) once.getSize()); ! again.loaded())
+    {
+        std::fprintf (stderr, "refused because %s\nsaved: %s\n", again.refused.toRawUTF8(), text (once).toRawUTF8());
+        fail ("a state that loaded saves as one that is refused");
+    }
     if (const auto a = snapshot (first), b = snapshot (second); a != b)
     {
         for (size_t k = 0; k < a.size(); ++k)
@@ -109,6 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 std::fprintf (stderr, "value %d: %.9g, then %.9g\n", (int) k, a[k], b[k]);
         std::fprintf (stderr, "saved: %s\n", text (once).toRawUTF8());
         fail ("a saved state loads into a fresh instance differently");
+    }
+    // Saved once more, nothing moves: the saved form is where a song settles.
+    if (saved (second) != once)
+    {
+        std::fprintf (stderr, "saved: %s\nthen: %s\n", text (once).toRawUTF8(), text (saved (second)).toRawUTF8());
+        fail ("a saved state saves again differently");
     }
 
     checkSound (first);

@@ -251,6 +251,51 @@ TEST_F (Renderer, AStoredSeedOutOfRangeIsNotTakenAndThePrintedSeedGivesTheSameBi
     EXPECT_TRUE (a == b);
 }
 
+// A song a later version saved, holding parameters this build does not know,
+// renders its own settings (and the command line's on top), never the
+// defaults; a damaged value is named and plays its default.
+TEST_F (Renderer, ALaterVersionsSongRendersItsSettingsAndDamagedValuesAreNamed)
+{
+    writeTone (wav, file ("in.wav"), 2, 48000.0, 24, 9600);
+    std::string later;
+    for (int i = 0; i < 250; ++i)
+        later += "<PARAM id=\"later_" + std::to_string (i) + "\" value=\"1\"/>";
+    const std::string own = "<PARAM id=\"lf_gain\" value=\"5\"/><PARAM id=\"mix\" value=\"70\"/>";
+    const auto write = [this] (const char* name, const std::string& inside, const char* seed)
+    {
+        const auto block = stateBlocks::around ("<TAMSELConsoleState seed=\"" + std::string (seed) + "\" voicing=\"2\">" + inside
+                                                + "</TAMSELConsoleState>");
+        ASSERT_TRUE (file (name).replaceWithData (block.getData(), block.getSize()));
+    };
+    write ("later.state", own + later, "11");
+    write ("ours.state", own, "11");
+    write ("damaged.state", own + "<PARAM id=\"drive\" value=\"1e30\"/><PARAM id=\"output\" value=\"\"/>", "abc");
+
+    const juce::StringArray settings { "--desk", "5", "drive=20", "comp_on=on", "--seed", "5" };
+    auto args = [&] (const char* state, const char* out)
+    {
+        juce::StringArray a { "--state", path (state), path ("in.wav"), "-o", path (out) };
+        a.addArray (settings);
+        return a;
+    };
+    const auto fromLater = runRenderer (args ("later.state", "later.wav"));
+    const auto fromOurs = runRenderer (args ("ours.state", "ours.wav"));
+    ASSERT_EQ (fromLater.exitCode, 0) << fromLater.output;
+    ASSERT_EQ (fromOurs.exitCode, 0) << fromOurs.output;
+    EXPECT_FALSE (fromLater.output.contains ("warning")) << fromLater.output;
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (file ("later.wav").loadFileAsData (a));
+    ASSERT_TRUE (file ("ours.wav").loadFileAsData (b));
+    EXPECT_TRUE (a == b) << "the later version's song renders as the same song without its new parameters";
+    EXPECT_TRUE (fromLater.output.contains ("seed 5")) << fromLater.output;
+
+    const auto damaged = runRenderer ({ "--state", path ("damaged.state"), path ("in.wav"), "-o", path ("d.wav") });
+    ASSERT_EQ (damaged.exitCode, 0) << damaged.output;
+    for (const char* named : { "damaged value drive (\"1e30\") ignored", "damaged value output (\"\") ignored",
+                               "damaged value seed (\"abc\") ignored" })
+        EXPECT_TRUE (damaged.output.contains (named)) << named << " in " << damaged.output;
+}
+
 TEST_F (Renderer, PresetsApplyBeforeSettingsAndStatesCanBeSaved)
 {
     auto run = runRenderer ({ "--preset", "drums: autopro drum smash", "mix=100", "--seed", "77", "--save-state",
@@ -301,7 +346,7 @@ TEST_F (Renderer, BadPresetsStatesAndSeedsAreRefusedClearly)
         { { "--preset", "24", path ("in.wav"), "-o", path ("keep.wav") }, 2, "unknown preset '24'" },
         { { "--state", path ("bogus.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
         { { "--state", path ("none.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "does not exist" },
-        { { "--state", path ("deep.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state" },
+        { { "--state", path ("deep.state"), path ("in.wav"), "-o", path ("keep.wav") }, 1, "is not a TAMSEL Vuvezed state: its elements are nested too deeply" },
         { { "--seed", "0", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
         { { "--seed", "2147483633", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
         { { "--seed", "12ab", path ("in.wav"), "-o", path ("keep.wav") }, 2, "--seed needs a whole number" },
