@@ -4,6 +4,7 @@
 #include "StateBounds.h"
 #include "StateNames.h"
 #include "StoredValues.h"
+#include "StrictUtf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,8 +154,8 @@ std::unique_ptr<juce::XmlElement> ConsoleProcessor::readStateBlock (const void* 
         return refuse ("it is cut short");
 
     // JUCE's XML reader runs past the end of text that is not UTF-8 (a byte
-    // 0xff, say); every block this plug-in writes is UTF-8.
-    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, (int) declared))
+    // 0xff, or an overlong form); every block this plug-in writes is UTF-8.
+    if (! presets::isStrictUtf8 (bytes + 8, (size_t) declared))
         return refuse ("its text is not UTF-8");
     if (const char* problem = stateTextProblem (bytes + 8, (size_t) declared))
         return refuse (problem);

@@ -1,6 +1,7 @@
 #include "PresetFile.h"
 
 #include "ParameterTable.h"
+#include "StrictUtf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -90,7 +91,7 @@ PresetFileReading readPresetFile (const void* data, size_t size)
     const auto* bytes = static_cast<const char*> (data);
     if (size == 0 || bytes == nullptr)
         return refuse ("it is empty");
-    if (std::memchr (bytes, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+    if (std::memchr (bytes, 0, size) != nullptr || ! isStrictUtf8 (bytes, size))
         return refuse ("it is not text");
 
     auto text = juce::String::fromUTF8 (bytes, (int) size);

@@ -15,8 +15,10 @@
 #include "Report.h"
 #include "RenderOptions.h"
 #include "ReplacingFile.h"
+#include "StrictUtf8.h"
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -309,7 +311,12 @@ int main (int argc, char* argv[])
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
+    {
+        // The framework's strings copy an overlong form past what they measured: refuse it first.
+        if (! presets::isStrictUtf8 (argv[i], std::strlen (argv[i])))
+            return fail ("argument " + juce::String (i) + " is not UTF-8 text", exitUsage);
         args.add (juce::String::fromUTF8 (argv[i]));
+    }
 
     // Made first: the command line may name only its parameters.
     ConsoleProcessor processor;

@@ -386,6 +386,7 @@ TEST (State, BlocksBeyondWhatThePlugInWritesAreRefusedBeforeParsing)
         { "a hexadecimal one too long", withDrive ("&#x1234567;"), NAN },
         { "a reference to half a character", withDrive ("&#55296;"), NAN },
         { "a reference to zero", withDrive ("&#0;"), NAN },
+        { "an overlong form", "<TAMSELConsoleState seed=\"5\" userPreset=\"\xe0\x9e\x89\"><PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", NAN },
         { "an unknown entity", withDrive ("&nbsp;"), NAN },
         { "text between elements", "<TAMSELConsoleState>hello<PARAM id=\"drive\" value=\"7\"/></TAMSELConsoleState>", NAN },
         { "an unquoted attribute", "<TAMSELConsoleState><PARAM id=drive value=\"7\"/></TAMSELConsoleState>", NAN },
