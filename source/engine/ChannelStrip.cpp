@@ -31,6 +31,9 @@ float outputGainFor (float outputDb) noexcept
 
 // Far above any real signal (+100 dBFS), low enough that no stage can overflow.
 constexpr float largestInput = 1.0e5f;
+// What LISTEN plays is the key itself, with no desk in between to bound it: a
+// damaged key's sample is heard no louder than +24 dBFS, where no real key goes.
+constexpr float loudestHeard = 16.0f;
 
 // The largest magnitude among the whole fours of a block, four lanes at a
 // time (one sample after another, a chain of dependent comparisons, cost
@@ -556,7 +559,7 @@ void ChannelStrip::listen (int n, int desk) noexcept
         const float a = listenAmount.next();
         const float g = heardLevel.next();
         for (int c = 0; c < 2; ++c)
-            w[c][i] += (h[c][i] * g - w[c][i]) * a;
+            w[c][i] += (std::clamp (h[c][i], -loudestHeard, loudestHeard) * g - w[c][i]) * a;
     }
 }
 

@@ -272,6 +272,32 @@ TEST (KeyInput, BadOrMissingKeySamplesAreSilence)
         ASSERT_TRUE (std::isfinite (x));
 }
 
+// An absurd key sample (a damaged file, a plug-in gone wrong upstream) is
+// heard through LISTEN no louder than +24 dBFS; a hot real key as it is.
+TEST (KeyInput, ListeningToADamagedKeyIsBounded)
+{
+    const size_t n = 12000;
+    const Stereo main = sine (n, 440.0, 0.1f);
+    Stereo spiked = sine (n, 1000.0, 0.1f);
+    spiked.left[3000] = spiked.right[3000] = 3.0e38f;
+    const Stereo hot = sine (n, 1000.0, 8.0f); // +18 dBFS
+
+    for (const bool gate : { false, true })
+    {
+        SCOPED_TRACE (gate ? "the gate's key" : "the compressor's key");
+        cs::Params p = plain (0);
+        (gate ? p.gateOn : p.compOn) = true;
+        (gate ? p.gateKey : p.compKey) = true;
+        p.keyListen = true;
+        for (const Stereo& out : { render (p, main, &spiked) })
+            for (const auto* side : { &out.left, &out.right })
+                for (float x : *side)
+                    ASSERT_LE (std::abs (x), 16.0f);
+        const Stereo loud = render (p, main, &hot);
+        EXPECT_NEAR (rms (loud.left, n / 2, n), 8.0 / std::sqrt (2.0), 0.05 * 8.0);
+    }
+}
+
 // Listening plays the detector's input: the key, through the desk's
 // detector high-pass where it has one; the channel itself when unkeyed.
 TEST (KeyInput, ListenPlaysWhatTheDetectorHears)
