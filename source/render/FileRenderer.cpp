@@ -102,9 +102,9 @@ OpenedInput openInput (const juce::File& input, juce::String& error, const juce:
     return { std::move (reader), file, role };
 }
 
-// Why a render stops when its input changed under it, without the file's
-// name: the frame the file now ends at when it was cut short (its header
-// still promising what it did), else that it changed.
+// Why a render stops when another program changed its input (or key) under
+// it: the frame the file now ends at when it was cut short (its header still
+// promising what it did), else that it changed.
 juce::String howItChanged (OpenedInput& in, const juce::File& file, juce::int64 position)
 {
     const auto frames = in.reader->lengthInSamples;
@@ -121,6 +121,7 @@ juce::String howItChanged (OpenedInput& in, const juce::File& file, juce::int64 
                + ": it was cut short during the render";
     return in.role + " " + name + " changed during the render";
 }
+
 // Integrated loudness (EBU R 128) of what is fed to it, as a listener hears
 // it: a mono file counts as dual mono (the same signal from two speakers,
 // 3 dB over one channel alone), so a mono input and the stereo output it
@@ -163,8 +164,8 @@ private:
     std::vector<float> interleaved;
 };
 
-// The input's peak and loudness as the strip hears it (a NaN or infinite
-// sample as silence), from a copy: the strip itself gets the file's samples.
+// The input's peak and loudness as the strip hears it (cs::heardSample: a NaN
+// or infinite sample as silence), from a copy: the strip gets the file's own samples.
 void measureAsHeard (const juce::AudioBuffer<float>& input, int channels, int n, juce::AudioBuffer<float>& heard,
                      float& peak, Loudness& loudness)
 {
