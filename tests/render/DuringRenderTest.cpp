@@ -143,11 +143,14 @@ TEST_F (Renderer, AnInputThatChangesWhileItRendersFailsTheRender)
             EXPECT_EQ (error, c.says);
         else
         {
-            // What libFLAC can still decode of half the stream: about half the frames, to a block of 4096.
+            // What can still be decoded of half the stream: the whole blocks of 4096
+            // frames in it, short of half the frames by the headers and the block cut.
             const auto prefix = "input '" + path ("in.flac") + "' ends at frame ";
             EXPECT_TRUE (error.startsWith (prefix)) << error;
             EXPECT_TRUE (error.endsWith (" of 48000: it was cut short during the render; nothing written")) << error;
-            EXPECT_NEAR ((double) error.substring (prefix.length()).getLargeIntValue(), frames / 2.0, 4096.0) << error;
+            const auto frame = error.substring (prefix.length()).getLargeIntValue();
+            EXPECT_LE (frame, frames / 2) << error;
+            EXPECT_GE (frame, frames / 2 - 2 * 4096) << error;
         }
         if (c.outputExists)
             EXPECT_EQ (out.loadFileAsString(), earlier);
@@ -200,7 +203,8 @@ TEST_F (Renderer, ABatchFailsTheFileWhoseInputChanged)
     EXPECT_TRUE (results[0].ok) << results[0].error;
     EXPECT_FALSE (results[1].ok);
     EXPECT_EQ (results[1].error,
-               "input '" + path ("b.wav") + "' ends at frame 5000 of 24000: it was cut short during the render; nothing written");
+               "input '" + path ("b.wav")
+                   + "' ends at frame 5000 of 24000: it was cut short during the render; nothing written");
     EXPECT_TRUE (results[2].ok) << results[2].error;
     EXPECT_EQ (namesIn (file ("out")), juce::String ("a.wav|c.wav"));
     for (const char* name : { "out/a.wav", "out/c.wav" })

@@ -632,7 +632,9 @@ TEST_F (Renderer, AnInputsUnsoundSamplesAreMeasuredAsTheStripHearsThem)
     const struct
     {
         float sample, heard;
-    } cases[] = { { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { inf, 0.0f }, { -inf, 0.0f }, { 1.0e6f, 1.0e5f } };
+    } cases[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { inf, 0.0f }, { -inf, 0.0f }, { 1.0e6f, 1.0e5f }
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.sample);
