@@ -4,6 +4,7 @@
 #include "DeskTable.h"
 #include "DriveLevel.h"
 #include "FastExp2.h"
+#include "InputSafety.h"
 #include "NoDenormals.h"
 #include "Voicing.h"
 
@@ -29,8 +30,6 @@ float outputGainFor (float outputDb) noexcept
     return outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
 }
 
-// Far above any real signal (+100 dBFS), low enough that no stage can overflow.
-constexpr float largestInput = 1.0e5f;
 // What LISTEN plays is the key itself, with no desk in between to bound it: a
 // damaged key's sample is heard no louder than +24 dBFS, where no real key goes.
 constexpr float loudestHeard = 16.0f;
@@ -61,8 +60,7 @@ int peakOfFours (const float* samples, int n, float limit, float& peak, bool& al
     return i;
 }
 
-// A NaN or infinite sample becomes silence and an absurd one is limited, so
-// that one bad sample from upstream cannot poison every filter's memory.
+// Makes every sample what the strip hears (heardSample) and returns their peak.
 float peakOfSafeCopy (float* samples, int n) noexcept
 {
     // Four at a time while every sample is sound, which is nearly always.
@@ -76,9 +74,7 @@ float peakOfSafeCopy (float* samples, int n) noexcept
     }
     for (; i < n; ++i)
     {
-        float x = samples[i];
-        if (! (std::fabs (x) <= largestInput))
-            samples[i] = x = std::isfinite (x) ? std::copysign (largestInput, x) : 0.0f;
+        const float x = samples[i] = heardSample (samples[i]);
         peak = std::max (peak, std::fabs (x));
     }
     return peak;

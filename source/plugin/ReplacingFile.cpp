@@ -127,10 +127,16 @@ ReplacingFile::~ReplacingFile()
 
 std::unique_ptr<juce::OutputStream> ReplacingFile::open (juce::String& error)
 {
+    // A file that replaces another is no more open to others than that one
+    // while it is written (commit() sets the final mode); a new one gets the umask's.
+    mode_t mode = 0666;
+    struct stat old;
+    if (::stat (target.getFullPathName().toRawUTF8(), &old) == 0 && S_ISREG (old.st_mode))
+        mode = old.st_mode & 0666;
     for (int attempt = 0; attempt < 8 && ! created; ++attempt)
     {
         temp = temporaryBeside (target);
-        const int fd = ::open (temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open (temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
         {
             created = true;

@@ -2,8 +2,10 @@
 #include "Float64WavReader.h"
 #include "InputCheck.h"
 #include "ReplacingFile.h"
+#include "WatchedFileStream.h"
 
 #include "ConsoleProcessor.h"
+#include "InputSafety.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -24,37 +26,55 @@ bool isSameFile (const juce::File& a, const juce::File& b)
 
 namespace
 {
-std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juce::String& error, const juce::String& role = "input")
+// Whether anything has the name, a link to nothing included.
+bool nameTaken (const juce::File& f)
+{
+    std::error_code ec;
+    return std::filesystem::exists (std::filesystem::symlink_status (f.getFullPathName().toStdString(), ec));
+}
+
+// An audio file opened for the render: its reader, and the open file under
+// it, watched for another program changing it while it is read.
+struct OpenedInput
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    WatchedFileStream* file = nullptr; // owned by the reader
+    juce::String role;                 // "input" or "key", as errors name it
+};
+
+OpenedInput openInput (const juce::File& input, juce::String& error, const juce::String& role = "input")
 {
     const auto name = "'" + input.getFullPathName() + "'";
     if (input.isDirectory())
     {
         error = role + " " + name + " is a folder, not an audio file";
-        return nullptr;
+        return {};
     }
     if (! input.existsAsFile())
     {
         error = role + " " + name + " does not exist";
-        return nullptr;
+        return {};
     }
 
-    juce::FileInputStream probe (input);
-    if (probe.failedToOpen())
+    // Checked and read from one open file: what the check passed is what is read.
+    auto stream = std::make_unique<WatchedFileStream> (input);
+    if (stream->openError().isNotEmpty())
     {
-        error = "cannot open " + role + " " + name + ": " + probe.getStatus().getErrorMessage();
-        return nullptr;
+        error = "cannot open " + role + " " + name + ": " + stream->openError();
+        return {};
     }
 
     // The reader is chosen by what the file holds, whatever its name says;
     // a file that cannot be read whole is refused before anything is rendered.
-    const auto check = checkInput (input);
+    const auto check = checkInput (*stream);
     if (check.problem.isNotEmpty())
     {
         error = role + " " + name + " " + check.problem;
-        return nullptr;
+        return {};
     }
+    stream->setPosition (0);
+    auto* file = stream.get();
     std::unique_ptr<juce::AudioFormatReader> reader;
-    auto stream = std::make_unique<juce::FileInputStream> (input);
     if (check.container == InputCheck::Container::wav && check.float64)
         reader = std::make_unique<Float64WavReader> (stream.release(), check);
     else if (check.container == InputCheck::Container::wav)
@@ -66,20 +86,40 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, juc
     if (reader == nullptr)
     {
         error = "cannot read " + role + " " + name + ": not a WAV, AIFF or FLAC audio file";
-        return nullptr;
+        return {};
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
         error = role + " " + name + " has " + juce::String (reader->numChannels)
                 + " channels; only mono and stereo files can be processed";
-        return nullptr;
+        return {};
     }
     if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
     {
         error = role + " " + name + " has an unusable sample rate (" + juce::String (reader->sampleRate) + " Hz)";
-        return nullptr;
+        return {};
     }
-    return reader;
+    return { std::move (reader), file, role };
+}
+
+// Why a render stops when another program changed its input (or key) under
+// it: the frame the file now ends at when it was cut short (its header still
+// promising what it did), else that it changed.
+juce::String howItChanged (OpenedInput& in, const juce::File& file, juce::int64 position)
+{
+    const auto frames = in.reader->lengthInSamples;
+    const auto name = "'" + file.getFullPathName() + "'";
+    if (const auto why = in.file->readError(); why.isNotEmpty())
+        return "cannot read " + in.role + " " + name + " at sample " + juce::String (position) + ": " + why;
+    const auto now = checkInput (*in.file);
+    auto present = now.frames == frames ? now.framesPresent : std::nullopt;
+    // Cut into its header (emptied to be written again, say): none of its audio is left.
+    if (! present && now.frames == 0 && in.file->getTotalLength() < in.file->sizeWhenOpened())
+        present = 0;
+    if (present)
+        return in.role + " " + name + " ends at frame " + juce::String (*present) + " of " + juce::String (frames)
+               + ": it was cut short during the render";
+    return in.role + " " + name + " changed during the render";
 }
 
 // Integrated loudness (EBU R 128) of what is fed to it, as a listener hears
@@ -124,6 +164,22 @@ private:
     std::vector<float> interleaved;
 };
 
+// The input's peak and loudness as the strip hears it (cs::heardSample: a NaN
+// or infinite sample as silence), from a copy: the strip gets the file's own samples.
+void measureAsHeard (const juce::AudioBuffer<float>& input, int channels, int n, juce::AudioBuffer<float>& heard,
+                     float& peak, Loudness& loudness)
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* x = input.getReadPointer (c);
+        float* y = heard.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            y[i] = cs::heardSample (x[i]);
+        peak = juce::jmax (peak, heard.getMagnitude (c, 0, n));
+    }
+    loudness.add (heard, channels, n);
+}
+
 float peakDb (float peak)
 {
     return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
@@ -166,7 +222,8 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     report.input = input;
     report.output = output;
 
-    auto reader = openInput (input, error);
+    auto opened = openInput (input, error);
+    auto& reader = opened.reader;
     if (reader == nullptr)
         return false;
 
@@ -192,10 +249,11 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
         return false;
 
     // The key, when given, goes to the processor's second input, as a host's side-chain does.
-    std::unique_ptr<juce::AudioFormatReader> keyReader;
+    OpenedInput key;
+    auto& keyReader = key.reader;
     if (options.key != juce::File())
     {
-        keyReader = openInput (options.key, error, "key");
+        key = openInput (options.key, error, "key");
         if (keyReader == nullptr)
             return false;
         if (keyReader->sampleRate != reader->sampleRate)
@@ -275,6 +333,7 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     juce::MidiBuffer midi;
     const juce::int64 total = reader->lengthInSamples;
     Loudness inLoudness (inChannels, sampleRate), outLoudness (outChannels, sampleRate);
+    juce::AudioBuffer<float> heard (inChannels, blockSize);
     float inPeak = 0.0f, outPeak = 0.0f;
 
     // As a host's export does: the plug-in's delay is run out with silence at
@@ -337,12 +396,16 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
             error = "cannot read the key '" + options.key.getFullPathName() + "' at sample " + juce::String (pos);
             return false;
         }
-        if (fromFile > 0)
+        // What a reader gives for frames the file lost is silence, not the file: none of it may be written.
+        const bool inputChanged = fromFile > 0 && opened.file->changed();
+        if (inputChanged || (fromKey > 0 && key.file->changed()))
         {
-            for (int c = 0; c < inChannels; ++c)
-                inPeak = juce::jmax (inPeak, buffer.getMagnitude (c, 0, fromFile));
-            inLoudness.add (buffer, inChannels, fromFile);
+            error = (inputChanged ? howItChanged (opened, input, pos) : howItChanged (key, options.key, pos))
+                    + "; nothing written";
+            return false;
         }
+        if (fromFile > 0)
+            measureAsHeard (buffer, inChannels, fromFile, heard, inPeak, inLoudness);
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bufferChannels, n);
         processor.processBlock (block, midi);
@@ -376,9 +439,15 @@ bool renderFile (juce::AudioProcessor& processor, const RenderOptions& options, 
     why = file.failure();
     if (why.isEmpty() && file.temporary().getSize() < minimumBytes)
         why = "the file came out short";
-    if (why.isNotEmpty() || ! file.commit (why))
+    const bool whole = why.isEmpty();
+    // INPUT OUTPUT never replaces a file, not even one that appeared while it rendered.
+    if (! whole || ! file.commit (why, ! options.keepsExistingOutput))
     {
-        error = "cannot write " + outName + ": " + why + (existed ? "; the earlier file is kept" : "");
+        if (whole && options.keepsExistingOutput && nameTaken (output))
+            error = "cannot write " + outName + ": a file of that name appeared during the render, and INPUT OUTPUT"
+                    " never replaces a file; it is kept and nothing written (give -o to replace it on purpose)";
+        else
+            error = "cannot write " + outName + ": " + why + (existed ? "; the earlier file is kept" : "");
         return false;
     }
 

@@ -32,7 +32,10 @@ struct RenderReport
 // Runs `input` through `processor` block by block, as a host would, and
 // writes `output` (WAV or FLAC). The output appears only when complete: it is
 // written beside its final name and renamed at the end, so a failure or an
-// interruption leaves no partial file and an existing file untouched.
+// interruption leaves no partial file and an existing file untouched. With
+// the options' keepsExistingOutput it replaces no file, not even one that
+// appeared while it rendered. An input or key that another program cuts
+// short or writes over while it is read fails the render.
 // The options' script (--at) plays on the way, each change from its own
 // sample: the block it falls in is split there.
 // Returns false with a one-line `error` naming the file on failure.

@@ -15,9 +15,10 @@ uint16_t be16 (const uint8_t* p) { return (uint16_t) (p[1] | p[0] << 8); }
 
 bool isTag (const uint8_t* p, const char* tag) { return std::memcmp (p, tag, 4) == 0; }
 
-juce::String endsAt (juce::int64 frame, juce::int64 of)
+void markCutShort (InputCheck& check, juce::int64 present, juce::int64 of)
 {
-    return "ends at frame " + juce::String (frame) + " of " + juce::String (of);
+    check.framesPresent = present;
+    check.problem = "ends at frame " + juce::String (present) + " of " + juce::String (of);
 }
 
 // An 80-bit IEEE extended float, as AIFF stores its sample rate.
@@ -31,7 +32,7 @@ double extendedToDouble (const uint8_t* p)
     return (p[0] & 0x80) != 0 ? -value : value;
 }
 
-void checkWav (juce::FileInputStream& in, juce::int64 fileSize, bool rf64, InputCheck& check)
+void checkWav (juce::InputStream& in, juce::int64 fileSize, bool rf64, InputCheck& check)
 {
     in.setPosition (12);
     uint64_t rf64DataSize = 0;
@@ -98,7 +99,7 @@ void checkWav (juce::FileInputStream& in, juce::int64 fileSize, bool rf64, Input
             check.frames = (juce::int64) (size / (uint64_t) blockAlign);
             const juce::int64 present = juce::jmax<juce::int64> (0, fileSize - body) / blockAlign;
             if (present < check.frames)
-                check.problem = endsAt (present, check.frames);
+                markCutShort (check, present, check.frames);
             return;
         }
         in.setPosition (body + (juce::int64) size + (juce::int64) (size & 1));
@@ -106,7 +107,7 @@ void checkWav (juce::FileInputStream& in, juce::int64 fileSize, bool rf64, Input
     check.problem = "has no audio data";
 }
 
-void checkAiff (juce::FileInputStream& in, juce::int64 fileSize, InputCheck& check)
+void checkAiff (juce::InputStream& in, juce::int64 fileSize, InputCheck& check)
 {
     in.setPosition (12);
     int bits = 0;
@@ -140,20 +141,20 @@ void checkAiff (juce::FileInputStream& in, juce::int64 fileSize, InputCheck& che
                 return;
             const juce::int64 present = juce::jmax<juce::int64> (0, fileSize - check.dataStart) / frameBytes;
             if (present < frames)
-                check.problem = endsAt (present, frames);
+                markCutShort (check, present, frames);
             return;
         }
         in.setPosition (body + (juce::int64) size + (juce::int64) (size & 1));
     }
     if (frames > 0)
-        check.problem = endsAt (0, frames);
+        markCutShort (check, 0, frames);
 }
 
 // Decodes the whole stream once: libFLAC reports lost sync, bad frames and a
 // wrong checksum, which a reader that fills gaps with silence hides.
 struct FlacScan
 {
-    juce::FileInputStream* in = nullptr;
+    juce::InputStream* in = nullptr;
     juce::int64 decoded = 0, total = 0;
     bool damaged = false;
 
@@ -184,7 +185,7 @@ struct FlacScan
 
 // A FLAC stream may follow an ID3v2 tag (as an MP3 does): the stream's own
 // marker after the tag tells them apart.
-bool isTaggedFlac (juce::FileInputStream& in, const uint8_t* head)
+bool isTaggedFlac (juce::InputStream& in, const uint8_t* head)
 {
     if (! (head[0] == 'I' && head[1] == 'D' && head[2] == '3'))
         return false;
@@ -194,7 +195,7 @@ bool isTaggedFlac (juce::FileInputStream& in, const uint8_t* head)
     return in.setPosition (tagBytes) && in.read (marker, 4) == 4 && isTag (marker, "fLaC");
 }
 
-void checkFlac (juce::FileInputStream& in, InputCheck& check)
+void checkFlac (juce::InputStream& in, InputCheck& check)
 {
     in.setPosition (0);
     FlacScan scan;
@@ -212,18 +213,16 @@ void checkFlac (juce::FileInputStream& in, InputCheck& check)
 
     check.frames = scan.total;
     if (! ok || scan.damaged || (scan.total > 0 && scan.decoded < scan.total))
-        check.problem = endsAt (scan.decoded, scan.total);
+        markCutShort (check, scan.decoded, scan.total);
     else if (! sumsMatch)
         check.problem = "is damaged: its samples do not match the checksum it carries";
 }
 } // namespace
 
-InputCheck checkInput (const juce::File& file)
+InputCheck checkInput (juce::InputStream& in)
 {
     InputCheck check;
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return check;
+    in.setPosition (0);
     uint8_t head[12] = {};
     const int n = in.read (head, 12);
     const auto size = in.getTotalLength();

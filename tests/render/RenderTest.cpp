@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -626,6 +627,81 @@ TEST_F (Renderer, MonoAndStereoAreMeasuredAsTheyAreHeard)
         EXPECT_NEAR ((double) json["input_lufs"], -23.0, 0.05) << run.output;
         EXPECT_NEAR ((double) json["output_lufs"], -23.0, 0.05) << "the dry signal, as loud as the input";
         file ("out.wav").deleteFile();
+    }
+}
+
+// The strip hears a NaN or infinite sample as silence and an absurd one at
+// its limit (+100 dBFS); the report measures the input as it hears it: a
+// number, the same as for a file that holds what the strip heard. Around a
+// few silent samples the loudness standard's reference tone (1 kHz, -23 dBFS
+// peaks on both channels) still reads -23.0 LUFS.
+TEST_F (Renderer, AnInputsUnsoundSamplesAreMeasuredAsTheStripHearsThem)
+{
+    const float peak = std::pow (10.0f, -23.0f / 20.0f);
+    const auto writeWith = [&] (const char* name, float unsound)
+    {
+        juce::AudioBuffer<float> tone (2, 96000);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < tone.getNumSamples(); ++i)
+                tone.setSample (c, i, peak * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 48000.0));
+        for (const int i : { 100, 30000, 70001 })
+            tone.setSample (i % 2, i, unsound);
+        // Byte by byte: JUCE's writer would limit the samples to full scale.
+        juce::MemoryOutputStream out;
+        const int dataBytes = tone.getNumSamples() * 2 * 4;
+        out.write ("RIFF", 4);
+        out.writeInt (36 + dataBytes);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (3); // IEEE float
+        out.writeShort (2);
+        out.writeInt (48000);
+        out.writeInt (48000 * 2 * 4);
+        out.writeShort (2 * 4);
+        out.writeShort (32);
+        out.write ("data", 4);
+        out.writeInt (dataBytes);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+                out.writeFloat (tone.getSample (c, i));
+        ASSERT_TRUE (file (name).replaceWithData (out.getData(), out.getDataSize()));
+    };
+    const auto render = [this] (const char* in, const char* out)
+    {
+        const auto run = runRenderer ({ path (in), "-o", path (out), "--json", "--seed", "3", "--bits", "32f" });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return juce::JSON::parse (run.output.trim());
+    };
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float sample, heard;
+    } cases[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { inf, 0.0f }, { -inf, 0.0f }, { 1.0e6f, 1.0e5f }
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sample);
+        writeWith ("unsound.wav", c.sample);
+        writeWith ("heard.wav", c.heard);
+        const auto unsound = render ("unsound.wav", "a.wav");
+        const auto heard = render ("heard.wav", "b.wav");
+        ASSERT_TRUE (unsound.isObject() && heard.isObject());
+        for (const char* field : { "input_lufs", "input_peak_dbfs" })
+        {
+            EXPECT_TRUE (unsound[field].isDouble()) << field << ": " << juce::JSON::toString (unsound[field]);
+            EXPECT_EQ ((double) unsound[field], (double) heard[field]) << field;
+        }
+        if (c.heard == 0.0f)
+        {
+            EXPECT_NEAR ((double) unsound["input_lufs"], -23.0, 0.05);
+            EXPECT_NEAR ((double) unsound["input_peak_dbfs"], -23.0, 0.05);
+        }
+        else
+            EXPECT_NEAR ((double) unsound["input_peak_dbfs"], 100.0, 0.01);
+        // What the strip heard is the same, and so is what it played.
+        EXPECT_TRUE (file ("a.wav").loadFileAsString() == file ("b.wav").loadFileAsString());
     }
 }
 
