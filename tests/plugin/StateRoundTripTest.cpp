@@ -174,3 +174,34 @@ TEST (StateRoundTrip, ADamagedValuePlaysTheDefaultAndADamagedSeedLeavesTheInstan
     EXPECT_EQ (plain (p, "mix"), 100.0f);
     EXPECT_EQ (p.seed(), 77);
 }
+
+// The state fuzzer's seeds, among them songs it found that once loaded and
+// then saved as something refused or loading otherwise (damaged names, an
+// exponent too long for the framework's number reader): each is refused and
+// changes nothing, or saves as what loads the same and saves again the same.
+TEST (StateRoundTrip, EveryFuzzSeedIsRefusedOrSavesAsItLoads)
+{
+    const auto seeds = juce::File (VUVEZED_FUZZ_SEEDS).findChildFiles (juce::File::findFiles, false, "*.state");
+    ASSERT_FALSE (seeds.isEmpty());
+    int loaded = 0;
+    for (const auto& seed : seeds)
+    {
+        SCOPED_TRACE (seed.getFileName());
+        juce::MemoryBlock block;
+        ASSERT_TRUE (seed.loadFileAsData (block));
+        ConsoleProcessor first;
+        const Held before (first);
+        if (! first.loadState (block.getData(), (int) block.getSize()).loaded())
+        {
+            EXPECT_TRUE (Held (first) == before);
+            continue;
+        }
+        ++loaded;
+        const auto once = saved (first);
+        ConsoleProcessor second;
+        ASSERT_TRUE (second.loadState (once.getData(), (int) once.getSize()).loaded());
+        EXPECT_TRUE (Held (second) == Held (first));
+        EXPECT_TRUE (saved (second) == once);
+    }
+    EXPECT_GE (loaded, 2) << "the fuzzer's own finds load";
+}
