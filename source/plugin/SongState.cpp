@@ -271,6 +271,9 @@ ConsoleProcessor::StateLoad ConsoleProcessor::loadState (const void* data, int s
             stored.emplace_back (param, param->convertTo0to1 (plain));
         }
 
+    // A host saving on another thread meanwhile saves the song before or after, never half of each.
+    // A host saving on another thread meanwhile saves the song before or after, never half of each.
+    const WholeChange whole (*this);
     bank.restoreFrom (state);
     result.damaged.addArray (restoreAb (state.getChildWithName (abType)));
     {

@@ -520,3 +520,41 @@ TEST (State, EditsMadeWhileTheHostSavesAreNeverTakenBack)
 
     EXPECT_EQ (writes.count.load(), 0) << "parameters set on the host's thread during " << saves.load() << " saves";
 }
+
+// A host saving on one thread while another restores songs (a session
+// switching songs while an autosave runs) saves one song or the other, whole.
+TEST (State, ASaveDuringALoadHoldsOneWholeSong)
+{
+    const auto songA = stateBlocks::around ("<TAMSELConsoleState seed=\"11\"><PARAM id=\"drive\" value=\"3\"/>"
+                                            "<PARAM id=\"desk\" value=\"2\"/><PARAM id=\"lf_gain\" value=\"5\"/></TAMSELConsoleState>");
+    const auto songB = stateBlocks::around ("<TAMSELConsoleState seed=\"22\"><PARAM id=\"drive\" value=\"9\"/>"
+                                            "<PARAM id=\"desk\" value=\"4\"/><PARAM id=\"lf_gain\" value=\"-5\"/></TAMSELConsoleState>");
+    ConsoleProcessor p;
+    load (p, songA);
+    std::atomic<bool> done { false };
+    std::atomic<int> count { 0 };
+    std::vector<juce::MemoryBlock> songs;
+    std::thread host ([&]
+    {
+        while (! done.load() && songs.size() < 300)
+        {
+            songs.push_back (saved (p));
+            count.fetch_add (1);
+        }
+    });
+    while (count.load() == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 200 || (count.load() < 300 && i < 100000); ++i)
+        load (p, i % 2 == 0 ? songB : songA);
+    done = true;
+    host.join();
+    for (const auto& song : songs)
+    {
+        ConsoleProcessor reopened;
+        load (reopened, song);
+        auto raw = [&reopened] (const char* id) { return reopened.apvts.getRawParameterValue (id)->load(); };
+        const bool a = reopened.seed() == 11 && raw ("drive") == 3.0f && raw ("desk") == 2.0f && raw ("lf_gain") == 5.0f;
+        const bool b = reopened.seed() == 22 && raw ("drive") == 9.0f && raw ("desk") == 4.0f && raw ("lf_gain") == -5.0f;
+        ASSERT_TRUE (a || b) << reopened.seed() << " " << raw ("drive") << " " << raw ("desk") << " " << raw ("lf_gain");
+    }
+}
