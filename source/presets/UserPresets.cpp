@@ -31,8 +31,9 @@ juce::String presetNameProblem (const juce::String& name)
         return "A preset name can be at most " + juce::String (maxPresetNameLength) + " characters long.";
     // An emoji is one character but four bytes of a file name.
     if (const auto bytes = (int) name.getNumBytesAsUTF8(); bytes > maxPresetNameBytes)
-        return "A preset name can take at most " + juce::String (maxPresetNameBytes) + " bytes as a file name; this one takes "
-               + juce::String (bytes) + " (a letter takes one to three, an emoji four).";
+        return "A preset name can take at most " + juce::String (maxPresetNameBytes)
+               + " bytes as a file name; this one takes " + juce::String (bytes)
+               + " (a letter takes one to three, an emoji four).";
     if (name != name.trim())
         return "A preset name cannot start or end with a space.";
     if (name.startsWithChar ('.'))
@@ -114,11 +115,13 @@ namespace
 juce::String unreachedBecause (const juce::String& fileName)
 {
     if (! fileName.endsWith (UserPresets::extension))
-        return "no preset may be named so: a preset's file name ends in \"" + UserPresets::extension + "\", in small letters";
+        return "no preset may be named so: a preset's file name ends in \"" + UserPresets::extension
+               + "\", in small letters";
     const auto why = presetNameProblem (fileName.dropLastCharacters (UserPresets::extension.length()));
     if (why.isEmpty())
         return {};
-    return "no preset may be named so: " + why.substring (0, 1).toLowerCase() + why.substring (1).trimCharactersAtEnd (".");
+    return "no preset may be named so: " + why.substring (0, 1).toLowerCase()
+           + why.substring (1).trimCharactersAtEnd (".");
 }
 } // namespace
 
@@ -233,7 +236,8 @@ juce::String UserPresets::caseClash (const juce::String& name, const juce::Strin
 
 juce::String UserPresets::caseClashProblem (const juce::String& clash)
 {
-    return "A preset named \"" + clash + "\" exists. Names that differ only in case would be one file on other systems.";
+    return "A preset named \"" + clash
+           + "\" exists. Names that differ only in case would be one file on other systems.";
 }
 
 bool UserPresets::save (const juce::String& name, const juce::String& text, juce::String& error, bool replace) const

@@ -395,10 +395,11 @@ TEST_F (SettingsEdits, AFileNoNameReachesIsListedAsUnreadableAndSaysWhy)
     bar.choose (items[".Vox  (unreadable)"]);
     EXPECT_EQ (values(), before);
     ASSERT_TRUE (editor->dialog.isOpen());
-    EXPECT_TRUE (editor->dialog.messageText().contains (folder.getChildFile (".Vox.preset").getFullPathName()
-                                                        + " cannot be used: no preset may be named so: a preset name cannot "
-                                                          "start with a dot. Nothing was changed."))
-        << editor->dialog.messageText();
+    const auto said = editor->dialog.messageText();
+    EXPECT_TRUE (said.contains (folder.getChildFile (".Vox.preset").getFullPathName()
+                                + " cannot be used: no preset may be named so: a preset name cannot start with a dot."
+                                  " Nothing was changed."))
+        << said;
     click (editor->dialog.confirmButton);
 
     processor.choosePreset (processor.bank.size() - 1);

@@ -252,7 +252,8 @@ TEST (UserPresets, NamesThatCannotBeFileNamesAreRefused)
     EXPECT_FALSE (folder.path().getSiblingFile ("b.preset").exists());
 
     const auto tooLong = presets::presetNameProblem (juce::String::repeatedString (guitar, 64));
-    EXPECT_TRUE (tooLong.startsWith ("A preset name can take at most 248 bytes as a file name; this one takes 256")) << tooLong;
+    EXPECT_TRUE (tooLong.startsWith ("A preset name can take at most 248 bytes as a file name; this one takes 256"))
+        << tooLong;
 }
 
 // A list the user browses shows every file named like a preset: those that
@@ -267,7 +268,8 @@ TEST (UserPresets, FilesThatNoNameReachesAreListedAsUnreadable)
         const char* reason; // empty: readable
     } cases[] = {
         { "Vox.preset", "Vox", "" },
-        { "Loud.PRESET", "Loud", "no preset may be named so: a preset's file name ends in \".preset\", in small letters" },
+        { "Loud.PRESET", "Loud",
+          "no preset may be named so: a preset's file name ends in \".preset\", in small letters" },
         { " Lead.preset", " Lead", "no preset may be named so: a preset name cannot start or end with a space" },
         { "a:b.preset", "a:b", "no preset may be named so: a preset name cannot contain any of" },
         { ".hidden.preset", ".hidden", "no preset may be named so: a preset name cannot start with a dot" },
@@ -291,7 +293,8 @@ TEST (UserPresets, FilesThatNoNameReachesAreListedAsUnreadable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
-        const auto it = std::find_if (list.begin(), list.end(), [&c] (const presets::UserPreset& u) { return u.file.getFileName() == c.file; });
+        const auto it = std::find_if (list.begin(), list.end(),
+                                      [&c] (const presets::UserPreset& u) { return u.file.getFileName() == c.file; });
         ASSERT_NE (it, list.end());
         EXPECT_EQ (it->name, c.name);
         EXPECT_EQ (it->readable(), *c.reason == 0);
@@ -312,7 +315,8 @@ TEST (UserPresets, AFolderOfManyPresetsIsListedAndCheckedWhole)
     const juce::String text = "tamsel-vuvezed-preset = 1\ndrive = 2\n";
     constexpr int count = 1500;
     for (int i = 0; i < count; ++i)
-        ASSERT_TRUE (folder.path().getChildFile ("Take " + juce::String (i).paddedLeft ('0', 4) + ".preset").replaceWithText (text));
+        ASSERT_TRUE (folder.path().getChildFile ("Take " + juce::String (i).paddedLeft ('0', 4) + ".preset")
+                         .replaceWithText (text));
     // The file the folder gives last: the one a listing cut short misses.
     juce::String last;
     for (const auto& entry : juce::RangedDirectoryIterator (folder.path(), false, "*.preset"))
@@ -378,7 +382,8 @@ TEST (UserPresets, TwoProgramsSavingNamesThatDifferOnlyInCaseLeaveOne)
         }
         EXPECT_TRUE ((outcome[0] == 0 && outcome[1] == 1) || (outcome[0] == 1 && outcome[1] == 0))
             << "saved (0), refused for the clash (1), or otherwise: " << outcome[0] << " and " << outcome[1];
-        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "both names, or a temporary left";
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
+            << "both names, or a temporary left";
     }
 }
 
@@ -420,7 +425,8 @@ TEST (UserPresets, SavesAndRenamesKeepTheCaseRuleThemselves)
         { "replace the name itself", [&] (juce::String& e) { return users.save ("Taken", text, e, true); }, {} },
         { "replace one of a pair", [&] (juce::String& e) { return users.save ("PAIR", text, e, true); }, {} },
         { "rename onto another's name", [&] (juce::String& e) { return users.rename ("Other", "taken", e); }, "Taken" },
-        { "rename to its own name in capitals", [&] (juce::String& e) { return users.rename ("Taken", "TAKEN", e); }, {} },
+        { "rename to its own name in capitals",
+          [&] (juce::String& e) { return users.rename ("Taken", "TAKEN", e); }, {} },
     };
     for (const auto& c : cases)
     {
@@ -430,7 +436,8 @@ TEST (UserPresets, SavesAndRenamesKeepTheCaseRuleThemselves)
         EXPECT_EQ (error, c.clash.isEmpty() ? juce::String() : presets::UserPresets::caseClashProblem (c.clash));
     }
     juce::StringArray left;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder.path(), false, "*", juce::File::findFilesAndDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder.path(), false, "*", juce::File::findFilesAndDirectories))
         left.add (entry.getFile().getFileName());
     left.sort (false);
     EXPECT_EQ (left, juce::StringArray ({ "Other.preset", "PAIR.preset", "Pair.preset", "TAKEN.preset" }));
