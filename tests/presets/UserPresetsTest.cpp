@@ -1,10 +1,12 @@
 #include "../plugin/ProcessorFixture.h"
 #include "../plugin/TestMaterial.h"
+#include "FolderLock.h"
 #include "PresetFile.h"
 #include "ReplacingFile.h"
 #include "UserPresets.h"
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -402,6 +404,37 @@ TEST (UserPresets, ASaveThatMayNotReplaceLeavesAnExistingPresetAlone)
     EXPECT_EQ (users.caseClash ("TAKEN"), "Taken");
     EXPECT_EQ (users.caseClash ("TAKEN", "Taken"), "") << "renaming a preset to its own name in other case";
     EXPECT_EQ (users.caseClash ("Taken"), "");
+}
+
+// A program that dies while it holds the folder (a host that crashed in the
+// middle of a save) keeps no one from saving, and leaves nothing behind.
+TEST (UserPresets, AProgramThatDiesHoldingTheFolderKeepsNoOneFromSaving)
+{
+    Folder folder;
+    int held[2];
+    ASSERT_EQ (::pipe (held), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE (holder, 0);
+    if (holder == 0)
+    {
+        const presets::FolderLock lock (folder.path());
+        if (lock.problem().isEmpty() && ::write (held[1], "x", 1) == 1)
+            ::pause(); // killed here, the folder held
+        ::_exit (1);
+    }
+    ::close (held[1]);
+    char c = 0;
+    ASSERT_EQ (::read (held[0], &c, 1), 1) << "the holder never held the folder";
+    ::close (held[0]);
+    ::kill (holder, SIGKILL);
+    int status = 0;
+    ::waitpid (holder, &status, 0);
+    ASSERT_TRUE (WIFSIGNALED (status));
+
+    presets::UserPresets users (folder.path());
+    juce::String error;
+    EXPECT_TRUE (users.save ("After", "tamsel-vuvezed-preset = 1\n", error, false)) << error;
+    EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
 // The case rule holds for a save and a rename alike, checked when the file
