@@ -42,7 +42,7 @@ void scanUserPresets (benchmark::State& state)
 {
     const presets::UserPresets users (folderOf ((int) state.range (0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize (users.scan (presets::UserPresets::Listing::everyFile));
+        benchmark::DoNotOptimize (users.scan (presets::UserPresets::Scope::everyFile));
 }
 
 // What a save or a rename reads while it holds the folder: names only.

@@ -109,7 +109,7 @@ void PresetBar::openList()
     const int c = bank->current();
     const auto user = bank->currentUser();
     // Every file, also one no name reaches, so that none is missing here without a word.
-    listed = bank->users().scan (UserPresets::Listing::everyFile);
+    listed = bank->users().scan (UserPresets::Scope::everyFile);
 
     juce::StringArray categories;
     for (const auto& p : bank->list())

@@ -125,7 +125,7 @@ juce::String unreachedBecause (const juce::String& fileName)
 }
 } // namespace
 
-std::vector<UserPreset> UserPresets::scan (Listing which) const
+std::vector<UserPreset> UserPresets::scan (Scope which) const
 {
     std::vector<UserPreset> list;
     if (! where.isDirectory())
@@ -138,7 +138,7 @@ std::vector<UserPreset> UserPresets::scan (Listing which) const
             continue;
         if (const auto name = presetNameOf (file); name.isNotEmpty())
             list.push_back (read (file, name));
-        else if (which == Listing::everyFile)
+        else if (which == Scope::everyFile)
         {
             UserPreset unreached;
             unreached.name = fileName.dropLastCharacters (extension.length());

@@ -51,7 +51,7 @@ public:
     // " Vox.preset", ".Vox.preset"), as unreadable, so that a list the user
     // browses shows every file there is. Hidden temporaries of saves under
     // way are never listed.
-    enum class Listing
+    enum class Scope
     {
         presets,
         everyFile
@@ -59,7 +59,7 @@ public:
 
     // Every preset file in the folder, sorted by name ignoring case; the
     // unreadable ones with their problem. A missing folder holds none.
-    std::vector<UserPreset> scan (Listing which = Listing::presets) const;
+    std::vector<UserPreset> scan (Scope which = Scope::presets) const;
 
     // The preset named exactly `name`, or else the only one named so
     // ignoring case; nothing (with `problem` saying why) when there is none.

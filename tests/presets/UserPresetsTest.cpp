@@ -290,7 +290,7 @@ TEST (UserPresets, FilesThatNoNameReachesAreListedAsUnreadable)
     ASSERT_TRUE (underWay.temporary().existsAsFile());
 
     presets::UserPresets users (folder.path());
-    const auto list = users.scan (presets::UserPresets::Listing::everyFile);
+    const auto list = users.scan (presets::UserPresets::Scope::everyFile);
     EXPECT_EQ (list.size(), std::size (cases));
     for (const auto& c : cases)
     {
