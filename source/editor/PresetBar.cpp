@@ -8,6 +8,19 @@
 namespace presets
 {
 
+namespace
+{
+// A name or path as the list and its messages show it: a file named by
+// someone else may hold characters that no text should draw.
+juce::String shown (const juce::String& text)
+{
+    juce::String s;
+    for (auto c : text)
+        s += isControlCharacter (c) ? juce::juce_wchar ('?') : c;
+    return s;
+}
+} // namespace
+
 PresetBar::PresetBar (Bank& b, Actions actions) : bank (&b), act (std::move (actions)), colour (ui::colours::lamp)
 {
     if (! act.loadFactory)
@@ -49,14 +62,16 @@ void PresetBar::loadUserPreset (const juce::String& name)
     const auto file = bank->users().fileFor (name);
     const auto found = UserPresets::read (file, name);
     if (! found.readable())
-    {
-        tell ("Cannot load \"" + name + "\"", "The file " + file.getFullPathName() + " cannot be used: " + found.problem
-                                                 + ". Nothing was changed.");
-        return;
-    }
+        return tellUnreadable (found);
     act.loadUser (found.preset);
     edited = false;
     repaint();
+}
+
+void PresetBar::tellUnreadable (const UserPreset& p)
+{
+    tell ("Cannot load \"" + shown (p.name) + "\"",
+          "The file " + shown (p.file.getFullPathName()) + " cannot be used: " + p.problem + ". Nothing was changed.");
 }
 
 void PresetBar::tell (const juce::String& title, const juce::String& message)
@@ -93,7 +108,8 @@ void PresetBar::openList()
     const int n = bank->size();
     const int c = bank->current();
     const auto user = bank->currentUser();
-    listed = bank->users().scan();
+    // Every file, also one no name reaches, so that none is missing here without a word.
+    listed = bank->users().scan (UserPresets::Scope::everyFile);
 
     juce::StringArray categories;
     for (const auto& p : bank->list())
@@ -120,7 +136,7 @@ void PresetBar::openList()
         const auto& p = listed[k];
         const bool ticked = p.readable() && p.name == user;
         // An unreadable file is listed, and says why when chosen; it is never loaded.
-        menu.addItem (userItems + (int) k, p.readable() ? p.name : p.name + "  (unreadable)", true, ticked);
+        menu.addItem (userItems + (int) k, p.readable() ? p.name : shown (p.name) + "  (unreadable)", true, ticked);
         if (ticked)
             selected = userItems + (int) k;
     }
@@ -156,7 +172,14 @@ void PresetBar::choose (int id)
     if (id >= 1 && id <= bank->size())
         loadPreset (id - 1);
     else if (id >= userItems && id < userItems + (int) listed.size())
-        loadUserPreset (listed[(size_t) (id - userItems)].name);
+    {
+        // A file that no name reaches is never read by name: it would be another file.
+        const auto& p = listed[(size_t) (id - userItems)];
+        if (UserPresets::presetNameOf (p.file).isEmpty())
+            tellUnreadable (p);
+        else
+            loadUserPreset (p.name);
+    }
     else if (id == saveItem)
         saveCurrent();
     else if (id == saveAsItem)
@@ -174,7 +197,7 @@ juce::String PresetBar::nameProblem (const juce::String& name, const juce::Strin
     if (auto problem = presetNameProblem (name); problem.isNotEmpty())
         return problem;
     if (const auto clash = bank->users().caseClash (name, renaming); clash.isNotEmpty())
-        return "A preset named \"" + clash + "\" exists. Names that differ only in case would be one file on other systems.";
+        return UserPresets::caseClashProblem (clash);
     return {};
 }
 

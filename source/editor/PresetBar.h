@@ -61,7 +61,8 @@ public:
     void openList();
     // What the list's item `id` does (ids as the list numbers them).
     void choose (int id);
-    static constexpr int userItems = 1000; // 1 .. factory count: factory presets; from here: user presets
+    // 1 .. factory count: factory presets; from userItems on: user presets, as many as the folder holds.
+    static constexpr int userItems = 10000;
     enum Item
     {
         saveItem = 5001,
@@ -83,6 +84,7 @@ public:
 private:
     void loadPreset (int index);
     void loadUserPreset (const juce::String& name);
+    void tellUnreadable (const UserPreset& p);
     void saveAs (const juce::String& name);
     void replaceThenSave (const juce::String& name);
     void tell (const juce::String& title, const juce::String& message);

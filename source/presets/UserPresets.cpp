@@ -1,5 +1,6 @@
 #include "UserPresets.h"
 
+#include "FolderLock.h"
 #include "PresetFile.h"
 #include "ReplacingFile.h"
 
@@ -28,18 +29,26 @@ juce::String presetNameProblem (const juce::String& name)
         return "A preset needs a name.";
     if (name.length() > maxPresetNameLength)
         return "A preset name can be at most " + juce::String (maxPresetNameLength) + " characters long.";
+    // An emoji is one character but four bytes of a file name.
+    if (const auto bytes = (int) name.getNumBytesAsUTF8(); bytes > maxPresetNameBytes)
+        return "A preset name can take at most " + juce::String (maxPresetNameBytes)
+               + " bytes as a file name; this one takes " + juce::String (bytes)
+               + " (a letter takes one to three, an emoji four).";
     if (name != name.trim())
         return "A preset name cannot start or end with a space.";
     if (name.startsWithChar ('.'))
         return "A preset name cannot start with a dot.";
     if (name.containsAnyOf ("/\\:*?\"<>|"))
         return "A preset name cannot contain any of / \\ : * ? \" < > |";
-    // Control characters, and the marks that turn text around, would play
-    // tricks in a terminal or a file manager.
     for (auto c : name)
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
+        if (isControlCharacter (c))
             return "A preset name cannot contain control characters.";
     return {};
+}
+
+bool isControlCharacter (juce::juce_wchar c) noexcept
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
 UserPresets::UserPresets (juce::File folder) : where (std::move (folder)) {}
@@ -53,6 +62,7 @@ UserPreset UserPresets::read (const juce::File& file, const juce::String& name)
 {
     UserPreset found;
     found.name = name;
+    found.file = file;
     found.preset.category = userCategory;
     found.preset.name = name;
 
@@ -99,21 +109,54 @@ juce::String UserPresets::presetNameOf (const juce::File& file)
     return presetNameProblem (name).isEmpty() ? name : juce::String();
 }
 
-std::vector<UserPreset> UserPresets::scan() const
+namespace
+{
+// Why no preset reaches a file that is named like one, or empty when one does.
+juce::String unreachedBecause (const juce::String& fileName)
+{
+    if (! fileName.endsWith (UserPresets::extension))
+        return "no preset may be named so: a preset's file name ends in \"" + UserPresets::extension
+               + "\", in small letters";
+    const auto why = presetNameProblem (fileName.dropLastCharacters (UserPresets::extension.length()));
+    if (why.isEmpty())
+        return {};
+    return "no preset may be named so: " + why.substring (0, 1).toLowerCase()
+           + why.substring (1).trimCharactersAtEnd (".");
+}
+} // namespace
+
+std::vector<UserPreset> UserPresets::scan (Scope which) const
 {
     std::vector<UserPreset> list;
     if (! where.isDirectory())
         return list;
-    auto files = where.findChildFiles (juce::File::findFiles, false, "*" + extension, juce::File::FollowSymlinks::yes);
-    for (const auto& file : files)
+    for (const auto& entry : juce::RangedDirectoryIterator (where, false, "*", juce::File::findFiles))
     {
-        const auto name = presetNameOf (file);
-        if (name.isEmpty() || (int) list.size() >= maxListed)
+        const auto file = entry.getFile();
+        const auto fileName = file.getFileName();
+        if (! fileName.endsWithIgnoreCase (extension))
             continue;
-        list.push_back (read (file, name));
+        if (const auto name = presetNameOf (file); name.isNotEmpty())
+            list.push_back (read (file, name));
+        else if (which == Scope::everyFile)
+        {
+            UserPreset unreached;
+            unreached.name = fileName.dropLastCharacters (extension.length());
+            unreached.preset.category = userCategory;
+            unreached.preset.name = unreached.name;
+            unreached.problem = unreachedBecause (fileName);
+            unreached.file = file;
+            list.push_back (std::move (unreached));
+        }
     }
-    std::sort (list.begin(), list.end(), [] (const UserPreset& a, const UserPreset& b)
-               { return a.name.compareNatural (b.name) < 0 || (a.name.compareNatural (b.name) == 0 && a.name < b.name); });
+    std::sort (list.begin(), list.end(),
+               [] (const UserPreset& a, const UserPreset& b)
+               {
+                   if (const int order = a.name.compareNatural (b.name); order != 0)
+                       return order < 0;
+                   // "Vox.preset" and "Vox.PRESET" are both listed as "Vox".
+                   return a.name != b.name ? a.name < b.name : a.file.getFileName() < b.file.getFileName();
+               });
     return list;
 }
 
@@ -152,23 +195,49 @@ bool UserPresets::exists (const juce::String& name) const
     return presetNameProblem (name).isEmpty() && fileFor (name).exists();
 }
 
-juce::StringArray UserPresets::names() const
+juce::StringArray UserPresets::fileNames() const
 {
     juce::StringArray list;
     if (! where.isDirectory())
         return list;
+    // JUCE's pattern takes "Vox.PRESET" too, which no preset's name reaches.
     for (const auto& entry : juce::RangedDirectoryIterator (where, false, "*" + extension, juce::File::findFiles))
-        if (const auto name = presetNameOf (entry.getFile()); name.isNotEmpty() && list.size() < maxListed)
+        if (const auto fileName = entry.getFile().getFileName(); fileName.endsWith (extension))
+            list.add (fileName.dropLastCharacters (extension.length()));
+    return list;
+}
+
+juce::StringArray UserPresets::names() const
+{
+    juce::StringArray list;
+    for (const auto& name : fileNames())
+        if (presetNameProblem (name).isEmpty())
             list.add (name);
     return list;
 }
 
-juce::String UserPresets::caseClash (const juce::String& name, const juce::String& except) const
+namespace
 {
-    for (const auto& other : names())
+juce::String caseClashAmong (const juce::StringArray& taken, const juce::String& name, const juce::String& except)
+{
+    for (const auto& other : taken)
         if (other != name && other != except && other.equalsIgnoreCase (name))
             return other;
     return {};
+}
+} // namespace
+
+juce::String UserPresets::caseClash (const juce::String& name, const juce::String& except) const
+{
+    // Every file, those of names no preset may have too: another system
+    // would take any of them for this one.
+    return caseClashAmong (fileNames(), name, except);
+}
+
+juce::String UserPresets::caseClashProblem (const juce::String& clash)
+{
+    return "A preset named \"" + clash
+           + "\" exists. Names that differ only in case would be one file on other systems.";
 }
 
 bool UserPresets::save (const juce::String& name, const juce::String& text, juce::String& error, bool replace) const
@@ -186,6 +255,20 @@ bool UserPresets::save (const juce::String& name, const juce::String& text, juce
             return false;
         }
     }
+    // Checked and written as one step against every other program saving
+    // here: two saves of "Vox" and "vox" at once leave one of them.
+    const FolderLock lock (where);
+    if (lock.problem().isNotEmpty())
+    {
+        error = "Cannot save the preset \"" + name + "\": " + lock.problem() + ".";
+        return false;
+    }
+    if (const auto taken = fileNames(); ! taken.contains (name))
+        if (const auto clash = caseClashAmong (taken, name, {}); clash.isNotEmpty())
+        {
+            error = caseClashProblem (clash);
+            return false;
+        }
     ReplacingFile file (fileFor (name));
     juce::String why;
     if (auto stream = file.open (why))
@@ -203,11 +286,23 @@ bool UserPresets::rename (const juce::String& from, const juce::String& to, juce
 {
     if (error = presetNameProblem (to); error.isNotEmpty())
         return false;
+    const FolderLock lock (where);
+    if (lock.problem().isNotEmpty())
+    {
+        error = "Cannot rename the preset \"" + from + "\": " + lock.problem() + ".";
+        return false;
+    }
     if (presetNameProblem (from).isNotEmpty() || ! fileFor (from).existsAsFile())
     {
         error = "There is no preset \"" + from + "\" any more.";
         return false;
     }
+    if (const auto taken = fileNames(); ! taken.contains (to))
+        if (const auto clash = caseClashAmong (taken, to, from); clash.isNotEmpty())
+        {
+            error = caseClashProblem (clash);
+            return false;
+        }
     // A case-only change is the same file to a check for the new name.
     const bool sameFile = from.equalsIgnoreCase (to);
     juce::String why;

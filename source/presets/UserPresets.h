@@ -13,7 +13,14 @@ juce::File userPresetFolder();
 // Why `name` cannot name a user preset (it becomes a file name, so that the
 // folder can be copied to any system); empty when it can.
 juce::String presetNameProblem (const juce::String& name);
+// Control characters, and the marks that turn text around: they would play
+// tricks in a terminal or a file manager, so no name holds one.
+bool isControlCharacter (juce::juce_wchar c) noexcept;
 inline constexpr int maxPresetNameLength = 64;
+// Bytes of UTF-8, as the file system counts a name: NAME.preset within the
+// 255 a folder's entry may have, less ".preset". (A save's hidden temporary
+// is cut to fit; a longer limit could never have been saved.)
+inline constexpr int maxPresetNameBytes = 255 - 7;
 
 // The category user presets are listed under.
 inline const juce::String userCategory = "User";
@@ -24,6 +31,7 @@ struct UserPreset
     juce::String name; // the file's name without ".preset"
     Preset preset;     // category "User", values as the file gives them
     juce::String problem;
+    juce::File file; // where it was read from
 
     bool readable() const noexcept { return problem.isEmpty(); }
 };
@@ -38,9 +46,20 @@ public:
     const juce::File& folder() const noexcept { return where; }
     juce::File fileFor (const juce::String& name) const;
 
+    // Which files a scan lists: the presets a name reaches, or also the
+    // files named like presets that no preset may be named as ("Vox.PRESET",
+    // " Vox.preset", ".Vox.preset"), as unreadable, so that a list the user
+    // browses shows every file there is. Hidden temporaries of saves under
+    // way are never listed.
+    enum class Scope
+    {
+        presets,
+        everyFile
+    };
+
     // Every preset file in the folder, sorted by name ignoring case; the
     // unreadable ones with their problem. A missing folder holds none.
-    std::vector<UserPreset> scan() const;
+    std::vector<UserPreset> scan (Scope which = Scope::presets) const;
 
     // The preset named exactly `name`, or else the only one named so
     // ignoring case; nothing (with `problem` saying why) when there is none.
@@ -50,16 +69,23 @@ public:
 
     // Writes `text` as preset `name`; with `replace` false, a preset of that
     // name (even one made a moment ago by another instance) stays and the save fails.
+    // A new name that differs only in case from a preset's is refused with
+    // caseClashProblem, checked and written in one step against every other
+    // program saving in the folder.
     bool save (const juce::String& name, const juce::String& text, juce::String& error, bool replace = true) const;
 
     // The name of a preset that differs from `name` only in case (other
     // systems would take the two for one file), other than `except`; empty for none.
     juce::String caseClash (const juce::String& name, const juce::String& except = {}) const;
+    // What the user is told of a clash with the preset named `clash`.
+    static juce::String caseClashProblem (const juce::String& clash);
     // Renames a preset; a preset that has the new name is replaced only with
-    // `replace` (one made meanwhile by another instance stays otherwise).
+    // `replace` (one made meanwhile by another instance stays otherwise). A
+    // case clash with another preset is refused, as a save refuses it.
     bool rename (const juce::String& from, const juce::String& to, juce::String& error, bool replace = false) const;
 
-    // The names of the preset files, without reading them.
+    // The names of the preset files that a name reaches, without reading
+    // them: every one, in the order the folder gives.
     juce::StringArray names() const;
     bool remove (const juce::String& name, juce::String& error) const;
 
@@ -71,10 +97,11 @@ public:
     static UserPreset read (const juce::File& file, const juce::String& name);
 
     static inline const juce::String extension = ".preset";
-    // Folders with more files than this are read only this far.
-    static constexpr int maxListed = 1000;
 
 private:
+    // The name before ".preset" of every file that ends so, refused names too.
+    juce::StringArray fileNames() const;
+
     juce::File where;
 };
 

@@ -3,7 +3,9 @@
 #include "ConsoleEditor.h"
 #include "MouseGestures.h"
 
+#include <map>
 #include <memory>
+#include <set>
 
 // Undo and redo, the A/B slots and the user presets, driven through the
 // editor's own controls: clicks, drags and keys as a user gives them.
@@ -370,6 +372,76 @@ TEST_F (SettingsEdits, AnUnreadablePresetSaysWhyAndChangesNothing)
     EXPECT_EQ (value ("desk"), 5.0f);
     bar.step (1);
     EXPECT_EQ (processor.bank.current(), 0) << "past the last user preset: back to the first factory one";
+}
+
+// A file that no preset's name reaches is listed too, unreadable, and says
+// why when chosen; nothing is read from it, and the arrows pass it by.
+TEST_F (SettingsEdits, AFileNoNameReachesIsListedAsUnreadableAndSaysWhy)
+{
+    folder.createDirectory();
+    for (const char* name : { ".Vox.preset", "Vox\x1b[2J.preset" })
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("tamsel-vuvezed-preset = 1\ndesk = 5\n"));
+    const auto before = values();
+    std::map<juce::String, int> items;
+    auto& bar = editor->header.presetBar;
+    bar.showMenu = [&items] (juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            items[it.getItem().text] = it.getItem().itemID;
+    };
+    bar.openList();
+    ASSERT_EQ (items.count (".Vox  (unreadable)"), 1u);
+    EXPECT_EQ (items.count ("Vox?[2J  (unreadable)"), 1u) << "a name's control characters are not drawn";
+    bar.choose (items[".Vox  (unreadable)"]);
+    EXPECT_EQ (values(), before);
+    ASSERT_TRUE (editor->dialog.isOpen());
+    const auto said = editor->dialog.messageText();
+    EXPECT_TRUE (said.contains (folder.getChildFile (".Vox.preset").getFullPathName()
+                                + " cannot be used: no preset may be named so: a preset name cannot start with a dot."
+                                  " Nothing was changed."))
+        << said;
+    click (editor->dialog.confirmButton);
+
+    processor.choosePreset (processor.bank.size() - 1);
+    bar.step (1);
+    EXPECT_EQ (processor.bank.current(), 0) << "no user preset to step to";
+    EXPECT_EQ (processor.bank.currentUser(), "");
+}
+
+// A folder of thousands of presets is listed whole, and the list's own
+// items still do what they say past them.
+TEST_F (SettingsEdits, TheListShowsEveryPresetOfALargeFolderAndItsItemsStillWork)
+{
+    folder.createDirectory();
+    constexpr int count = 4100;
+    for (int i = 1; i <= count; ++i)
+        ASSERT_TRUE (folder.getChildFile ("Take " + juce::String (i).paddedLeft ('0', 4) + ".preset")
+                         .replaceWithText ("tamsel-vuvezed-preset = 1\ndrive = 2\n"));
+    std::map<juce::String, int> items;
+    std::set<int> ids;
+    auto& bar = editor->header.presetBar;
+    bar.showMenu = [&] (juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (const auto& item = it.getItem(); item.itemID != 0 && item.isEnabled)
+            {
+                items[item.text] = item.itemID;
+                EXPECT_TRUE (ids.insert (item.itemID).second) << item.text << " has another item's number";
+            }
+    };
+    bar.openList();
+    int takes = 0;
+    for (const auto& [text, id] : items)
+        takes += text.startsWith ("Take ");
+    EXPECT_EQ (takes, count);
+
+    bar.choose (items["Take 4100"]);
+    EXPECT_EQ (processor.bank.currentUser(), "Take 4100");
+    EXPECT_EQ (value ("drive"), 2.0f);
+    bar.choose (items["Save As..."]);
+    ASSERT_TRUE (editor->dialog.isOpen()) << "it asks for a name, however many presets come before it";
+    EXPECT_EQ (processor.bank.currentUser(), "Take 4100");
+    click (editor->dialog.cancelButton);
 }
 
 // A window closed in the middle of a drag ends the drag's gesture: the host

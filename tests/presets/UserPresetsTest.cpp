@@ -1,11 +1,17 @@
 #include "../plugin/ProcessorFixture.h"
 #include "../plugin/TestMaterial.h"
+#include "FolderLock.h"
 #include "PresetFile.h"
+#include "ReplacingFile.h"
 #include "UserPresets.h"
 
+#include <cerrno>
+#include <csignal>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -205,6 +211,10 @@ TEST (UserPresets, TheListHoldsOnlyFilesItsNamesReach)
 
 TEST (UserPresets, NamesThatCannotBeFileNamesAreRefused)
 {
+    // Characters of four, three and two bytes of UTF-8: a file name's limit is in bytes.
+    const auto guitar = juce::String::charToString ((juce::juce_wchar) 0x1f3b8);
+    const auto euro = juce::String::charToString ((juce::juce_wchar) 0x20ac);
+    const auto eAcute = juce::String::charToString ((juce::juce_wchar) 0xe9);
     const struct
     {
         juce::String name;
@@ -215,9 +225,16 @@ TEST (UserPresets, NamesThatCannotBeFileNamesAreRefused)
         { "", false },              { "   ", false },            { "a/b", false },      { "..", false },
         { ".hidden", false },       { "back\\slash", false },    { "what?", false },    { " lead", false },
         { "trail ", false },        { "tab\there", false },      { juce::String::repeatedString ("x", 65), false },
+        { juce::String::repeatedString (euro, 64), true },                      // 192 bytes
+        { juce::String::repeatedString (guitar, 62), true },                    // 248: ".preset" fills 255
+        { juce::String::repeatedString (guitar, 61) + euro + "a", true },       // 248
+        { juce::String::repeatedString (guitar, 61) + euro + eAcute, false },   // 249
+        { juce::String::repeatedString (guitar, 62) + "a", false },             // 249
+        { juce::String::repeatedString (guitar, 64), false },                   // 256, in 64 characters
     };
     Folder folder;
     presets::UserPresets users (folder.path());
+    int saved = 0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -225,10 +242,151 @@ TEST (UserPresets, NamesThatCannotBeFileNamesAreRefused)
         juce::String error;
         EXPECT_EQ (users.save (c.name, "tamsel-vuvezed-preset = 1\n", error), c.ok) << error;
         EXPECT_EQ (error.isEmpty(), c.ok);
+        if (! c.ok)
+            continue;
+        ++saved;
+        const auto found = users.find (c.name, error);
+        ASSERT_TRUE (found.has_value()) << error;
+        EXPECT_TRUE (found->readable()) << found->problem;
     }
     // Nothing was written outside the folder, and only the good names inside it.
-    EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
+    EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFilesAndDirectories), saved);
     EXPECT_FALSE (folder.path().getSiblingFile ("b.preset").exists());
+
+    const auto tooLong = presets::presetNameProblem (juce::String::repeatedString (guitar, 64));
+    EXPECT_TRUE (tooLong.startsWith ("A preset name can take at most 248 bytes as a file name; this one takes 256"))
+        << tooLong;
+}
+
+// A list the user browses shows every file named like a preset: those that
+// no name reaches are unreadable, with the reason. A save's hidden temporary
+// is none of them, and what a name reaches stays as it was.
+TEST (UserPresets, FilesThatNoNameReachesAreListedAsUnreadable)
+{
+    Folder folder;
+    const struct
+    {
+        juce::String file, name;
+        const char* reason; // empty: readable
+    } cases[] = {
+        { "Vox.preset", "Vox", "" },
+        { "Loud.PRESET", "Loud",
+          "no preset may be named so: a preset's file name ends in \".preset\", in small letters" },
+        { " Lead.preset", " Lead", "no preset may be named so: a preset name cannot start or end with a space" },
+        { "a:b.preset", "a:b", "no preset may be named so: a preset name cannot contain any of" },
+        { ".hidden.preset", ".hidden", "no preset may be named so: a preset name cannot start with a dot" },
+        { "bell\a.preset", "bell\a", "no preset may be named so: a preset name cannot contain control characters" },
+        { juce::String::repeatedString ("x", 65) + ".preset", juce::String::repeatedString ("x", 65),
+          "no preset may be named so: a preset name can be at most 64 characters long" },
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE (folder.path().getChildFile (c.file).replaceWithText ("tamsel-vuvezed-preset = 1\ndrive = 6\n"));
+    for (const char* other : { "notes.txt", "Vox.preset.bak" })
+        ASSERT_TRUE (folder.path().getChildFile (other).replaceWithText ("not a preset"));
+    ReplacingFile underWay (folder.path().getChildFile ("Pending.preset"));
+    juce::String why;
+    const auto stream = underWay.open (why);
+    ASSERT_NE (stream, nullptr) << why;
+    ASSERT_TRUE (underWay.temporary().existsAsFile());
+
+    presets::UserPresets users (folder.path());
+    const auto list = users.scan (presets::UserPresets::Scope::everyFile);
+    EXPECT_EQ (list.size(), std::size (cases));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto it = std::find_if (list.begin(), list.end(),
+                                      [&c] (const presets::UserPreset& u) { return u.file.getFileName() == c.file; });
+        ASSERT_NE (it, list.end());
+        EXPECT_EQ (it->name, c.name);
+        EXPECT_EQ (it->readable(), *c.reason == 0);
+        EXPECT_TRUE (it->problem.startsWith (c.reason)) << it->problem;
+        EXPECT_EQ (it->preset.values.empty(), ! it->readable()) << "nothing is read from a file no name reaches";
+    }
+    EXPECT_EQ (users.scan().size(), 1u) << "the presets by name, as the renderer lists and chooses them";
+    EXPECT_EQ (users.names(), juce::StringArray ("Vox"));
+    juce::String problem;
+    EXPECT_FALSE (users.find ("loud", problem).has_value());
+}
+
+// However many presets a folder holds, each is listed, found by name and
+// kept from a name that differs from it only in case.
+TEST (UserPresets, AFolderOfManyPresetsIsListedAndCheckedWhole)
+{
+    Folder folder;
+    const juce::String text = "tamsel-vuvezed-preset = 1\ndrive = 2\n";
+    constexpr int count = 1500;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE (folder.path().getChildFile ("Take " + juce::String (i).paddedLeft ('0', 4) + ".preset")
+                         .replaceWithText (text));
+    // The file the folder gives last: the one a listing cut short misses.
+    juce::String last;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder.path(), false, "*.preset"))
+        last = entry.getFile().getFileNameWithoutExtension();
+
+    presets::UserPresets users (folder.path());
+    EXPECT_EQ (users.scan().size(), (size_t) count);
+    EXPECT_EQ (users.names().size(), count);
+    EXPECT_EQ (users.caseClash (last.toUpperCase()), last);
+    juce::String error;
+    EXPECT_FALSE (users.save (last.toUpperCase(), text, error, false));
+    EXPECT_EQ (error, presets::UserPresets::caseClashProblem (last));
+    EXPECT_FALSE (users.fileFor (last.toUpperCase()).exists());
+    const auto found = users.find (last.toLowerCase(), error);
+    ASSERT_TRUE (found.has_value()) << error;
+    EXPECT_EQ (found->name, last);
+}
+
+// Two programs (two hosts, or a host and the Standalone) saving names that
+// differ only in case at one moment, each looking first as the preset bar
+// and the renderer do: one is refused as a single program's second save
+// would be, and the folder never holds both.
+TEST (UserPresets, TwoProgramsSavingNamesThatDifferOnlyInCaseLeaveOne)
+{
+    Folder folder;
+    const juce::String names[] = { "Case", "case" };
+    for (int round = 0; round < 100; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto dir = folder.path().getChildFile (juce::String (round));
+        ASSERT_TRUE (dir.createDirectory());
+        int start[2];
+        ASSERT_EQ (::pipe (start), 0);
+        pid_t savers[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            savers[k] = ::fork();
+            ASSERT_GE (savers[k], 0);
+            if (savers[k] != 0)
+                continue;
+            // The saver: it starts when the pipe closes, with the other.
+            ::close (start[1]);
+            char c;
+            while (::read (start[0], &c, 1) < 0 && errno == EINTR)
+            {
+            }
+            presets::UserPresets users (dir);
+            juce::String error;
+            if (const auto clash = users.caseClash (names[k]); clash.isNotEmpty())
+                error = presets::UserPresets::caseClashProblem (clash);
+            else if (users.save (names[k], "tamsel-vuvezed-preset = 1\n", error, false))
+                ::_exit (0);
+            ::_exit (error == presets::UserPresets::caseClashProblem (names[1 - k]) ? 1 : 2);
+        }
+        ::close (start[0]);
+        ::close (start[1]);
+        int outcome[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            int status = 0;
+            ::waitpid (savers[k], &status, 0);
+            outcome[k] = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        }
+        EXPECT_TRUE ((outcome[0] == 0 && outcome[1] == 1) || (outcome[0] == 1 && outcome[1] == 0))
+            << "saved (0), refused for the clash (1), or otherwise: " << outcome[0] << " and " << outcome[1];
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
+            << "both names, or a temporary left";
+    }
 }
 
 // A save of a new name never replaces a preset another instance has just made.
@@ -246,6 +404,76 @@ TEST (UserPresets, ASaveThatMayNotReplaceLeavesAnExistingPresetAlone)
     EXPECT_EQ (users.caseClash ("TAKEN"), "Taken");
     EXPECT_EQ (users.caseClash ("TAKEN", "Taken"), "") << "renaming a preset to its own name in other case";
     EXPECT_EQ (users.caseClash ("Taken"), "");
+}
+
+// A program that dies while it holds the folder (a host that crashed in the
+// middle of a save) keeps no one from saving, and leaves nothing behind.
+TEST (UserPresets, AProgramThatDiesHoldingTheFolderKeepsNoOneFromSaving)
+{
+    Folder folder;
+    int held[2];
+    ASSERT_EQ (::pipe (held), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE (holder, 0);
+    if (holder == 0)
+    {
+        const presets::FolderLock lock (folder.path());
+        if (lock.problem().isEmpty() && ::write (held[1], "x", 1) == 1)
+            ::pause(); // killed here, the folder held
+        ::_exit (1);
+    }
+    ::close (held[1]);
+    char c = 0;
+    ASSERT_EQ (::read (held[0], &c, 1), 1) << "the holder never held the folder";
+    ::close (held[0]);
+    ::kill (holder, SIGKILL);
+    int status = 0;
+    ::waitpid (holder, &status, 0);
+    ASSERT_TRUE (WIFSIGNALED (status));
+
+    presets::UserPresets users (folder.path());
+    juce::String error;
+    EXPECT_TRUE (users.save ("After", "tamsel-vuvezed-preset = 1\n", error, false)) << error;
+    EXPECT_EQ (folder.path().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// The case rule holds for a save and a rename alike, checked when the file
+// is made; a name already on disk stays replaceable, even one of a pair
+// that arrived from elsewhere.
+TEST (UserPresets, SavesAndRenamesKeepTheCaseRuleThemselves)
+{
+    Folder folder;
+    const juce::String text = "tamsel-vuvezed-preset = 1\n";
+    for (const char* name : { "Taken", "Other", "Pair", "PAIR" })
+        ASSERT_TRUE (folder.path().getChildFile (juce::String (name) + ".preset").replaceWithText (text));
+    presets::UserPresets users (folder.path());
+    const struct
+    {
+        const char* what;
+        std::function<bool (juce::String&)> run;
+        juce::String clash; // empty: it goes through
+    } cases[] = {
+        { "save a new name", [&] (juce::String& e) { return users.save ("TAKEN", text, e, false); }, "Taken" },
+        { "replace a new name", [&] (juce::String& e) { return users.save ("taken", text, e, true); }, "Taken" },
+        { "replace the name itself", [&] (juce::String& e) { return users.save ("Taken", text, e, true); }, {} },
+        { "replace one of a pair", [&] (juce::String& e) { return users.save ("PAIR", text, e, true); }, {} },
+        { "rename onto another's name", [&] (juce::String& e) { return users.rename ("Other", "taken", e); }, "Taken" },
+        { "rename to its own name in capitals",
+          [&] (juce::String& e) { return users.rename ("Taken", "TAKEN", e); }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::String error;
+        EXPECT_EQ (c.run (error), c.clash.isEmpty()) << error;
+        EXPECT_EQ (error, c.clash.isEmpty() ? juce::String() : presets::UserPresets::caseClashProblem (c.clash));
+    }
+    juce::StringArray left;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder.path(), false, "*", juce::File::findFilesAndDirectories))
+        left.add (entry.getFile().getFileName());
+    left.sort (false);
+    EXPECT_EQ (left, juce::StringArray ({ "Other.preset", "PAIR.preset", "Pair.preset", "TAKEN.preset" }));
 }
 
 // Writes appear whole: two instances saving one name at once leave one of

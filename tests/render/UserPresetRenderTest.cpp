@@ -311,6 +311,8 @@ TEST_F (Renderer, ABadPresetNameIsRefusedBeforeAnythingIsWritten)
         { "   ", "A preset needs a name." },
         { "tab\there", "A preset name cannot contain control characters." },
         { juce::String::repeatedString ("x", 65), "A preset name can be at most 64 characters long." },
+        { juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) 0x1f3b8), 64),
+          "A preset name can take at most 248 bytes as a file name; this one takes 256" },
         { "--json", "--save-preset needs a preset name, but '--json' is an option" },
         { "drive=3", "--save-preset needs a preset name, but 'drive=3' is a setting" },
         // --preset would always find the factory preset instead.
