@@ -3,10 +3,12 @@
 #include "FolderLock.h"
 #include "PresetFile.h"
 #include "ReplacingFile.h"
+#include "StrictUtf8.h"
 
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,9 +132,8 @@ std::vector<UserPreset> UserPresets::scan (Scope which) const
     std::vector<UserPreset> list;
     if (! where.isDirectory())
         return list;
-    for (const auto& entry : juce::RangedDirectoryIterator (where, false, "*", juce::File::findFiles))
+    for (const auto& file : filesIn (where))
     {
-        const auto file = entry.getFile();
         const auto fileName = file.getFileName();
         if (! fileName.endsWithIgnoreCase (extension))
             continue;
@@ -201,10 +202,29 @@ juce::StringArray UserPresets::fileNames() const
     if (! where.isDirectory())
         return list;
     // JUCE's pattern takes "Vox.PRESET" too, which no preset's name reaches.
-    for (const auto& entry : juce::RangedDirectoryIterator (where, false, "*" + extension, juce::File::findFiles))
-        if (const auto fileName = entry.getFile().getFileName(); fileName.endsWith (extension))
+    for (const auto& file : filesIn (where))
+        if (const auto fileName = file.getFileName(); fileName.endsWith (extension))
             list.add (fileName.dropLastCharacters (extension.length()));
     return list;
+}
+
+std::vector<juce::File> UserPresets::filesIn (const juce::File& folder)
+{
+    std::vector<juce::File> files;
+    DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (dir == nullptr)
+        return files;
+    while (const dirent* entry = ::readdir (dir))
+    {
+        const char* name = entry->d_name;
+        const auto length = std::strlen (name);
+        struct stat info;
+        if (! isStrictUtf8 (name, length) || ::fstatat (::dirfd (dir), name, &info, 0) != 0 || ! S_ISREG (info.st_mode))
+            continue;
+        files.push_back (folder.getChildFile (juce::String::fromUTF8 (name, (int) length)));
+    }
+    ::closedir (dir);
+    return files;
 }
 
 juce::StringArray UserPresets::names() const

@@ -65,9 +65,8 @@ juce::String folderProblem (const juce::File& folder)
 juce::StringArray strayFiles (const juce::File& folder)
 {
     juce::StringArray names;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    for (const auto& file : presets::UserPresets::filesIn (folder))
     {
-        const auto file = entry.getFile();
         if (file.getFileName().endsWithIgnoreCase (presets::UserPresets::extension) && ! file.getFileName().startsWithChar ('.')
             && presets::UserPresets::presetNameOf (file).isEmpty())
             names.add ("'" + printable (file.getFileName()) + "'");

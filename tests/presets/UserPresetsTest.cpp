@@ -6,6 +6,9 @@
 #include "UserPresets.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -307,6 +310,32 @@ TEST (UserPresets, FilesThatNoNameReachesAreListedAsUnreadable)
     EXPECT_EQ (users.names(), juce::StringArray ("Vox"));
     juce::String problem;
     EXPECT_FALSE (users.find ("loud", problem).has_value());
+}
+
+// A file whose name is not UTF-8 text (here overlong forms, on which the
+// framework's own listing ran past the end of a string) is no preset and is
+// left out; the folder's presets are listed as ever.
+TEST (UserPresets, AFileNameThatIsNotUtf8IsLeftOutOfTheList)
+{
+    Folder folder;
+    ASSERT_TRUE (folder.path().getChildFile ("Vox.preset").replaceWithText ("tamsel-vuvezed-preset = 1\ndrive = 6\n"));
+    std::string odd = folder.path().getFullPathName().toStdString() + "/";
+    for (int i = 0; i < 40; ++i)
+        odd += "\xe0\x9e\x89";
+    odd += ".preset";
+    const int fd = ::open (odd.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE (fd, 0) << std::strerror (errno);
+    ASSERT_EQ (::write (fd, "tamsel-vuvezed-preset = 1\n", 26), 26);
+    ::close (fd);
+
+    presets::UserPresets users (folder.path());
+    const auto list = users.scan (presets::UserPresets::Scope::everyFile);
+    ASSERT_EQ (list.size(), 1u);
+    EXPECT_EQ (list[0].name, "Vox");
+    EXPECT_EQ (users.names(), juce::StringArray ("Vox"));
+    juce::String error;
+    EXPECT_TRUE (users.save ("Lead", "tamsel-vuvezed-preset = 1\n", error)) << error;
+    ::unlink (odd.c_str());
 }
 
 // However many presets a folder holds, each is listed, found by name and
