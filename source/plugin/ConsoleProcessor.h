@@ -275,6 +275,8 @@ private:
     // Odd while a whole change is under way: what a save that could not take
     // the lock in time goes by.
     std::atomic<uint32_t> wholeChanges { 0 };
+    // Whole changes waiting for the lock: a save lets them go first.
+    std::atomic<int> wholeChangesWaiting { 0 };
     struct WholeChange
     {
         explicit WholeChange (ConsoleProcessor& p);

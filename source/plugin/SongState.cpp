@@ -62,8 +62,11 @@ juce::ValueTree parameterElement (const juce::String& id, const juce::var& value
 // tree's timer run; a save reads the parameters' values, never the tree.
 ConsoleProcessor::WholeChange::WholeChange (ConsoleProcessor& p) : proc (p)
 {
-    // A copy under way is let finish first (a fraction of a millisecond).
+    // A save under way is let finish first (a fraction of a millisecond);
+    // the next one waits for this change, however often a host saves.
+    proc.wholeChangesWaiting.fetch_add (1);
     proc.wholeChangeLock.lock();
+    proc.wholeChangesWaiting.fetch_sub (1);
     proc.wholeChanges.fetch_add (1);
 }
 
@@ -106,7 +109,8 @@ void ConsoleProcessor::getStateInformation (juce::MemoryBlock& destData)
     const bool mayWait = ! juce::MessageManager::existsAndIsCurrentThread();
     std::unique_lock<std::recursive_mutex> noChange (wholeChangeLock, std::defer_lock);
     const auto giveUp = juce::Time::getMillisecondCounter() + 1000u;
-    while (mayWait && ! noChange.try_lock() && juce::Time::getMillisecondCounter() < giveUp)
+    while (mayWait && (wholeChangesWaiting.load() > 0 || ! noChange.try_lock())
+           && juce::Time::getMillisecondCounter() < giveUp)
         juce::Thread::sleep (0);
     juce::ValueTree state;
     for (int attempt = 0;; ++attempt)
