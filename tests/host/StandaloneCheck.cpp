@@ -128,8 +128,13 @@ TEST_P (OddSettingsFile, StartsWithDefaultsAndLeavesItAsItIs)
         notice = screen.windowTitled ("Settings not read");
     }
     const auto took = juce::Time::getMillisecondCounterHiRes() - started;
-    const bool closed = screen.closeWindowTitled ("TAMSEL Vuvezed");
-    const bool quit = app.waitForProcessToFinish (5000);
+    // Closed as a user closes it; asked again while it is still starting up and misses the first request.
+    bool closed = false, quit = false;
+    for (int i = 0; i < 25 && ! quit; ++i)
+    {
+        closed = screen.closeWindowTitled ("TAMSEL Vuvezed") || closed;
+        quit = app.waitForProcessToFinish (200);
+    }
     if (! quit)
         app.kill();
     const auto output = app.readAllProcessOutput();
