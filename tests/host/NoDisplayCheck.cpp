@@ -206,3 +206,35 @@ TEST (NoDisplay, RendererOpensNoDisplay)
     }
     folder.getFile().deleteRecursively();
 }
+
+// The LV2 bundle's description is written by loading the plug-in and making
+// its editor, at build time, often where no display is named: it still
+// describes the editor, and no display is opened.
+TEST (NoDisplay, Lv2DescriptionIsWrittenWithoutOpeningADisplay)
+{
+    const juce::File built (VUVEZED_LV2_FOLDER "/TAMSEL Vuvezed.lv2");
+    juce::TemporaryFile folder;
+    const auto bundle = folder.getFile().getChildFile ("TAMSEL Vuvezed.lv2");
+    ASSERT_TRUE (bundle.createDirectory());
+    const auto library = bundle.getChildFile ("libTAMSEL Vuvezed.so");
+    ASSERT_TRUE (built.getChildFile (library.getFileName()).copyFileTo (library));
+
+    const auto run = runWitnessed ({ VUVEZED_LV2_HELPER, library.getFullPathName() }, false);
+    expectWitnessed (run);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.connections.isEmpty()) << run.connections.joinIntoString ("\n");
+    for (const char* name : { "manifest.ttl", "ui.ttl" })
+        EXPECT_EQ (bundle.getChildFile (name).loadFileAsString(), built.getChildFile (name).loadFileAsString()) << name;
+    folder.getFile().deleteRecursively();
+}
+
+// The Standalone is a window: with no display named it says so and stops,
+// opening none (it went on to ":0" before).
+TEST (NoDisplay, StandaloneSaysItHasNoDisplayAndStops)
+{
+    const auto run = runWitnessed ({ VUVEZED_STANDALONE }, false);
+    expectWitnessed (run);
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("tamsel-vuvezed: no display to open the window on")) << run.output;
+    EXPECT_TRUE (run.connections.isEmpty()) << run.connections.joinIntoString ("\n");
+}
