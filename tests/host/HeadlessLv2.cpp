@@ -79,7 +79,6 @@ public:
 
     bool prepare (double sampleRate, int maxBlock) override
     {
-        rate = sampleRate;
         blockLength = maxBlock;
         options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
                        urids.map (LV2_ATOM__Int), &blockLength };
@@ -237,7 +236,6 @@ private:
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
     bool active = false;
-    double rate = 48000.0;
     int32_t blockLength = 512;
     UridMap urids;
     LV2_Options_Option options[2] {};
