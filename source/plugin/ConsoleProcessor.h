@@ -3,6 +3,7 @@
 #include "Bank.h"
 #include "ChannelStrip.h"
 #include "EditHistory.h"
+#include "NamedDisplay.h"
 #include "Network.h"
 #include "ParameterTable.h"
 #include "Params.h"
@@ -33,7 +34,10 @@ public:
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
 
-    bool hasEditor() const override { return true; }
+    // A VST3 host asks for this only to show the editor, which needs a display.
+    // LV2 hosts read it from the bundle's description, written once at build
+    // time, often where no display is named, so it stays true there.
+    bool hasEditor() const override { return wrapperType != wrapperType_VST3 || displayNamed(); }
     juce::AudioProcessorEditor* createEditor() override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;

@@ -2,7 +2,9 @@
 // command line (--help, --version), an about box in the Options menu, and a
 // word on which audio system it ended up on.
 
+#include "NamedDisplay.h"
 #include "ProgramText.h"
+#include "SettingsFile.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -109,12 +111,15 @@ public:
 
     void initialise (const juce::String&) override
     {
-        auto* settings = appProperties.getUserSettings();
+        auto* settings = chooseSettings();
         const auto wantedType = savedDeviceType (*settings);
         const auto background =
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         mainWindow = std::make_unique<StandaloneWindow> (getApplicationName(), background, settings, false);
         mainWindow->setVisible (true);
+        if (settingsNotice.isNotEmpty())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Settings not read",
+                                                    settingsNotice);
         reportAudioDevice (mainWindow->getDeviceManager(), wantedType);
     }
 
@@ -139,7 +144,23 @@ public:
     }
 
 private:
+    // The user's settings file, unless it is one the framework must not read
+    // (it would read it whole, now): then this session's settings stay in
+    // memory, and nothing is written over that file at exit.
+    juce::PropertySet* chooseSettings()
+    {
+        const auto path = appProperties.getStorageParameters().getDefaultFile().getFullPathName().toStdString();
+        const auto problem = standalone::settingsFileProblem (path);
+        if (problem.empty())
+            return appProperties.getUserSettings();
+        settingsNotice = standalone::settingsNotice (path, problem);
+        std::cerr << "tamsel-vuvezed: " << settingsNotice << std::endl;
+        return &sessionSettings;
+    }
+
     juce::ApplicationProperties appProperties;
+    juce::PropertySet sessionSettings;
+    juce::String settingsNotice;
     std::unique_ptr<StandaloneWindow> mainWindow;
 };
 } // namespace
@@ -190,6 +211,12 @@ int main (int argc, char* argv[])
             return 2;
         case standalone::Invocation::Action::run:
             break;
+    }
+    // As any X program: the window goes on the display DISPLAY names, or nowhere.
+    if (! displayNamed())
+    {
+        std::cerr << "tamsel-vuvezed: no display to open the window on (DISPLAY is not set)\n";
+        return 1;
     }
     quietenJack();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
 
 // A small laptop screen: the whole window, frame and bars, must be on it.
@@ -80,3 +84,79 @@ TEST (Standalone, StartsDespiteADeeplyNestedSavedState)
     EXPECT_TRUE (running) << "the Standalone stopped";
     std::cout << "window after " << took << " ms\n";
 }
+
+// A settings file the program cannot have written: a FIFO, which would hold
+// the start for ever, and a file of 64 MB, which it would read whole. It
+// starts within seconds with default settings, says so once (on stderr and in
+// a notice window), quits cleanly when its window is closed and leaves the
+// file as it was.
+class OddSettingsFile : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (OddSettingsFile, StartsWithDefaultsAndLeavesItAsItIs)
+{
+    VirtualDisplay screen ("1920x1080x24");
+    ASSERT_TRUE (screen.ok()) << screen.error();
+
+    juce::TemporaryFile home;
+    const auto config = home.getFile().getChildFile (".config");
+    ASSERT_TRUE (config.createDirectory());
+    const auto path = config.getChildFile ("TAMSEL Vuvezed.settings").getFullPathName().toStdString();
+    const std::string kind = GetParam();
+    if (kind == "fifo")
+        ASSERT_EQ (mkfifo (path.c_str(), 0644), 0);
+    else
+    {
+        const int fd = open (path.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE (fd, 0);
+        ASSERT_EQ (ftruncate (fd, 64 << 20), 0);
+        close (fd);
+    }
+    struct stat before {};
+    ASSERT_EQ (stat (path.c_str(), &before), 0);
+
+    juce::ChildProcess app;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (
+        app.start (juce::StringArray { "env", "HOME=" + home.getFile().getFullPathName(), VUVEZED_STANDALONE }));
+    VirtualDisplay::Box window, notice;
+    for (int i = 0; i < 250 && (window.width == 0 || notice.width == 0) && app.isRunning(); ++i)
+    {
+        juce::Thread::sleep (20);
+        window = screen.windowTitled ("TAMSEL Vuvezed");
+        notice = screen.windowTitled ("Settings not read");
+    }
+    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+    // Closed as a user closes it; asked again while it is still starting up and misses the first request.
+    bool closed = false, quit = false;
+    for (int i = 0; i < 25 && ! quit; ++i)
+    {
+        closed = screen.closeWindowTitled ("TAMSEL Vuvezed") || closed;
+        quit = app.waitForProcessToFinish (200);
+    }
+    if (! quit)
+        app.kill();
+    const auto output = app.readAllProcessOutput();
+    struct stat after {};
+    const bool stillThere = stat (path.c_str(), &after) == 0;
+    home.getFile().deleteRecursively();
+
+    EXPECT_GT (window.width, 0) << "no window within 5 s";
+    EXPECT_GT (notice.width, 0) << "no notice in a window";
+    EXPECT_TRUE (closed && quit) << "did not quit when its window was closed";
+    EXPECT_EQ (app.getExitCode(), 0u);
+    int notices = 0;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        notices += line.contains ("so it was not read") ? 1 : 0;
+    EXPECT_EQ (notices, 1) << output;
+    ASSERT_TRUE (stillThere);
+    EXPECT_EQ (after.st_mode, before.st_mode);
+    EXPECT_EQ (after.st_size, before.st_size);
+    EXPECT_EQ (after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ (after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    std::cout << "window after " << took << " ms\n";
+}
+
+INSTANTIATE_TEST_SUITE_P (Kinds, OddSettingsFile, ::testing::Values ("fifo", "large"),
+                          [] (const auto& info) { return std::string (info.param); });

@@ -183,17 +183,17 @@ unsigned long VirtualDisplay::inputFocus() const
     return (unsigned long) window;
 }
 
-VirtualDisplay::Box VirtualDisplay::windowTitled (const std::string& title) const
+unsigned long VirtualDisplay::topLevelTitled (const std::string& title) const
 {
-    Box box;
     auto* d = static_cast<Display*> (display);
     if (d == nullptr)
-        return box;
+        return 0;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (! XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count))
-        return box;
-    for (unsigned i = 0; i < count && box.width == 0; ++i)
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i)
     {
         // JUCE writes the name as UTF8_STRING, which XFetchName does not return.
         XTextProperty name {};
@@ -202,13 +202,42 @@ VirtualDisplay::Box VirtualDisplay::windowTitled (const std::string& title) cons
         {
             if (title == std::string (reinterpret_cast<const char*> (name.value), name.nitems)
                 && XGetWindowAttributes (d, children[i], &a) && a.map_state == IsViewable)
-                box = { a.x, a.y, a.width, a.height };
+                found = children[i];
             XFree (name.value);
         }
     }
     if (children != nullptr)
         XFree (children);
+    return found;
+}
+
+VirtualDisplay::Box VirtualDisplay::windowTitled (const std::string& title) const
+{
+    Box box;
+    XWindowAttributes a {};
+    if (const auto window = topLevelTitled (title);
+        window != 0 && XGetWindowAttributes (static_cast<Display*> (display), window, &a))
+        box = { a.x, a.y, a.width, a.height };
     return box;
+}
+
+bool VirtualDisplay::closeWindowTitled (const std::string& title) const
+{
+    auto* d = static_cast<Display*> (display);
+    const auto window = topLevelTitled (title);
+    if (window == 0)
+        return false;
+    // What a window manager sends when the user closes the window.
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent (d, window, False, NoEventMask, &event) != 0;
+    XSync (d, False);
+    return sent;
 }
 
 std::vector<uint32_t> VirtualDisplay::sample (int x, int y, int w, int h, int step) const

@@ -50,6 +50,10 @@ public:
     // all; width 0 while there is none.
     Box windowTitled (const std::string& title) const;
 
+    // Asks the top-level window titled `title` to close, as a window manager
+    // does when the user closes it; false while there is none.
+    bool closeWindowTitled (const std::string& title) const;
+
     // Screen pixels (0xRRGGBB) of a rectangle, every `step`-th in each
     // direction; empty when the rectangle cannot be read.
     std::vector<uint32_t> sample (int x, int y, int w, int h, int step) const;
@@ -65,6 +69,7 @@ private:
         int width, height;
     };
     std::vector<Shown> foreignWindows (unsigned long window) const;
+    unsigned long topLevelTitled (const std::string& title) const;
     bool press (unsigned long keysym, bool down) const;
 
     int server = -1;          // pid of our Xvfb, or -1
