@@ -10,6 +10,7 @@ bool displayNamed() noexcept
     return name != nullptr && *name != '\0';
 }
 
+#if VUVEZED_WRAPS_DLSYM
 // The framework finds every X function by name in the X library it loads at
 // run time (XOpenDisplay too), so the shared code's link sends its dlsym calls
 // here (-Wl,--wrap=dlsym) and the display is opened through openNamedDisplay.
@@ -41,3 +42,4 @@ void* __wrap_dlsym (void* library, const char* name)
     realOpenDisplay = reinterpret_cast<OpenDisplay> (symbol);
     return reinterpret_cast<void*> (&openNamedDisplay);
 }
+#endif
