@@ -62,8 +62,9 @@ public:
     struct StateLoad
     {
         juce::String refused;      // why the song was not loaded; empty when it was
-        juce::StringArray damaged; // what held a value no build writes, with what it held: "drive (\"1e30\")"
-        int foreignDropped = 0;    // parameters this build does not know, left out of the song
+        juce::StringArray damaged; // what held a value no build writes, what it held and what plays instead:
+                                   // "drive (\"1e30\"): its default plays instead"
+        int foreignDropped = 0;    // elements naming no parameter it can keep, left out of the song
         bool loaded() const noexcept { return refused.isEmpty(); }
     };
     // setStateInformation, saying what it found.
@@ -298,7 +299,8 @@ private:
     mutable juce::CriticalSection abLock;
     void storeAb (juce::ValueTree& state) const;
     // What the song held that it could not use, as loadState says it.
-    juce::StringArray restoreAb (const juce::ValueTree& abTree);
+    // (`leftOut` counts what it held that this build does not know.)
+    juce::StringArray restoreAb (const juce::ValueTree& abTree, int& leftOut);
     static const juce::Identifier abType;
 
     // Raw parameter values by table row, looked up once so the audio thread

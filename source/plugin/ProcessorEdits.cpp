@@ -331,7 +331,7 @@ void ConsoleProcessor::storeAb (juce::ValueTree& state) const
     state.appendChild (tree, nullptr);
 }
 
-juce::StringArray ConsoleProcessor::restoreAb (const juce::ValueTree& tree)
+juce::StringArray ConsoleProcessor::restoreAb (const juce::ValueTree& tree, int& leftOut)
 {
     AbSlots restored;
     juce::StringArray damaged;
@@ -353,11 +353,16 @@ juce::StringArray ConsoleProcessor::restoreAb (const juce::ValueTree& tree)
                         value = ranged->convertTo0to1 (reading.plain);
                     else if (reading.kind == storedValues::Reading::damaged)
                         damaged.add (storedValues::described ("the other A/B slot's " + juce::String (row->id),
-                                                              child.getProperty (stateNames::value)));
+                                                              child.getProperty (stateNames::value))
+                                     + ": that slot holds its default");
                 }
                 restored.other.push_back (value);
             }
             restored.otherChoice = bank.choiceIn (slot);
+            // The slot keeps what this build plays; a later version's parameters in it are left out.
+            for (const auto& child : slot)
+                if (cs::findParameter (child.getProperty (stateNames::id).toString().toStdString()) == nullptr)
+                    ++leftOut;
         }
     }
     const juce::ScopedLock lock (abLock);

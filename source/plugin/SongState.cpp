@@ -153,9 +153,12 @@ std::unique_ptr<juce::XmlElement> ConsoleProcessor::readStateBlock (const void* 
     const auto* bytes = static_cast<const char*> (data);
     if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
         return refuse ("it does not start as a saved song does");
-    const auto declared = (int64_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    auto declared = (int64_t) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (declared > sizeInBytes - 8)
         return refuse ("it is cut short");
+    // Some writers count the zero that ends the text; the text ends there all the same.
+    while (declared > 0 && bytes[8 + declared - 1] == '\0')
+        --declared;
 
     // JUCE's XML reader runs past the end of text that is not UTF-8 (a byte
     // 0xff, or an overlong form); every block this plug-in writes is UTF-8.
@@ -194,27 +197,28 @@ ConsoleProcessor::StateLoad ConsoleProcessor::loadState (const void* data, int s
         return result;
 
     const auto state = withEachNameOnce (juce::ValueTree::fromXml (*xml));
-    auto damaged = [&result, &state] (const juce::Identifier& name)
-    { result.damaged.add (storedValues::described (name.toString(), state.getProperty (name))); };
+    // What plays instead is said with each, as the user will want to know.
+    auto damaged = [&result, &state] (const juce::Identifier& name, const char* instead)
+    { result.damaged.add (storedValues::described (name.toString(), state.getProperty (name)) + ": " + instead); };
 
     // A seed outside the range instances draw from is ignored, so that the
     // seed the instance reports can always be given back to it.
     const auto storedSeed = storedValues::wholeNumber (state.getProperty (stateNames::seed), 1, maxSeed);
     if (state.hasProperty (stateNames::seed) && ! storedSeed)
-        damaged (stateNames::seed);
+        damaged (stateNames::seed, "the instance keeps a seed of its own");
     const auto zoomText = state.getProperty (stateNames::zoom).toString();
     const auto zoom = presets::readNumber (zoomText);
     const bool zoomInRange = zoom && *zoom >= minEditorZoom && *zoom <= maxEditorZoom;
     if (state.hasProperty (stateNames::zoom) && ! zoomInRange)
-        damaged (stateNames::zoom);
+        damaged (stateNames::zoom, "the editor opens at the size that fits the screen");
     // A song without one was made before voicings existed; a later build's
     // voicing plays as the latest this build knows.
     const auto storedVoicing = storedValues::wholeNumber (state.getProperty (stateNames::voicing), 0, 999);
     if (state.hasProperty (stateNames::voicing) && ! storedVoicing)
-        damaged (stateNames::voicing);
+        damaged (stateNames::voicing, "it plays voicing 0, as a song made before voicings");
     if (state.hasProperty (presets::Bank::presetProperty)
         && ! storedValues::wholeNumber (state.getProperty (presets::Bank::presetProperty), INT32_MIN, INT32_MAX))
-        damaged (presets::Bank::presetProperty);
+        damaged (presets::Bank::presetProperty, "it names no preset");
 
     // The parameters: the first element naming each. Ours are read here; a
     // later version's are kept as text, up to a bound; anything else in the
@@ -225,7 +229,8 @@ ConsoleProcessor::StateLoad ConsoleProcessor::loadState (const void* data, int s
     int foreign = 0;
     for (const auto& child : state)
     {
-        if (! child.hasType (stateNames::param))
+        // Names are read as the root's is, in any case.
+        if (! child.getType().toString().equalsIgnoreCase (stateNames::param.toString()))
             continue;
         const auto id = child.getProperty (stateNames::id).toString();
         if (! seen.insert (id).second)
@@ -268,7 +273,8 @@ ConsoleProcessor::StateLoad ConsoleProcessor::loadState (const void* data, int s
             {
                 const auto reading = storedValues::read (found->second, *row);
                 if (reading.kind == storedValues::Reading::damaged)
-                    result.damaged.add (storedValues::described (row->id, found->second.getProperty (stateNames::value)));
+                    result.damaged.add (storedValues::described (row->id, found->second.getProperty (stateNames::value))
+                                        + ": its default plays instead");
                 plain = reading.kind == storedValues::Reading::usable ? reading.plain : row->defaultValue;
             }
             live.appendChild (parameterElement (row->id, (double) plain), nullptr);
@@ -276,10 +282,9 @@ ConsoleProcessor::StateLoad ConsoleProcessor::loadState (const void* data, int s
         }
 
     // A host saving on another thread meanwhile saves the song before or after, never half of each.
-    // A host saving on another thread meanwhile saves the song before or after, never half of each.
     const WholeChange whole (*this);
     bank.restoreFrom (state);
-    result.damaged.addArray (restoreAb (state.getChildWithName (abType)));
+    result.damaged.addArray (restoreAb (state.getChildWithName (abType), result.foreignDropped));
     {
         const std::lock_guard<std::mutex> lock (layoutLock);
         songLayout = std::move (listed);

@@ -212,6 +212,8 @@ const char* stateTextProblem (const char* text, std::size_t length)
     if (std::memchr (text, 0, length) != nullptr)
         return "it holds a zero byte";
     Scan scan { text, length };
+    if (scan.startsWith ("\xef\xbb\xbf"))
+        scan.at = 3; // a byte order mark, as an editor may leave
     scan.skipSpace();
     if (scan.startsWith ("<?xml"))
     {

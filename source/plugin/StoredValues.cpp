@@ -15,7 +15,7 @@ namespace
 std::optional<double> numberIn (const juce::var& stored)
 {
     if (stored.isString())
-        return presets::readNumber (stored.toString());
+        return presets::readNumber (stored.toString().trim()); // a hand-edited " 9.0 " is 9
     if (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool())
         if (const double v = stored; std::isfinite (v))
             return v;

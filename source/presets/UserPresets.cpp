@@ -132,7 +132,7 @@ std::vector<UserPreset> UserPresets::scan (Scope which) const
     std::vector<UserPreset> list;
     if (! where.isDirectory())
         return list;
-    for (const auto& file : filesIn (where))
+    for (const auto& file : entriesIn (where))
     {
         const auto fileName = file.getFileName();
         if (! fileName.endsWithIgnoreCase (extension))
@@ -202,13 +202,13 @@ juce::StringArray UserPresets::fileNames() const
     if (! where.isDirectory())
         return list;
     // JUCE's pattern takes "Vox.PRESET" too, which no preset's name reaches.
-    for (const auto& file : filesIn (where))
+    for (const auto& file : entriesIn (where))
         if (const auto fileName = file.getFileName(); fileName.endsWith (extension))
             list.add (fileName.dropLastCharacters (extension.length()));
     return list;
 }
 
-std::vector<juce::File> UserPresets::filesIn (const juce::File& folder)
+std::vector<juce::File> UserPresets::entriesIn (const juce::File& folder)
 {
     std::vector<juce::File> files;
     DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8());
@@ -218,8 +218,7 @@ std::vector<juce::File> UserPresets::filesIn (const juce::File& folder)
     {
         const char* name = entry->d_name;
         const auto length = std::strlen (name);
-        struct stat info;
-        if (! isStrictUtf8 (name, length) || ::fstatat (::dirfd (dir), name, &info, 0) != 0 || ! S_ISREG (info.st_mode))
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0 || ! isStrictUtf8 (name, length))
             continue;
         files.push_back (folder.getChildFile (juce::String::fromUTF8 (name, (int) length)));
     }

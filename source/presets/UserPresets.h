@@ -98,11 +98,12 @@ public:
 
     static inline const juce::String extension = ".preset";
 
-    // Every file in `folder` (a link to one too) as the system lists them,
-    // but one whose name is not UTF-8 text: no preset has such a name, and
-    // the framework's strings run past their end on some of them, so these
-    // are listed with the system's own calls and checked first.
-    static std::vector<juce::File> filesIn (const juce::File& folder);
+    // Everything in `folder` (files, and pipes, folders, links named like
+    // them, which a preset's name takes as well) as the system lists it, but
+    // a name that is not UTF-8 text: no preset has such a name, and the
+    // framework's strings run past their end on some of them, so these are
+    // listed with the system's own calls and checked first.
+    static std::vector<juce::File> entriesIn (const juce::File& folder);
 
 private:
     // The name before ".preset" of every file that ends so, refused names too.

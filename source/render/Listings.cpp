@@ -65,7 +65,7 @@ juce::String folderProblem (const juce::File& folder)
 juce::StringArray strayFiles (const juce::File& folder)
 {
     juce::StringArray names;
-    for (const auto& file : presets::UserPresets::filesIn (folder))
+    for (const auto& file : presets::UserPresets::entriesIn (folder))
     {
         if (file.getFileName().endsWithIgnoreCase (presets::UserPresets::extension) && ! file.getFileName().startsWithChar ('.')
             && presets::UserPresets::presetNameOf (file).isEmpty())

@@ -182,12 +182,12 @@ bool loadState (ConsoleProcessor& processor, const juce::File& file, juce::Strin
         return false;
     }
     for (const auto& what : found.damaged)
-        std::cerr << "vuvezed-render: warning: state file " << name << ": damaged value " << printable (what)
-                  << " ignored; the default plays instead" << std::endl;
+        std::cerr << "vuvezed-render: warning: state file " << name << ": damaged value " << printable (what) << std::endl;
     if (found.foreignDropped > 0)
         std::cerr << "vuvezed-render: warning: state file " << name << ": " << found.foreignDropped
-                  << " parameter" << (found.foreignDropped == 1 ? " this build does not know was" : "s this build does not know were")
-                  << " left out (beyond the " << SongLayout::maxForeign << " it keeps)" << std::endl;
+                  << (found.foreignDropped == 1 ? " element naming no parameter of this build was" : " elements naming no parameter of this build were")
+                  << " left out (it keeps a later version's parameters, " << SongLayout::maxForeign
+                  << " at most, each with a plain number, and none in the other A/B slot)" << std::endl;
     return true;
 }
 

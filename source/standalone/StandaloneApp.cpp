@@ -14,6 +14,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <dlfcn.h>
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -111,6 +112,15 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // DISPLAY may name a display that is gone (an ended remote session, a wrong number).
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            std::cerr << "tamsel-vuvezed: cannot open the display '" << std::getenv ("DISPLAY")
+                      << "' to show the window on\n";
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
         auto* settings = chooseSettings();
         const auto wantedType = savedDeviceType (*settings);
         const auto background =

@@ -230,6 +230,16 @@ TEST (NoDisplay, Lv2DescriptionIsWrittenWithoutOpeningADisplay)
 
 // The Standalone is a window: with no display named it says so and stops,
 // opening none (it went on to ":0" before).
+// DISPLAY may name a display that is gone (an ended remote session): the
+// Standalone says it cannot open it and stops, where it crashed.
+TEST (NoDisplay, StandaloneOnADisplayThatIsGoneSaysSoAndStops)
+{
+    const auto run = runWitnessed ({ "env", "DISPLAY=:54321", VUVEZED_STANDALONE }, false);
+    expectWitnessed (run);
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("tamsel-vuvezed: cannot open the display ':54321'")) << run.output;
+}
+
 TEST (NoDisplay, StandaloneSaysItHasNoDisplayAndStops)
 {
     const auto run = runWitnessed ({ VUVEZED_STANDALONE }, false);

@@ -3,6 +3,7 @@
 #include "../StateBlocks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ TEST (StateRoundTrip, WhatLoadsSavesAsWhatLoadsTheSame)
         { "one of them without a number", song ("<PARAM id=\"later\" value=\"soon\"/>"), true, {}, 0, 1 },
         { "a damaged element name", song ("<PARAX id=\"mix\" value=\"40\"/><PARAM.x id=\"output\" value=\"3\"/>"), true, {}, 0, 0 },
         { "a parameter element in lower case", song ("<param id=\"mix\" value=\"40\"/>"), true, {}, 0, 0 },
+        { "a later version's parameter in the other slot",
+          song ("<AB slot=\"A\"><SLOT><PARAM id=\"later\" value=\"1\"/></SLOT></AB>"), true, {}, 0, 1 },
+        { "a value with spaces around it", song ("<PARAM id=\"mix\" value=\" 40 \"/>"), true, {}, 0, 0 },
         { "a damaged root name", "<TAMSELConsoleStat seed=\"5\"><PARAM id=\"drive\" value=\"6\"/></TAMSELConsoleStat>", false, {}, 0, 0 },
         { "an empty value", song ("<PARAM id=\"mix\" value=\"\"/>"), true, { "mix" }, 0, 0 },
         { "a huge value", song ("<PARAM id=\"output\" value=\"1e30\"/>"), true, { "output" }, 0, 0 },
@@ -149,6 +153,32 @@ TEST (StateRoundTrip, WhatLoadsSavesAsWhatLoadsTheSame)
                 break;
         }
     }
+}
+
+// Element names are read as the root's is, in any case: a hand-edited song
+// spelling them otherwise keeps its settings.
+TEST (StateRoundTrip, ParameterElementsAreReadInAnyCase)
+{
+    ConsoleProcessor p;
+    const auto block = stateBlocks::around ("<tamselconsolestate seed=\"9\"><param id=\"desk\" value=\"3\"/>"
+                                            "<Param id=\"drive\" value=\"9\"/></tamselconsolestate>");
+    ASSERT_TRUE (p.loadState (block.getData(), (int) block.getSize()).loaded());
+    EXPECT_EQ (plain (p, "desk"), 3.0f);
+    EXPECT_EQ (plain (p, "drive"), 9.0f);
+}
+
+// A block whose length counts the zero that ends its text (as some hand-made
+// or foreign writers count it) reads as the same block without it.
+TEST (StateRoundTrip, ALengthThatCountsTheEndingZeroReadsTheSame)
+{
+    const std::string text = song ("<PARAM id=\"mix\" value=\"40\"/>");
+    auto block = stateBlocks::around (text);
+    const uint32_t counted = juce::ByteOrder::swapIfBigEndian ((uint32_t) text.size() + 1);
+    std::memcpy (static_cast<char*> (block.getData()) + 4, &counted, 4);
+    ConsoleProcessor p;
+    const auto found = p.loadState (block.getData(), (int) block.getSize());
+    ASSERT_TRUE (found.loaded()) << found.refused;
+    EXPECT_EQ (plain (p, "mix"), 40.0f);
 }
 
 // What a damaged value becomes: the parameter's default, and the song's seed

@@ -338,6 +338,31 @@ TEST (UserPresets, AFileNameThatIsNotUtf8IsLeftOutOfTheList)
     ::unlink (odd.c_str());
 }
 
+// A pipe, a folder or a link to nothing named like a preset is listed as a
+// preset that cannot be read, and its name is taken for the case rule: a
+// save of "FIFO" beside "fifo.preset" would leave two names another system
+// takes for one.
+TEST (UserPresets, ThingsNamedLikePresetsThatAreNoFilesAreListedAndKeepTheirNames)
+{
+    Folder folder;
+    const auto at = [&folder] (const char* name) { return folder.path().getChildFile (name).getFullPathName(); };
+    ASSERT_EQ (::mkfifo (at ("fifo.preset").toRawUTF8(), 0644), 0);
+    ASSERT_EQ (::symlink ("/nonexistent/x", at ("dangling.preset").toRawUTF8()), 0);
+    ASSERT_TRUE (folder.path().getChildFile ("dir.preset").createDirectory());
+
+    presets::UserPresets users (folder.path());
+    const auto list = users.scan (presets::UserPresets::Scope::everyFile);
+    ASSERT_EQ (list.size(), 3u);
+    for (const auto& entry : list)
+        EXPECT_FALSE (entry.readable()) << entry.name;
+    for (const char* name : { "FIFO", "Dangling", "DIR" })
+    {
+        juce::String error;
+        EXPECT_FALSE (users.save (name, "tamsel-vuvezed-preset = 1\n", error)) << name;
+        EXPECT_TRUE (error.contains ("exists")) << error;
+    }
+}
+
 // However many presets a folder holds, each is listed, found by name and
 // kept from a name that differs from it only in case.
 TEST (UserPresets, AFolderOfManyPresetsIsListedAndCheckedWhole)

@@ -292,8 +292,9 @@ TEST_F (Renderer, ALaterVersionsSongRendersItsSettingsAndDamagedValuesAreNamed)
 
     const auto damaged = runRenderer ({ "--state", path ("damaged.state"), path ("in.wav"), "-o", path ("d.wav") });
     ASSERT_EQ (damaged.exitCode, 0) << damaged.output;
-    for (const char* named : { "damaged value drive (\"1e30\") ignored", "damaged value output (\"\") ignored",
-                               "damaged value seed (\"abc\") ignored" })
+    for (const char* named : { "damaged value drive (\"1e30\"): its default plays instead",
+                               "damaged value output (\"\"): its default plays instead",
+                               "damaged value seed (\"abc\"): the instance keeps a seed of its own" })
         EXPECT_TRUE (damaged.output.contains (named)) << named << " in " << damaged.output;
 }
 
