@@ -25,6 +25,14 @@ inline void setParam (ConsoleProcessor& processor, const char* id, float plainVa
     param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
 }
 
+// The song as a host saves it.
+inline juce::MemoryBlock saved (ConsoleProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
 // A desk with no Drift and no crosstalk: the ideal channel, the same on both sides.
 inline void plainChannel (ConsoleProcessor& processor, int desk)
 {

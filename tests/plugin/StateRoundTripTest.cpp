@@ -12,13 +12,6 @@
 // nothing. Nothing a song holds is lost on the way but what is said to be.
 namespace
 {
-juce::MemoryBlock saved (ConsoleProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 std::string textOf (const juce::MemoryBlock& block)
 {
     return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);

@@ -10,13 +10,6 @@
 
 namespace
 {
-juce::MemoryBlock saved (ConsoleProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 juce::MemoryBlock blockFromXml (const juce::String& xmlText)
 {
     juce::MemoryBlock block;

@@ -11,13 +11,6 @@
 // from it, and left alone by everything that moves the settings.
 namespace
 {
-juce::MemoryBlock saved (ConsoleProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 void load (ConsoleProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), (int) block.getSize());
